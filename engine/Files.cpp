@@ -1,0 +1,194 @@
+#include "engine/Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "engine/Errors.h"
+
+namespace engine::Files {
+
+namespace {
+
+std::filesystem::path& DirectorySetting() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+bool& DirectoryReady() {
+  static bool ready = false;
+  return ready;
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
+  throw StorageError(what + " " + path + ": " + std::strerror(err));
+}
+
+// Closes on every path out, so an exception never leaks a descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Reports the error of close itself: on some file systems a failed write
+  // only shows there.
+  int release() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::string_view data, const std::string& path) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", path, errno);
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void SyncFile(int fd, const std::string& path) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) Fail("cannot flush", path, errno);
+  }
+}
+
+std::string ParentOf(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Makes a rename or a new directory entry survive a power cut.
+void SyncDirectory(const std::string& dirPath) {
+  Descriptor dir(::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) Fail("cannot open directory", dirPath, errno);
+  SyncFile(dir.get(), dirPath);
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDirectory() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    return std::filesystem::path(xdg) / "quillfen";
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr) home = pw->pw_dir;
+  }
+  if (home == nullptr || home[0] == '\0') {
+    throw StorageError("cannot find a data directory: neither XDG_DATA_HOME nor HOME is set");
+  }
+  return std::filesystem::path(home) / ".local" / "share" / "quillfen";
+}
+
+void SetDataDirectory(const std::filesystem::path& dir) {
+  DirectorySetting() = dir;
+  DirectoryReady() = false;
+}
+
+const std::filesystem::path& DataDirectory() {
+  std::filesystem::path& dir = DirectorySetting();
+  if (dir.empty()) dir = DefaultDataDirectory();
+  if (!DirectoryReady()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw StorageError("cannot create data directory " + dir.string() + ": " + ec.message());
+    DirectoryReady() = true;
+  }
+  return dir;
+}
+
+std::string PathFor(std::string_view name) {
+  std::string path = DataDirectory().string();
+  path += '/';
+  path += name;
+  return path;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> Read(const std::string& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail("cannot open", path, errno);
+  }
+  std::string content;
+  char buffer[16384];
+  while (true) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read", path, errno);
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
+void WriteAtomic(const std::string& path, std::string_view data) {
+  // The temporary lives beside the target: rename is atomic only within one
+  // file system.
+  std::string tempPath = path + ".tmp.XXXXXX";
+  Descriptor fd(::mkstemp(tempPath.data()));
+  if (fd.get() < 0) Fail("cannot create a temporary file for", path, errno);
+  try {
+    // mkstemp gives 0600; a file being replaced keeps its own mode.
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 07777);
+    WriteAll(fd.get(), data, path);
+    SyncFile(fd.get(), path);
+    if (fd.release() != 0) Fail("cannot write", path, errno);
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) Fail("cannot replace", path, errno);
+  } catch (...) {
+    ::unlink(tempPath.c_str());
+    throw;
+  }
+  SyncDirectory(ParentOf(path));
+}
+
+void AppendDurable(const std::string& path, std::string_view data) {
+  const bool existed = Exists(path);
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.get() < 0) Fail("cannot open", path, errno);
+  WriteAll(fd.get(), data, path);
+  SyncFile(fd.get(), path);
+  if (fd.release() != 0) Fail("cannot write", path, errno);
+  if (!existed) SyncDirectory(ParentOf(path));
+}
+
+void Touch(const std::string& path) {
+  if (Exists(path)) return;  // left alone, even when it is read-only
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.get() < 0) {
+    if (errno == EEXIST) return;
+    Fail("cannot create", path, errno);
+  }
+  if (fd.release() != 0) Fail("cannot create", path, errno);
+}
+
+void Remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail("cannot remove", path, errno);
+}
+
+}  // namespace engine::Files
