@@ -1,0 +1,193 @@
+#pragma once
+// Objects and components with their lifecycle, and weak handles between them.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/Value.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  // A copy (a template's copy) gets its own identity and operations.
+  Component(const Component& other) : std::enable_shared_from_this<Component>(), startOrder(other.startOrder) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  virtual std::string_view TypeName() const = 0;
+  virtual std::shared_ptr<Component> Clone() const = 0;
+
+  // Lifecycle, in the order the engine calls them.
+  virtual void RegisterOperations() {}  // name the operations reachable by name
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool /*focus*/) {}
+
+  GameObject& gameObject() const { return *owner_; }
+  bool alive() const;
+  bool started() const { return started_; }
+
+  // Start order among the components that start in the same frame; lower first.
+  int startOrder = 0;
+
+  // Operations reachable by name: delayed calls, animation events, the driver.
+  void RegisterOperation(std::string name, Operation op);
+  template <class T, class... P>
+  void Expose(std::string name, void (T::*fn)(P...)) {
+    RegisterOperation(std::move(name), BindOperation(static_cast<T*>(this), fn));
+  }
+  const Operation* FindOperation(std::string_view name) const;
+  const std::vector<std::pair<std::string, Operation>>& Operations() const { return ops_; }
+
+  // Runs the named operation `delay` seconds from now (0: on the next frame).
+  void Invoke(std::string_view name, float delay);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  // Runs the routine at once up to its first wait.
+  void StartCoroutine(Routine routine);
+  void StopAllCoroutines();
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  bool started_ = false;
+  bool destroyed_ = false;
+  std::vector<std::pair<std::string, Operation>> ops_;
+};
+
+#define QF_COMPONENT(T)                                                                \
+ public:                                                                               \
+  static constexpr std::string_view kTypeName = #T;                                    \
+  std::string_view TypeName() const override { return kTypeName; }                     \
+  std::shared_ptr<::engine::Component> Clone() const override {                        \
+    return std::make_shared<T>(*this);                                                 \
+  }
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  std::string name;
+  std::string tag;
+  int layer = 0;
+
+  bool activeSelf() const { return active_; }
+  void SetActive(bool active) { active_ = active; }
+  bool activeInHierarchy() const;
+  bool destroyed() const { return destroyed_; }
+
+  // Transform. Positions and rotations are local to the parent; the world
+  // forms go through the parent chain.
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale{1, 1, 1};
+  Vec3 position() const;
+  Quat rotation() const;
+  void SetPosition(Vec3 world);
+  void SetRotation(Quat world);
+  void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+
+  GameObject* parent() const { return parent_; }
+  void SetParent(GameObject* parent, bool keepWorld = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  GameObject* child(int index) const;
+  const std::vector<GameObject*>& children() const { return children_; }
+
+  template <class T, class... A>
+  T& AddComponent(A&&... args) {
+    auto c = std::make_shared<T>(std::forward<A>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren() const;
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  // Calls the named operation on the first component that has it.
+  bool SendMessage(std::string_view operation, Args args = {});
+
+ private:
+  friend class World;
+  void Attach(std::shared_ptr<Component> c);
+
+  bool active_ = true;
+  bool destroyed_ = false;
+  bool survivesLoad_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+  if (auto* t = GetComponent<T>()) return t;
+  for (auto* c : children_)
+    if (auto* t = c->GetComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+// A weak reference that knows whether its target still lives.
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(T* target) { Reset(target); }  // NOLINT: handles are made from raw pointers freely
+  Handle& operator=(T* target) {
+    Reset(target);
+    return *this;
+  }
+  T* get() const {
+    T* raw = raw_;
+    if (raw == nullptr || ptr_.expired() || Dead(raw)) return nullptr;
+    return raw;
+  }
+  bool alive() const { return get() != nullptr; }
+  explicit operator bool() const { return alive(); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
+
+ private:
+  void Reset(T* target) {
+    raw_ = target;
+    if (target == nullptr) {
+      ptr_.reset();
+      return;
+    }
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+      ptr_ = target->weak_from_this();
+    } else {
+      ptr_ = target->weak_from_this();
+    }
+  }
+  static bool Dead(T* raw) {
+    if constexpr (std::is_base_of_v<GameObject, T>) return raw->destroyed();
+    else return !raw->alive();
+  }
+  std::weak_ptr<const void> ptr_;
+  T* raw_ = nullptr;
+};
+
+using ObjectRef = Handle<GameObject>;
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The persistent key/value store of integers, floats and strings.
+// Reading a key of another type gives the default, as on the phone.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class PrefStore {
+ public:
+  enum class Type { Int, Float, String };
+  struct Entry {
+    std::string key;
+    Type type;
+    std::int32_t i = 0;
+    float f = 0;
+    std::string s;
+  };
+
+  virtual ~PrefStore() = default;
+  virtual int GetInt(std::string_view key, int def = 0) const = 0;
+  virtual float GetFloat(std::string_view key, float def = 0) const = 0;
+  virtual std::string GetString(std::string_view key, std::string_view def = {}) const = 0;
+  virtual void SetInt(std::string_view key, int value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+  // Every key, sorted by name.
+  virtual std::vector<Entry> All() const = 0;
+  // Why the latest write, delete or DeleteAll could not be saved; empty when
+  // it was. A failed change still holds for later reads until the game ends.
+  virtual std::string LastWriteError() const { return {}; }
+};
+
+std::unique_ptr<PrefStore> MakeMemoryPrefStore();
+
+// The SQLite store at `file`, every write committed at once. A file that
+// cannot be opened or is damaged is moved aside (never deleted) to
+// "<name>.damaged-<timestamp>", a message naming it goes to `message`, and a
+// fresh store is opened in its place. When no store file can be used at all
+// the result is a memory store and `message` says so; it is never null.
+// `message` is left empty when the file opened cleanly.
+std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, std::string* message);
+
+inline constexpr std::string_view kPrefFileName = "prefs.sqlite3";
+
+// The store the game uses; a memory store until one is installed.
+PrefStore& Prefs();
+void InstallPrefs(std::unique_ptr<PrefStore> store);
+
+}  // namespace engine

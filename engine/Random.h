@@ -1,0 +1,15 @@
+#pragma once
+// The one seedable uniform random generator.
+
+#include <cstdint>
+
+namespace engine::Random {
+
+void Seed(std::uint64_t seed);
+// min <= result < maxExclusive; min when the range is empty.
+int Range(int min, int maxExclusive);
+// min <= result <= max.
+float Range(float min, float max);
+float Value();  // 0 .. 1 inclusive
+
+}  // namespace engine::Random

@@ -1,0 +1,79 @@
+#pragma once
+// Routines: C++20 coroutines owned by a component. Starting one runs it at
+// once up to its first wait; it ends with its owner.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+namespace engine {
+
+enum class WaitKind : std::uint8_t { None, Seconds, EndOfFrame, NextFrame, Until };
+
+class Routine {
+ public:
+  struct promise_type {
+    WaitKind wait = WaitKind::None;
+    double resumeAt = 0;           // Seconds: frame time to reach
+    std::int64_t waitFrame = 0;    // frame in which the wait began
+    const std::function<bool()>* condition = nullptr;
+
+    Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
+
+ private:
+  Handle handle_{};
+};
+
+// A pause of a fixed number of seconds. One object can be awaited again and
+// again, so a controller makes its waits once and reuses them.
+struct WaitForSeconds {
+  float seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Resumes at the end of the current frame, after drawing.
+struct WaitForEndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Resumes on the next frame.
+struct WaitNextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Resumes on the first later frame in which the condition holds.
+struct WaitUntil {
+  std::function<bool()> condition;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+}  // namespace engine

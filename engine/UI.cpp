@@ -1,0 +1,64 @@
+#include "engine/UI.h"
+
+#include "engine/World.h"
+
+namespace engine {
+
+void Button::Press() {
+  pressed = true;
+  auto handlers = onPress;
+  for (auto& h : handlers) h();
+}
+
+void Button::Release() {
+  pressed = false;
+  auto handlers = onRelease;
+  for (auto& h : handlers) h();
+}
+
+void Button::Click() {
+  auto handlers = onClick;
+  for (auto& h : handlers) h();
+}
+
+namespace UI {
+
+namespace {
+Handle<GameObject> g_selected;
+}
+
+bool Visible(const GameObject& element) { return !element.destroyed() && element.activeInHierarchy(); }
+
+bool Pressable(const GameObject& element) {
+  if (!Visible(element)) return false;
+  if (auto* b = element.GetComponent<Button>()) return b->interactable;
+  if (auto* f = element.GetComponent<InputField>()) return f->interactable;
+  return false;
+}
+
+GameObject* Selected() { return g_selected.get(); }
+void SetSelected(GameObject* element) { g_selected = element; }
+
+GameObject* HitTest(Vec2 p) {
+  // Later elements are drawn over earlier ones, so search from the back.
+  auto& objects = World::Get().Objects();
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    GameObject& o = **it;
+    auto* r = o.GetComponent<UIRect>();
+    if (!r || !Visible(o) || !r->rect.Contains(p)) continue;
+    if (o.GetComponent<Button>() || o.GetComponent<InputField>()) return Pressable(o) ? &o : nullptr;
+    // A visible panel under the point swallows the press.
+    if (r->style == UIStyle::Panel || r->style == UIStyle::Overlay) return nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Elements() {
+  std::vector<GameObject*> out;
+  for (auto& o : World::Get().Objects())
+    if (!o->destroyed() && o->GetComponent<UIRect>()) out.push_back(o.get());
+  return out;
+}
+
+}  // namespace UI
+}  // namespace engine

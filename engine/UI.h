@@ -1,0 +1,97 @@
+#pragma once
+// The UI element model: rectangles on a 1080 x 1920 portrait canvas, with
+// texts, buttons, an input field, panels and images. Every element is an
+// object whose name tests and the driver address.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+inline constexpr float kCanvasWidth = 1080;
+inline constexpr float kCanvasHeight = 1920;
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  // canvas units, origin top left
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+// How an element looks; the front end turns a style into colours and shapes.
+enum class UIStyle {
+  None,       // invisible container
+  Panel,      // rounded card
+  Overlay,    // dimmed full-screen backdrop
+  Primary,    // main action button
+  Secondary,  // other buttons
+  Icon,       // round icon button
+  Badge,      // a counter's pill
+  Label,      // plain text holder
+};
+
+// Where an element sits. Children lay out in canvas units like their parents.
+class UIRect : public Component {
+  QF_COMPONENT(UIRect)
+ public:
+  Rect rect;
+  UIStyle style = UIStyle::None;
+  Color color{1, 1, 1, 1};
+  std::string icon;  // a symbol drawn by the front end: "left", "heart", "lock", ...
+  float cornerRadius = 28;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Component {
+  QF_COMPONENT(Text)
+ public:
+  std::string text;
+  float fontSize = 48;  // canvas units
+  Color color{0.15f, 0.18f, 0.25f, 1};
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+class Button : public Component {
+  QF_COMPONENT(Button)
+ public:
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+  std::vector<std::function<void()>> onPress;    // pointer goes down on it
+  std::vector<std::function<void()>> onRelease;  // pointer comes up
+  bool pressed = false;                          // held down now (for the look)
+
+  void Press();
+  void Release();
+  void Click();
+};
+
+class InputField : public Component {
+  QF_COMPONENT(InputField)
+ public:
+  std::string text;
+  std::string placeholder;
+  bool interactable = true;
+  bool multiline = true;
+  std::vector<std::function<void(const std::string&)>> onEndEdit;
+};
+
+namespace UI {
+// Shown with all its parents shown.
+bool Visible(const GameObject& element);
+// Whether a person could press it now.
+bool Pressable(const GameObject& element);
+// The control selected last (the front end's focus), or none.
+GameObject* Selected();
+void SetSelected(GameObject* element);
+// The topmost pressable button or input field under a canvas point.
+GameObject* HitTest(Vec2 canvasPoint);
+// Every named UI element, in creation order.
+std::vector<GameObject*> Elements();
+}  // namespace UI
+
+}  // namespace engine

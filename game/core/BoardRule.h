@@ -1,0 +1,75 @@
+#pragma once
+// The one-pass rule of a move. The move routine plays it out over frames;
+// the level checker searches with it. Both use these functions, so they can
+// never disagree.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/Types.h"
+
+namespace game {
+
+enum class CellKind : std::uint8_t { Empty, Door, Player, Static, Enemy };
+
+enum class CellAction : std::uint8_t {
+  None,   // T holds a block or a figure, or S holds no figure
+  Move,   // T empty, S a figure: the figure steps into T
+  Exit,   // T a door, S a figure: the figure leaves through the door
+  Death,  // T an enemy, S a figure: the figure dies on the enemy
+};
+
+// The cell rule's four cases, first that applies.
+constexpr CellAction CellRule(CellKind target, CellKind source) {
+  if (source != CellKind::Player) return CellAction::None;
+  switch (target) {
+    case CellKind::Empty: return CellAction::Move;
+    case CellKind::Door: return CellAction::Exit;
+    case CellKind::Enemy: return CellAction::Death;
+    default: return CellAction::None;
+  }
+}
+
+struct StepVector { int dx; int dz; };
+StepVector DirectionStep(DirectionName dir);  // Center gives (0, 0)
+
+struct ScanPair { int tx, tz, sx, sz; };  // target T and source S = T - step
+
+// A pass scans the cell pairs in the direction's order; PassCount passes make
+// one move (width - 1 for Left/Right, height - 1 for Up/Down; 0 for Center).
+int PassCount(DirectionName dir, int width, int height);
+int ScanPairCount(DirectionName dir, int width, int height);
+ScanPair ScanPairAt(DirectionName dir, int width, int height, int index);
+
+// A plain board of kinds, [x, z] with x fastest.
+struct CellBoard {
+  int width = 0;
+  int height = 0;
+  std::vector<CellKind> cells;
+  CellKind at(int x, int z) const { return cells[static_cast<std::size_t>(z * width + x)]; }
+  CellKind& at(int x, int z) { return cells[static_cast<std::size_t>(z * width + x)]; }
+};
+
+struct MoveEvent {
+  CellAction action;  // Exit or Death
+  int x, z;           // the door's or enemy's cell
+};
+
+struct MoveOutcome {
+  bool moved = false;    // isMove: a figure stepped into an empty cell
+  bool exited = false;   // isPlayerExit
+  bool died = false;
+  int exits = 0;         // figures that left through a door
+  int deaths = 0;        // figures that walked into an enemy
+  int eventfulPasses = 0;  // passes after which the routine waits
+  bool counts() const { return moved || exited; }
+};
+
+// Plays one whole move on the board. Events (exits and deaths in scan order)
+// go to `events` when given; the vector is cleared first and must have
+// capacity for it not to allocate (one entry per figure on the board is
+// always enough). A board whose cells do not match width x height is left
+// alone and nothing happens.
+MoveOutcome PlayMove(CellBoard& board, DirectionName dir, std::vector<MoveEvent>* events = nullptr);
+
+}  // namespace game
