@@ -186,6 +186,7 @@ RecordReadResult ReadLevelRecord(std::string_view text) {
     return result;
   }
   result.sizeValid = true;
+  if (pieces.size() > 5) record.objects.reserve(pieces.size() - 5);
 
   // Items run from piece 4 to the second-last piece; the last piece is what
   // follows the final '#' and is ignored whatever it holds.

@@ -15,6 +15,7 @@ struct LevelObject {
   ObjectName kind;
   int x;
   int z;
+  friend bool operator==(const LevelObject&, const LevelObject&) = default;
 };
 
 struct LevelRecord {
