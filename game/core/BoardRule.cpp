@@ -1,0 +1,114 @@
+#include "game/core/BoardRule.h"
+
+#include <cstddef>
+
+namespace game {
+
+StepVector DirectionStep(DirectionName dir) {
+  switch (dir) {
+    case DirectionName::Left: return {-1, 0};
+    case DirectionName::Right: return {1, 0};
+    case DirectionName::Up: return {0, 1};
+    case DirectionName::Down: return {0, -1};
+    default: return {0, 0};
+  }
+}
+
+int PassCount(DirectionName dir, int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  switch (dir) {
+    case DirectionName::Left:
+    case DirectionName::Right: return width - 1;
+    case DirectionName::Up:
+    case DirectionName::Down: return height - 1;
+    default: return 0;
+  }
+}
+
+int ScanPairCount(DirectionName dir, int width, int height) {
+  switch (dir) {
+    case DirectionName::Left:
+    case DirectionName::Right: return PassCount(dir, width, height) * height;
+    case DirectionName::Up:
+    case DirectionName::Down: return PassCount(dir, width, height) * width;
+    default: return 0;
+  }
+}
+
+// The outer loop runs over the lines across the motion, from the leading
+// edge; the inner loop's direction differs per move and decides the order in
+// which exits and deaths of one pass are reported.
+ScanPair ScanPairAt(DirectionName dir, int width, int height, int index) {
+  switch (dir) {
+    case DirectionName::Left: {
+      const int c = index / height;
+      const int r = index % height;
+      return {c, r, c + 1, r};
+    }
+    case DirectionName::Right: {
+      const int c = width - 1 - index / height;
+      const int r = index % height;
+      return {c, r, c - 1, r};
+    }
+    case DirectionName::Up: {
+      const int r = height - 1 - index / width;
+      const int c = width - 1 - index % width;
+      return {c, r, c, r - 1};
+    }
+    case DirectionName::Down: {
+      const int r = index / width;
+      const int c = index % width;
+      return {c, r, c, r + 1};
+    }
+    default: return {0, 0, 0, 0};
+  }
+}
+
+MoveOutcome PlayMove(CellBoard& board, DirectionName dir, std::vector<MoveEvent>* events) {
+  MoveOutcome out;
+  if (events) events->clear();
+  if (board.width <= 0 || board.height <= 0 ||
+      board.cells.size() != static_cast<std::size_t>(board.width) * static_cast<std::size_t>(board.height)) {
+    return out;
+  }
+  const int passes = PassCount(dir, board.width, board.height);
+  const int pairs = ScanPairCount(dir, board.width, board.height);
+  for (int pass = 0; pass < passes; ++pass) {
+    bool eventful = false;
+    for (int i = 0; i < pairs; ++i) {
+      const ScanPair p = ScanPairAt(dir, board.width, board.height, i);
+      CellKind& target = board.at(p.tx, p.tz);
+      CellKind& source = board.at(p.sx, p.sz);
+      switch (CellRule(target, source)) {
+        case CellAction::Move:
+          target = CellKind::Player;
+          source = CellKind::Empty;
+          out.moved = true;
+          eventful = true;
+          break;
+        case CellAction::Exit:
+          // The door stays where it is; only the figure leaves the board.
+          source = CellKind::Empty;
+          out.exited = true;
+          ++out.exits;
+          eventful = true;
+          if (events) events->push_back({CellAction::Exit, p.tx, p.tz});
+          break;
+        case CellAction::Death:
+          // The enemy stays; the figure is gone from the board, and the pass
+          // goes on for every other figure.
+          source = CellKind::Empty;
+          out.died = true;
+          ++out.deaths;
+          eventful = true;
+          if (events) events->push_back({CellAction::Death, p.tx, p.tz});
+          break;
+        case CellAction::None: break;
+      }
+    }
+    if (eventful) ++out.eventfulPasses;
+  }
+  return out;
+}
+
+}  // namespace game

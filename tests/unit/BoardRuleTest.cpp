@@ -1,0 +1,235 @@
+// The one-pass rule of a move on hand-made boards: scan orders, the order of
+// exits and deaths, lines of figures, queues behind doors, narrow boards.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/BoardRule.h"
+
+namespace {
+
+using game::CellAction;
+using game::CellBoard;
+using game::CellKind;
+using game::DirectionName;
+using game::MoveEvent;
+using game::ScanPair;
+
+// Rows top first, as the board is seen: '.' empty, P figure, S block, D door, E enemy.
+CellBoard Board(const std::vector<std::string>& rows) {
+  CellBoard b;
+  b.height = static_cast<int>(rows.size());
+  b.width = static_cast<int>(rows.front().size());
+  b.cells.assign(static_cast<std::size_t>(b.width * b.height), CellKind::Empty);
+  for (int z = 0; z < b.height; ++z) {
+    const std::string& row = rows[static_cast<std::size_t>(b.height - 1 - z)];
+    for (int x = 0; x < b.width; ++x) {
+      switch (row[static_cast<std::size_t>(x)]) {
+        case 'P': b.at(x, z) = CellKind::Player; break;
+        case 'S': b.at(x, z) = CellKind::Static; break;
+        case 'D': b.at(x, z) = CellKind::Door; break;
+        case 'E': b.at(x, z) = CellKind::Enemy; break;
+        default: break;
+      }
+    }
+  }
+  return b;
+}
+
+std::vector<std::string> Rows(const CellBoard& b) {
+  const char* glyph = ".DPSE";
+  std::vector<std::string> rows;
+  for (int z = b.height - 1; z >= 0; --z) {
+    std::string row;
+    for (int x = 0; x < b.width; ++x) row += glyph[static_cast<int>(b.at(x, z))];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Events(const std::vector<MoveEvent>& events) {
+  std::string s;
+  for (const MoveEvent& e : events) {
+    s += e.action == CellAction::Exit ? "X" : e.action == CellAction::Death ? "K" : "?";
+    s += "(" + std::to_string(e.x) + "," + std::to_string(e.z) + ")";
+  }
+  return s;
+}
+
+TEST(BoardRule, CellRuleTakesTheFirstCaseThatApplies) {
+  EXPECT_EQ(game::CellRule(CellKind::Empty, CellKind::Player), CellAction::Move);
+  EXPECT_EQ(game::CellRule(CellKind::Door, CellKind::Player), CellAction::Exit);
+  EXPECT_EQ(game::CellRule(CellKind::Enemy, CellKind::Player), CellAction::Death);
+  for (CellKind t : {CellKind::Static, CellKind::Player}) EXPECT_EQ(game::CellRule(t, CellKind::Player), CellAction::None);
+  // Only figures move: nothing else ever leaves its cell.
+  for (CellKind s : {CellKind::Empty, CellKind::Door, CellKind::Static, CellKind::Enemy}) {
+    for (CellKind t : {CellKind::Empty, CellKind::Door, CellKind::Player, CellKind::Static, CellKind::Enemy}) {
+      EXPECT_EQ(game::CellRule(t, s), CellAction::None);
+    }
+  }
+}
+
+// The whole scan of one pass on a 3 x 2 board, pair by pair.
+TEST(BoardRule, ScanOrderOfEachDirection) {
+  struct Case {
+    DirectionName dir;
+    int passes;
+    std::vector<ScanPair> pairs;
+  };
+  const std::vector<Case> cases = {
+      {DirectionName::Left, 2, {{0, 0, 1, 0}, {0, 1, 1, 1}, {1, 0, 2, 0}, {1, 1, 2, 1}}},
+      {DirectionName::Right, 2, {{2, 0, 1, 0}, {2, 1, 1, 1}, {1, 0, 0, 0}, {1, 1, 0, 1}}},
+      {DirectionName::Up, 1, {{2, 1, 2, 0}, {1, 1, 1, 0}, {0, 1, 0, 0}}},
+      {DirectionName::Down, 1, {{0, 0, 0, 1}, {1, 0, 1, 1}, {2, 0, 2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.dir));
+    EXPECT_EQ(game::PassCount(c.dir, 3, 2), c.passes);
+    ASSERT_EQ(game::ScanPairCount(c.dir, 3, 2), static_cast<int>(c.pairs.size()));
+    const game::StepVector step = game::DirectionStep(c.dir);
+    for (int i = 0; i < static_cast<int>(c.pairs.size()); ++i) {
+      const ScanPair p = game::ScanPairAt(c.dir, 3, 2, i);
+      const ScanPair& want = c.pairs[static_cast<std::size_t>(i)];
+      EXPECT_EQ(p.tx, want.tx) << "pair " << i;
+      EXPECT_EQ(p.tz, want.tz) << "pair " << i;
+      EXPECT_EQ(p.sx, want.sx) << "pair " << i;
+      EXPECT_EQ(p.sz, want.sz) << "pair " << i;
+      EXPECT_EQ(p.tx, p.sx + step.dx);  // T = S + step
+      EXPECT_EQ(p.tz, p.sz + step.dz);
+    }
+  }
+  EXPECT_EQ(game::PassCount(DirectionName::Center, 3, 2), 0);
+  EXPECT_EQ(game::ScanPairCount(DirectionName::Center, 3, 2), 0);
+}
+
+// Exits and deaths of one move come out in the direction's scan order: pass
+// by pass, and within a pass rows upward (Left, Right), columns leftward (Up)
+// or rightward (Down).
+TEST(BoardRule, EventsFollowTheScanOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    DirectionName dir;
+    std::string events;
+    std::vector<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"left, rows upward", {"DP.", "EP.", "DP."}, DirectionName::Left, "X(0,0)K(0,1)X(0,2)", {"D..", "E..", "D.."}},
+      {"right, rows upward", {".PE", ".PD", ".PD"}, DirectionName::Right, "X(2,0)X(2,1)K(2,2)", {"..E", "..D", "..D"}},
+      {"up, columns leftward", {"DED", "PPP", "..."}, DirectionName::Up, "X(2,2)K(1,2)X(0,2)", {"DED", "...", "..."}},
+      {"down, columns rightward", {"...", "PPP", "EDD"}, DirectionName::Down, "K(0,0)X(1,0)X(2,0)", {"...", "...", "EDD"}},
+      // The nearer figure is reported in an earlier pass, whatever the scan
+      // order of the lines: the far exit in row 0 comes after the near death.
+      {"pass before line", {"EP..", "D..P"}, DirectionName::Left, "K(0,1)X(0,0)", {"E...", "D..."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellBoard b = Board(c.rows);
+    std::vector<MoveEvent> events;
+    events.reserve(b.cells.size());
+    game::PlayMove(b, c.dir, &events);
+    EXPECT_EQ(Events(events), c.events);
+    EXPECT_EQ(Rows(b), c.after);
+  }
+}
+
+TEST(BoardRule, WholeMovesOnSmallBoards) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    DirectionName dir;
+    std::vector<std::string> after;
+    bool moved, exited, died;
+    int exits, deaths, eventfulPasses;
+  };
+  const std::vector<Case> cases = {
+      // Scanned from the leading edge, a line of figures moves as one.
+      {"line advances together", {"PP...."}, DirectionName::Right, {"....PP"}, true, false, false, 0, 0, 4},
+      {"line stops at a block", {"S.P.PP"}, DirectionName::Left, {"SPPP.."}, true, false, false, 0, 0, 2},
+      {"figure stops at a figure that cannot move", {"P.", "P.", "S."}, DirectionName::Down, {"P.", "P.", "S."},
+       false, false, false, 0, 0, 0},
+      // One leaves per pass; the ones behind close up in the same pass.
+      {"queue behind a door", {"DPPP"}, DirectionName::Left, {"D..."}, true, true, false, 3, 0, 3},
+      {"exit without a step still counts", {"DP"}, DirectionName::Left, {"D."}, false, true, false, 1, 0, 1},
+      {"door is entered only from next to it", {"P.D.P"}, DirectionName::Right, {"..D.P"}, true, true, false, 1, 0, 2},
+      // An enemy stays and keeps killing every figure that reaches it.
+      {"queue behind an enemy", {"EPP"}, DirectionName::Left, {"E.."}, true, false, true, 0, 2, 2},
+      {"death alone does not count", {"EP"}, DirectionName::Left, {"E."}, false, false, true, 0, 1, 1},
+      {"nothing can move", {"P.", "S.", "PS"}, DirectionName::Left, {"P.", "S.", "PS"}, false, false, false, 0, 0, 0},
+      {"center moves nothing", {".P."}, DirectionName::Center, {".P."}, false, false, false, 0, 0, 0},
+      {"one column: no pass sideways", {"P", ".", "D"}, DirectionName::Right, {"P", ".", "D"}, false, false, false, 0, 0, 0},
+      {"one column: up and down work", {"P", ".", "D"}, DirectionName::Down, {".", ".", "D"}, true, true, false, 1, 0, 2},
+      {"one row: no pass up", {"P.D"}, DirectionName::Up, {"P.D"}, false, false, false, 0, 0, 0},
+      {"blocks, doors and enemies stay", {"SDE", "PPP", "..."}, DirectionName::Up, {"SDE", "P..", "..."}, false, true,
+       true, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellBoard b = Board(c.rows);
+    const game::MoveOutcome out = game::PlayMove(b, c.dir);
+    EXPECT_EQ(Rows(b), c.after);
+    EXPECT_EQ(out.moved, c.moved);
+    EXPECT_EQ(out.exited, c.exited);
+    EXPECT_EQ(out.died, c.died);
+    EXPECT_EQ(out.exits, c.exits);
+    EXPECT_EQ(out.deaths, c.deaths);
+    EXPECT_EQ(out.eventfulPasses, c.eventfulPasses);
+    EXPECT_EQ(out.counts(), c.moved || c.exited);
+  }
+}
+
+// The level RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#, played as the move routine
+// plays it.
+TEST(BoardRule, WorkedExample) {
+  CellBoard b = Board({"ED.", "...", "P.S"});
+  std::vector<MoveEvent> events;
+  events.reserve(4);
+
+  game::MoveOutcome right = game::PlayMove(b, DirectionName::Right, &events);
+  EXPECT_EQ(Rows(b), (std::vector<std::string>{"ED.", "...", ".PS"}));
+  EXPECT_TRUE(right.moved);
+  EXPECT_TRUE(right.counts());
+  EXPECT_EQ(right.eventfulPasses, 1);  // pass 2 finds the block: no wait
+  EXPECT_TRUE(events.empty());
+
+  game::MoveOutcome up = game::PlayMove(b, DirectionName::Up, &events);
+  EXPECT_EQ(Rows(b), (std::vector<std::string>{"ED.", "...", "..S"}));
+  EXPECT_TRUE(up.moved);
+  EXPECT_TRUE(up.exited);
+  EXPECT_EQ(up.eventfulPasses, 2);
+  EXPECT_EQ(Events(events), "X(1,2)");
+
+  // Up first walks the figure into the enemy at (0, 2) in pass 2.
+  CellBoard lost = Board({"ED.", "...", "P.S"});
+  game::MoveOutcome upFirst = game::PlayMove(lost, DirectionName::Up, &events);
+  EXPECT_TRUE(upFirst.died);
+  EXPECT_TRUE(upFirst.moved);
+  EXPECT_EQ(Events(events), "K(0,2)");
+  EXPECT_EQ(Rows(lost), (std::vector<std::string>{"ED.", "...", "..S"}));
+}
+
+TEST(BoardRule, EventsGoIntoTheCallersReservedVector) {
+  CellBoard b = Board({"DPPPPPP"});
+  std::vector<MoveEvent> events;
+  events.reserve(b.cells.size());
+  events.push_back({CellAction::Death, 9, 9});  // left over from an earlier move
+  const MoveEvent* storage = events.data();
+  game::PlayMove(b, DirectionName::Left, &events);
+  EXPECT_EQ(events.size(), 6u);
+  EXPECT_EQ(events.data(), storage);
+}
+
+TEST(BoardRule, BoardWhoseCellsDoNotMatchItsSizeIsLeftAlone) {
+  CellBoard b = Board({"P.", ".."});
+  b.width = 5;  // cells no longer match
+  const std::vector<CellKind> before = b.cells;
+  const game::MoveOutcome out = game::PlayMove(b, DirectionName::Right);
+  EXPECT_FALSE(out.counts());
+  EXPECT_EQ(b.cells, before);
+  CellBoard none;
+  EXPECT_FALSE(game::PlayMove(none, DirectionName::Up).counts());
+}
+
+}  // namespace
