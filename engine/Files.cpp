@@ -171,8 +171,16 @@ void AppendDurable(const std::string& path, std::string_view data) {
   const bool existed = Exists(path);
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) Fail("cannot open", path, errno);
-  WriteAll(fd.get(), data, path);
-  SyncFile(fd.get(), path);
+  struct stat before {};
+  if (::fstat(fd.get(), &before) != 0) Fail("cannot open", path, errno);
+  try {
+    WriteAll(fd.get(), data, path);
+    SyncFile(fd.get(), path);
+  } catch (...) {
+    // A cut-off line would run into the next one appended; take it back.
+    if (::ftruncate(fd.get(), before.st_size) == 0) ::fsync(fd.get());
+    throw;
+  }
   if (fd.release() != 0) Fail("cannot write", path, errno);
   if (!existed) SyncDirectory(ParentOf(path));
 }

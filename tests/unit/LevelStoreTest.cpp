@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,6 +300,40 @@ TEST_F(LevelStore, KilledWriterLeavesWholeContent) {
     ::waitpid(child, &status, 0);
     const std::string content = dwr::ReadAllString(dwr::kMyLevelsFile);
     ASSERT_TRUE(content == a || content == b) << "round " << round << ": " << content.size() << " bytes";
+  }
+}
+
+// Writes that run out of space (here: a file size limit) fail and leave the
+// file as it was, so a half-written line never runs into the next level.
+TEST_F(LevelStore, FailedWritesLeaveTheFileAsItWas) {
+  const std::string before = std::string(kRecord) + "\n";
+  const std::string longRecord = "#1#8#8#" + std::string(4000, 'X') + "#";
+  using Op = void (*)(const std::string&);
+  for (Op op : {+[](const std::string& r) { dwr::AppendString(r, dwr::kMyLevelsFile); },
+                +[](const std::string& r) { dwr::WriteString(r, dwr::kMyLevelsFile); }}) {
+    Put(dwr::kMyLevelsFile, before);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(before.size() + 100), static_cast<rlim_t>(before.size() + 100)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      int code = 1;
+      try {
+        op(longRecord);
+      } catch (const engine::StorageError&) {
+        code = 0;
+      } catch (...) {
+        code = 2;
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not report its failure";
+    EXPECT_EQ(Get(dwr::kMyLevelsFile), before);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{std::string(dwr::kMyLevelsFile)});
   }
 }
 
