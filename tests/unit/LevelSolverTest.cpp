@@ -1,0 +1,335 @@
+// The level solver and checker: the fast bit moves against the board rule,
+// shortest solutions, hint plays under the game's rules and the line checks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/BoardRule.h"
+#include "game/core/LevelRecord.h"
+#include "tools/levels/Checker.h"
+#include "tools/levels/Generator.h"
+#include "tools/levels/LevelBoard.h"
+#include "tools/levels/Solver.h"
+
+namespace {
+
+using game::CellBoard;
+using game::CellKind;
+using game::DirectionName;
+using levels::SolveStatus;
+
+constexpr DirectionName kDirs[4] = {DirectionName::Left, DirectionName::Right, DirectionName::Up, DirectionName::Down};
+
+CellBoard Board(const std::vector<std::string>& rows) {
+  CellBoard b;
+  b.height = static_cast<int>(rows.size());
+  b.width = static_cast<int>(rows.front().size());
+  b.cells.assign(static_cast<std::size_t>(b.width * b.height), CellKind::Empty);
+  for (int z = 0; z < b.height; ++z) {
+    const std::string& row = rows[static_cast<std::size_t>(b.height - 1 - z)];
+    for (int x = 0; x < b.width; ++x) {
+      const char c = row[static_cast<std::size_t>(x)];
+      b.at(x, z) = c == 'P' ? CellKind::Player : c == 'S' ? CellKind::Static : c == 'D' ? CellKind::Door
+                 : c == 'E' ? CellKind::Enemy : CellKind::Empty;
+    }
+  }
+  return b;
+}
+
+CellBoard RandomBoard(levels::Rng& rng, int w, int h) {
+  CellBoard b;
+  b.width = w;
+  b.height = h;
+  b.cells.resize(static_cast<std::size_t>(w * h));
+  // Figures often, so that lines and queues are common.
+  const CellKind pick[10] = {CellKind::Empty, CellKind::Empty, CellKind::Empty, CellKind::Player, CellKind::Player,
+                             CellKind::Player, CellKind::Static, CellKind::Door, CellKind::Enemy, CellKind::Empty};
+  for (CellKind& k : b.cells) k = pick[rng.Below(10)];
+  return b;
+}
+
+levels::LoadedLevel Loaded(const char* record) {
+  const game::RecordReadResult read = game::ReadLevelRecord(record);
+  EXPECT_TRUE(read.ok()) << record;
+  return levels::LoadLevel(read.record);
+}
+
+// The search plays whole moves in bit form; it must end every move exactly
+// where the pass-by-pass rule ends it, on every shape up to 64 cells.
+TEST(LevelSolver, BitMovesEndWhereTheBoardRuleEnds) {
+  const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {5, 4}, {4, 5},
+                                                  {8, 8}, {64, 1}, {1, 64}, {16, 4}, {9, 7}};
+  levels::Rng rng(7);
+  for (auto [w, h] : sizes) {
+    for (int round = 0; round < 300; ++round) {
+      const CellBoard start = RandomBoard(rng, w, h);
+      const levels::BitLayout layout = levels::MakeBitLayout(start);
+      for (DirectionName d : kDirs) {
+        CellBoard byRule = start;
+        const game::MoveOutcome rule = game::PlayMove(byRule, d);
+        const levels::BitMove bits = levels::PlayBitMove(layout, levels::FigureBits(start), d);
+        ASSERT_EQ(bits.figures, levels::FigureBits(byRule))
+            << w << "x" << h << " dir " << static_cast<int>(d) << "\n" << levels::DrawBoard(start);
+        ASSERT_EQ(bits.moved, rule.moved) << levels::DrawBoard(start);
+        ASSERT_EQ(bits.exited, rule.exited) << levels::DrawBoard(start);
+        ASSERT_EQ(bits.died, rule.died) << levels::DrawBoard(start);
+        EXPECT_EQ(levels::PlayBitMove(layout, levels::FigureBits(start), d, true).died, rule.died);
+      }
+    }
+  }
+}
+
+// The fast search and the slow one through the board rule agree on length,
+// on the number of shortest solutions and on unsolvable boards; and every
+// solution found wins when played by the game's rules.
+TEST(LevelSolver, FastSearchAgreesWithTheRuleSearch) {
+  levels::Rng rng(11);
+  int solved = 0, unsolved = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int w = 2 + rng.Below(4), h = 2 + rng.Below(4);
+    const CellBoard b = RandomBoard(rng, w, h);
+    const levels::SolveResult fast = levels::Solve(b);
+    const levels::SolveResult slow = levels::SolveByRule(b);
+    ASSERT_EQ(fast.status, slow.status) << levels::DrawBoard(b);
+    EXPECT_TRUE(fast.bitSearch);
+    EXPECT_FALSE(slow.bitSearch);
+    if (fast.status != SolveStatus::Solved) {
+      ++unsolved;
+      continue;
+    }
+    ++solved;
+    ASSERT_EQ(fast.moves.size(), slow.moves.size()) << levels::DrawBoard(b);
+    EXPECT_EQ(fast.shortestCount, slow.shortestCount) << levels::DrawBoard(b);
+    levels::LoadedLevel level{b, levels::FiguresOnBoard(b), {}, false};
+    EXPECT_EQ(levels::PlayLetters(level, fast.moves, std::nullopt).end, levels::LetterPlay::End::Won)
+        << fast.moves << "\n" << levels::DrawBoard(b);
+  }
+  // Both kinds of answer were exercised.
+  EXPECT_GT(solved, 20);
+  EXPECT_GT(unsolved, 20);
+}
+
+TEST(LevelSolver, ShortestSolutionsOfHandMadeBoards) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    SolveStatus status;
+    std::string moves;
+    std::uint64_t shortestCount;
+  };
+  const std::vector<Case> cases = {
+      {"worked example", {"ED.", "...", "P.S"}, SolveStatus::Solved, "RU", 1},
+      // Up and Down pack the figures into the corner; Left takes both out.
+      {"two figures through one door", {"D..", "...", ".PP"}, SolveStatus::Solved, "UL", 1},
+      {"already next to the door", {"DP"}, SolveStatus::Solved, "L", 1},
+      {"only route kills", {"PED"}, SolveStatus::NoSolution, "", 0},
+      {"no door at all", {"P.", ".S"}, SolveStatus::NoSolution, "", 0},
+      {"no figure", {"D.", ".."}, SolveStatus::NoFigures, "", 0},
+      // Either figure may leave first: two shortest solutions.
+      {"figures leave one after the other", {"P.D", "S.P"}, SolveStatus::Solved, "RU", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const levels::SolveResult r = levels::Solve(Board(c.rows));
+    EXPECT_EQ(r.status, c.status);
+    if (c.status != SolveStatus::Solved) continue;
+    EXPECT_EQ(r.moves.size(), c.moves.size()) << r.moves;
+    if (c.shortestCount) {
+      EXPECT_EQ(r.moves, c.moves);
+      EXPECT_EQ(r.shortestCount, c.shortestCount);
+    }
+  }
+}
+
+TEST(LevelSolver, BoardsAbove64CellsAreSearchedByTheRule) {
+  // 10 x 7: one figure in the top corner, the door in the bottom row.
+  std::vector<std::string> rows(7, "..........");
+  rows[0] = "P.........";
+  rows[6] = ".......D..";
+  const levels::SolveResult r = levels::Solve(Board(rows));
+  EXPECT_FALSE(r.bitSearch);
+  ASSERT_EQ(r.status, SolveStatus::Solved);
+  EXPECT_EQ(r.moves, "DR");
+  levels::LoadedLevel level{Board(rows), 1, {}, false};
+  EXPECT_EQ(levels::PlayLetters(level, r.moves, std::nullopt).end, levels::LetterPlay::End::Won) << r.moves;
+}
+
+TEST(LevelSolver, GivesUpAtTheStateLimit) {
+  const CellBoard b = Board({"P....", ".S.S.", ".....", ".S.S.", "....D"});
+  levels::SolveOptions tight;
+  tight.maxStates = 2;
+  EXPECT_EQ(levels::Solve(b, tight).status, SolveStatus::LimitReached);
+  EXPECT_EQ(levels::SolveByRule(b, tight).status, SolveStatus::LimitReached);
+  EXPECT_EQ(levels::Solve(b).status, SolveStatus::Solved);
+}
+
+// A hint is played as the game plays it: moves paid before they move,
+// given back when nothing moves, exits decided before the budget check.
+TEST(LevelChecker, PlayingLetters) {
+  using End = levels::LetterPlay::End;
+  struct Case {
+    const char* name;
+    const char* record;
+    const char* letters;
+    std::optional<int> budget;
+    End end;
+    int step;
+  };
+  const std::vector<Case> cases = {
+      {"wins on the last letter", "RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "RU", std::nullopt, End::Won, 2},
+      {"exit on the last budget move wins", "RU#2#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "RU", 2, End::Won, 2},
+      {"budget spent one move short", "RU#1#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "RU", 1, End::BudgetSpent, 1},
+      {"walks into the enemy", "UR#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "UR", std::nullopt, End::Died, 1},
+      // After R the figure stands against the block: a second R moves nothing.
+      {"step given back", "RRU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "RRU", std::nullopt, End::GivenBack, 2},
+      // A move given back costs nothing, so it cannot spend the budget.
+      {"given back before budget", "RRU#1#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "RRU", 1, End::BudgetSpent, 1},
+      {"no direction letter", "RX#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "RX", std::nullopt, End::BadLetter, 2},
+      {"letters run out", "R#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "R", std::nullopt, End::NotWon, 1},
+      {"won before the letters end", "RUL#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "RUL", std::nullopt, End::WonEarly, 2},
+      // A death scanned before the last exit loses, whatever comes after.
+      {"death before exit in one move", "L#3#2#2#E|0,0#D|0,1#P|1,0#P|1,1#", "L", std::nullopt, End::Died, 1},
+      // The exit scanned first wins; the later death no longer matters.
+      {"exit before death in one move", "L#3#2#2#D|0,0#E|0,1#P|1,0#", "L", std::nullopt, End::Won, 1},
+      // Two "P" on one cell count two figures; only one can ever leave.
+      {"hidden figure never lets it win", "L#3#2#1#D|0,0#P|1,0#P|1,0#", "L", std::nullopt, End::NotWon, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const levels::LetterPlay play = levels::PlayLetters(Loaded(c.record), c.letters, c.budget);
+    EXPECT_EQ(play.end, c.end) << play.Describe(c.letters);
+    EXPECT_EQ(play.step, c.step);
+  }
+}
+
+TEST(LevelChecker, LineChecks) {
+  struct Case {
+    const char* name;
+    const char* record;
+    bool ok;
+    const char* problem;  // part of the first problem
+  };
+  const std::vector<Case> cases = {
+      {"sound level", "RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", true, ""},
+      {"hint longer than the shortest still wins", "RLRU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", true, ""},
+      {"unreadable", "RU#4#3#3#P0,0#", false, "cannot be read"},
+      {"second door on a cell", "L#4#3#1#D|0,0#D|0,0#P|2,0#", false, "second door"},
+      {"figure under a block", "L#4#3#1#D|0,0#P|2,0#S|2,0#", false, "two objects"},
+      {"no figure", "L#4#3#1#D|0,0#", false, "cannot be won"},
+      {"unsolvable", "R#4#3#1#P|0,0#E|1,0#D|2,0#", false, "cannot be won"},
+      {"empty hint", "#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", false, "hint is empty"},
+      {"hint that dies", "UR#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", false, "enemy"},
+      {"budget below the hint", "RLRU#3#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", false, "below the hint"},
+      {"budget below the fewest", "UR#1#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", false, "enemy"},
+      {"empty line", "", false, "empty line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const levels::LineReport r = levels::CheckLine(c.record, 1);
+    EXPECT_EQ(r.ok(), c.ok);
+    if (!c.ok) {
+      ASSERT_FALSE(r.problems.empty());
+      EXPECT_NE(r.problems.front().find(c.problem), std::string::npos) << r.problems.front();
+    }
+  }
+  const levels::LineReport low = levels::CheckLine("UR#1#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", 1);
+  EXPECT_FALSE(low.budgetOk);
+}
+
+TEST(LevelChecker, BuiltInLinesAreCutAsTheGameCutsThem) {
+  // A final line break makes one more, empty, level in the game's count.
+  const levels::ListReport withBreak = levels::CheckList("RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#\n");
+  ASSERT_EQ(withBreak.lines.size(), 2u);
+  EXPECT_TRUE(withBreak.lines[0].ok());
+  EXPECT_FALSE(withBreak.ok());
+  // The user's file ends every line with a break and begins no further one.
+  const levels::ListReport user =
+      levels::CheckList("RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#\r\nL#2#2#1#D|0,0#P|1,0#\n", levels::LineRules::UserFile);
+  ASSERT_EQ(user.lines.size(), 2u);
+  EXPECT_TRUE(user.ok()) << levels::ReportText(user);
+}
+
+TEST(LevelChecker, PackRules) {
+  levels::PackRules rules;
+  rules.minLevels = 3;
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* problem;  // "" for a sound pack
+  };
+  const std::string l1 = "RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#";
+  const std::string l2 = "LU#4#3#3#D|0,2#P|1,0#S|1,2#";
+  const std::string l3 = "RU#4#3#3#P|0,1#S|1,2#D|2,2#";
+  const std::vector<Case> cases = {
+      {"sound", l1 + "\n" + l2 + "\n" + l3, ""},
+      {"too few", l1 + "\n" + l2, "fewer than 3"},
+      {"mirror image of level 1", l1 + "\n" + l2 + "\n" + "LU#4#3#3#S|0,0#D|1,2#P|2,0#E|2,2#", "same puzzle as line 1"},
+      {"moved by a column", l1 + "\n" + l2 + "\n" + "RU#4#4#3#P|1,0#E|1,2#D|2,2#S|3,0#", "same puzzle as line 1"},
+      {"objects out of order", l1 + "\n" + l2 + "\n" + "RU#4#3#3#D|2,2#P|0,1#S|1,2#", "writer's form"},
+      {"hint not the shortest past the tutorial", l1 + "\n" + l2 + "\n" + "DRU#5#3#3#P|0,1#S|1,2#D|2,2#",
+       "the fewest is 2"},
+      {"margin grows", l1 + "\n" + l2 + "\n" + "RU#3#3#3#P|0,1#S|1,2#D|2,2#" + "\n" + "RU#4#3#3#P|0,0#S|1,1#D|2,2#",
+       "line 4: budget margin 2 grows again"},
+      {"board too small", l1 + "\n" + l2 + "\n" + l3 + "\n" + "L#3#2#1#D|0,0#P|1,0#", "outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const levels::ListReport r = levels::CheckPack(c.text, rules);
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(r.ok()) << levels::ReportText(r);
+      continue;
+    }
+    bool found = false;
+    for (const std::string& p : r.packProblems) found = found || p.find(c.problem) != std::string::npos;
+    EXPECT_TRUE(found) << levels::ReportText(r);
+  }
+}
+
+TEST(LevelChecker, JsonReportEscapesRecords) {
+  const levels::ListReport r = levels::CheckList("a\"b\\c#x");
+  const std::string json = levels::ReportJson(r);
+  EXPECT_NE(json.find("\"ok\":false"), std::string::npos);
+  EXPECT_NE(json.find("a\\\"b\\\\c#x"), std::string::npos) << json;
+  EXPECT_EQ(levels::JsonEscape(std::string("\x01\n", 2)), "\\u0001\\n");
+}
+
+TEST(LevelGenerator, NearDuplicatesShareAKey) {
+  const CellBoard a = Board({"ED.", "...", "P.S"});
+  const CellBoard mirrored = Board({".DE", "...", "S.P"});
+  const CellBoard turned = Board({"S..", "..D", "P.E"});
+  const CellBoard moved = Board({"....", ".ED.", "....", ".P.S"});
+  const CellBoard other = Board({"ED.", "...", "PS."});
+  EXPECT_EQ(levels::PuzzleKey(a), levels::PuzzleKey(mirrored));
+  EXPECT_EQ(levels::PuzzleKey(a), levels::PuzzleKey(turned));
+  EXPECT_EQ(levels::PuzzleKey(a), levels::PuzzleKey(moved));
+  EXPECT_NE(levels::PuzzleKey(a), levels::PuzzleKey(other));
+}
+
+TEST(LevelGenerator, GeneratedLevelsPassTheChecker) {
+  levels::LevelSpec spec;
+  spec.width = 5;
+  spec.height = 5;
+  spec.figures = 2;
+  spec.blocks = 5;
+  spec.enemies = 1;
+  spec.minMoves = 4;
+  spec.maxMoves = 9;
+  levels::Rng rng(3);
+  std::set<std::string> taken;
+  const std::vector<levels::Candidate> made = levels::GenerateLevels(spec, 4, 300, rng, taken);
+  ASSERT_FALSE(made.empty());
+  std::set<std::string> keys;
+  for (const levels::Candidate& c : made) {
+    const levels::LineReport r = levels::CheckLine(game::WriteLevelRecord(c.record), 1);
+    EXPECT_TRUE(r.ok()) << r.text;
+    EXPECT_TRUE(r.hintShortest) << r.text;
+    EXPECT_GE(static_cast<int>(c.solve.moves.size()), spec.minMoves);
+    EXPECT_LE(static_cast<int>(c.solve.moves.size()), spec.maxMoves);
+    EXPECT_TRUE(keys.insert(levels::PuzzleKey(levels::LoadLevel(c.record).board)).second);
+  }
+  EXPECT_EQ(taken.size(), made.size());
+}
+
+}  // namespace

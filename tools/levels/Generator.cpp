@@ -1,0 +1,167 @@
+#include "tools/levels/Generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "tools/levels/LevelBoard.h"
+
+namespace levels {
+
+using game::CellBoard;
+using game::DirectionName;
+using game::LevelObject;
+using game::LevelRecord;
+using game::ObjectName;
+
+std::uint64_t Rng::Next() {
+  // splitmix64: tiny, and the same numbers on every platform.
+  std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+int Rng::Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+
+LevelRecord SortedRecord(LevelRecord record) {
+  std::stable_sort(record.objects.begin(), record.objects.end(),
+                   [](const LevelObject& a, const LevelObject& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+  return record;
+}
+
+namespace {
+
+constexpr DirectionName kDirections[4] = {DirectionName::Left, DirectionName::Right, DirectionName::Up,
+                                          DirectionName::Down};
+
+bool Solvable(const BitLayout& layout, std::uint64_t figures, const CellBoard& statics) {
+  if (figures == 0) return true;
+  CellBoard b = statics;
+  PutFigureBits(b, figures);
+  (void)layout;
+  return Solve(b).status == SolveStatus::Solved;
+}
+
+}  // namespace
+
+Candidate Evaluate(const LevelRecord& record) {
+  Candidate c;
+  c.record = SortedRecord(record);
+  const LoadedLevel loaded = LoadLevel(c.record);
+  c.solve = Solve(loaded.board);
+  if (c.solve.status != SolveStatus::Solved || !FitsBits(loaded.board) || !loaded.overlaps.empty()) {
+    c.score = -1e9;
+    return c;
+  }
+  // Walk the shortest solution and count the side moves that lose the level
+  // for good: a death, or a position from which no solution is left.
+  const BitLayout layout = MakeBitLayout(loaded.board);
+  CellBoard statics = loaded.board;
+  PutFigureBits(statics, 0);
+  std::uint64_t figs = FigureBits(loaded.board);
+  int traps = 0;
+  for (char letter : c.solve.moves) {
+    const DirectionName played = *game::DirectionFromLetter(letter);
+    for (DirectionName d : kDirections) {
+      if (d == played) continue;
+      const BitMove m = PlayBitMove(layout, figs, d, true);
+      if (m.died) {
+        ++c.deadlyMoves;
+        ++traps;
+      } else if (m.counts() && !Solvable(layout, m.figures, statics)) {
+        ++traps;
+      }
+    }
+    figs = PlayBitMove(layout, figs, played).figures;
+  }
+  const double moves = static_cast<double>(c.solve.moves.size());
+  const double ways = static_cast<double>(std::max<std::uint64_t>(c.solve.shortestCount, 1));
+  c.score = moves + 0.6 * traps + 0.8 * loaded.figureCount - 1.5 * std::log2(ways) +
+            0.3 * std::log2(static_cast<double>(c.solve.states));
+  return c;
+}
+
+namespace {
+
+LevelRecord RandomRecord(const LevelSpec& spec, Rng& rng) {
+  LevelRecord rec;
+  rec.width = spec.width;
+  rec.height = spec.height;
+  const int cells = spec.width * spec.height;
+  std::vector<int> order(static_cast<std::size_t>(cells));
+  for (int i = 0; i < cells; ++i) order[static_cast<std::size_t>(i)] = i;
+  for (int i = cells - 1; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(rng.Below(i + 1))]);
+  std::size_t next = 0;
+  auto place = [&](ObjectName kind, int n) {
+    for (int i = 0; i < n && next < order.size(); ++i, ++next) {
+      rec.objects.push_back({kind, order[next] % spec.width, order[next] / spec.width});
+    }
+  };
+  place(ObjectName::Door, spec.doors);
+  place(ObjectName::Player, spec.figures);
+  place(ObjectName::Static, spec.blocks);
+  place(ObjectName::Enemy, spec.enemies);
+  return rec;
+}
+
+// Drops every block, enemy and spare door that adds nothing to the puzzle.
+Candidate Prune(Candidate best) {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    int doors = 0;
+    for (const LevelObject& o : best.record.objects) doors += o.kind == ObjectName::Door ? 1 : 0;
+    for (std::size_t i = 0; i < best.record.objects.size(); ++i) {
+      const LevelObject o = best.record.objects[i];
+      if (o.kind == ObjectName::Player || (o.kind == ObjectName::Door && doors <= 1)) continue;
+      LevelRecord without = best.record;
+      without.objects.erase(without.objects.begin() + static_cast<std::ptrdiff_t>(i));
+      Candidate c = Evaluate(without);
+      if (c.solve.status == SolveStatus::Solved && c.solve.moves.size() >= best.solve.moves.size() &&
+          c.score >= best.score) {
+        best = std::move(c);
+        changed = true;
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<Candidate> GenerateLevels(const LevelSpec& spec, int count, int attempts, Rng& rng,
+                                      std::set<std::string>& taken) {
+  std::vector<Candidate> pool;
+  std::set<std::string> poolKeys;
+  for (int a = 0; a < attempts; ++a) {
+    LevelRecord rec = RandomRecord(spec, rng);
+    const LoadedLevel loaded = LoadLevel(rec);
+    const SolveResult quick = Solve(loaded.board);
+    if (quick.status != SolveStatus::Solved) continue;
+    const int len = static_cast<int>(quick.moves.size());
+    if (len < spec.minMoves || len > spec.maxMoves) continue;
+    Candidate c = Prune(Evaluate(rec));
+    const int prunedLen = static_cast<int>(c.solve.moves.size());
+    if (prunedLen < spec.minMoves || prunedLen > spec.maxMoves) continue;
+    const std::string key = PuzzleKey(LoadLevel(c.record).board);
+    if (taken.count(key) || !poolKeys.insert(key).second) continue;
+    pool.push_back(std::move(c));
+  }
+  std::sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  if (pool.size() > static_cast<std::size_t>(count)) pool.resize(static_cast<std::size_t>(count));
+  std::sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+  for (Candidate& c : pool) {
+    taken.insert(PuzzleKey(LoadLevel(c.record).board));
+    c.record.autoValue = c.solve.moves;
+    c.record.moveCount = static_cast<int>(c.solve.moves.size()) + spec.margin;
+  }
+  return pool;
+}
+
+}  // namespace levels
+
+namespace levels {
+std::vector<game::LevelRecord> GeneratePack(std::uint64_t, int) { return {}; }
+}  // namespace levels

@@ -1,0 +1,47 @@
+#pragma once
+// Fewest moves that bring every figure out through the doors, found by a
+// breadth-first search over the positions of the figures still on the
+// board. Blocks, doors and enemies never move and figures are alike, so a
+// position is just the set of cells holding a figure. A move in which a
+// figure dies is a dead end; a move that changes nothing is no move.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/core/BoardRule.h"
+
+namespace levels {
+
+enum class SolveStatus {
+  Solved,        // `moves` is a shortest solution
+  NoSolution,    // every reachable position was tried
+  NoFigures,     // nothing to bring out: the play rules never see a win
+  LimitReached,  // the search gave up after `maxStates` positions
+};
+
+struct SolveOptions {
+  // Positions kept before the search gives up; bounds memory on hostile
+  // input (about 60 bytes per position on small boards).
+  std::size_t maxStates = 4'000'000;
+};
+
+struct SolveResult {
+  SolveStatus status = SolveStatus::NoSolution;
+  std::string moves;             // letters L, R, U, D
+  std::size_t states = 0;        // positions reached, the start included
+  std::uint64_t shortestCount = 0;  // distinct shortest solutions (saturates)
+  bool bitSearch = false;        // the 64-cell bit form was used
+};
+
+std::string_view SolveStatusText(SolveStatus status);
+
+// Boards of up to 64 cells are searched in bit form; larger ones keep the
+// figures' cells as a sorted list and play moves with the board rule itself.
+SolveResult Solve(const game::CellBoard& board, const SolveOptions& options = {});
+
+// The same search always through the board rule, whatever the size; slow,
+// kept as the reference the fast search is tested against.
+SolveResult SolveByRule(const game::CellBoard& board, const SolveOptions& options = {});
+
+}  // namespace levels
