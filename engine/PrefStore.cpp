@@ -1,0 +1,479 @@
+#include "engine/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Values = std::map<std::string, PrefStore::Entry, std::less<>>;
+
+class MemoryPrefStore : public PrefStore {
+ public:
+  MemoryPrefStore() = default;
+  explicit MemoryPrefStore(Values values) : values_(std::move(values)) {}
+
+  int GetInt(std::string_view key, int def) const override {
+    const Entry* e = Find(key, Type::Int);
+    return e ? e->i : def;
+  }
+  float GetFloat(std::string_view key, float def) const override {
+    const Entry* e = Find(key, Type::Float);
+    return e ? e->f : def;
+  }
+  std::string GetString(std::string_view key, std::string_view def) const override {
+    const Entry* e = Find(key, Type::String);
+    return e ? e->s : std::string(def);
+  }
+  void SetInt(std::string_view key, int value) override { Put(MakeEntry(key, Type::Int, value, 0, {})); }
+  void SetFloat(std::string_view key, float value) override { Put(MakeEntry(key, Type::Float, 0, value, {})); }
+  void SetString(std::string_view key, std::string_view value) override {
+    Put(MakeEntry(key, Type::String, 0, 0, value));
+  }
+  bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+  void DeleteKey(std::string_view key) override {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  }
+  void DeleteAll() override { values_.clear(); }
+  std::vector<Entry> All() const override {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, entry] : values_) out.push_back(entry);
+    return out;
+  }
+
+ protected:
+  static Entry MakeEntry(std::string_view key, Type type, std::int32_t i, float f, std::string_view s) {
+    return Entry{std::string(key), type, i, f, std::string(s)};
+  }
+  const Entry* Find(std::string_view key, Type type) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type == type ? &it->second : nullptr;
+  }
+  void Put(Entry e) {
+    auto it = values_.find(e.key);
+    if (it == values_.end()) {
+      std::string key = e.key;
+      values_.emplace(std::move(key), std::move(e));
+    } else {
+      it->second = std::move(e);
+    }
+  }
+
+ private:
+  Values values_;
+};
+
+// ---------------------------------------------------------------------------
+// SQLite
+
+struct DbClose {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+// The table is compared word for word with what a file holds, so a file made
+// by anything else (or by a future layout) is recognised as not ours.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type INTEGER NOT NULL CHECK(type IN (0, 1, 2)), "
+    "value CHECK((type = 0 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
+    " OR (type = 1 AND typeof(value) IN ('real', 'null'))"
+    " OR (type = 2 AND typeof(value) = 'text'))"
+    ") WITHOUT ROWID";
+
+int TypeCode(PrefStore::Type t) {
+  switch (t) {
+    case PrefStore::Type::Int: return 0;
+    case PrefStore::Type::Float: return 1;
+    case PrefStore::Type::String: return 2;
+  }
+  return 0;
+}
+
+// A double read back that lies outside float range cannot have come from
+// SetFloat; turn it into infinity rather than an undefined conversion.
+float ToFloat(double d) {
+  if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+  if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
+  if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(d);
+}
+
+// The connection's own message is more precise, but only when it belongs to
+// this failure.
+std::string ErrorText(sqlite3* db, int rc) {
+  if (db && (sqlite3_extended_errcode(db) == rc || sqlite3_errcode(db) == rc)) return sqlite3_errmsg(db);
+  return sqlite3_errstr(rc);
+}
+
+enum class Outcome { Ok, Damaged, Unavailable };
+
+struct Attempt {
+  Outcome outcome = Outcome::Ok;
+  Db db;
+  Values values;
+  std::string why;
+};
+
+Attempt Fail(Outcome o, std::string why) {
+  Attempt a;
+  a.outcome = o;
+  a.why = std::move(why);
+  return a;
+}
+
+// Which SQLite failures mean the file itself is bad. Everything else (busy,
+// disk full, out of memory, a failing device) may pass, so such a file is left
+// where it is and tried again on the next start.
+Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
+  const std::string text = ErrorText(db, rc);
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      return Fail(Outcome::Damaged, "is damaged (" + text + ")");
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      if (existed) return Fail(Outcome::Damaged, "cannot be opened for writing (" + text + ")");
+      return Fail(Outcome::Unavailable, text);
+    default:
+      return Fail(Outcome::Unavailable, text);
+  }
+}
+
+Attempt TryOpen(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(file, ec);
+  const bool existed = fs::exists(st);
+  if (existed && !fs::is_regular_file(st)) return Fail(Outcome::Damaged, "is not a regular file");
+  if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Db db(raw);
+  if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+  sqlite3_extended_result_codes(db.get(), 1);
+  // Two copies of the game on one data directory take turns instead of failing.
+  sqlite3_busy_timeout(db.get(), 1000);
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    return existed ? Fail(Outcome::Damaged, "cannot be opened for writing (read-only)")
+                   : Fail(Outcome::Unavailable, "read-only");
+  }
+
+  auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); };
+  // Until the file is known to be ours nothing may be written to it: a file
+  // that turns out damaged is moved aside exactly as it was found. Closing a
+  // connection would otherwise fold an existing log into the file.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  // What the file holds must be exactly our one table, or nothing yet.
+  {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
+    Stmt q(s);
+    if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+    int objects = 0;
+    bool ours = false;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+      ++objects;
+      auto col = [&](int i) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), i));
+        return std::string(t ? t : "");
+      };
+      ours = col(0) == "table" && col(1) == "prefs" && col(2) == kCreateTable;
+    }
+    if (rc != SQLITE_DONE) return FailFromSqlite(db.get(), rc, existed);
+    if (objects == 0) {
+      if (rc = exec(kCreateTable); rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+    } else if (objects != 1 || !ours) {
+      return Fail(Outcome::Damaged, "does not hold the player store's table (wrong schema)");
+    }
+  }
+
+  // A truncated or partly overwritten file often still opens; the check walks
+  // every page, which is instant for a store of a few dozen keys.
+  {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &s, nullptr);
+    Stmt q(s);
+    if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+    rc = sqlite3_step(q.get());
+    if (rc != SQLITE_ROW) return FailFromSqlite(db.get(), rc, existed);
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+    const std::string verdict = t ? t : "";
+    if (verdict != "ok") return Fail(Outcome::Damaged, "is damaged (" + verdict + ")");
+  }
+
+  Values values;
+  {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "SELECT key, type, value FROM prefs", -1, &s, nullptr);
+    Stmt q(s);
+    if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+      PrefStore::Entry e;
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+      e.key.assign(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(q.get(), 0)));
+      const int type = sqlite3_column_int(q.get(), 1);
+      const int storage = sqlite3_column_type(q.get(), 2);
+      bool good = false;
+      if (type == 0 && storage == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(q.get(), 2);
+        good = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+        e.type = PrefStore::Type::Int;
+        e.i = static_cast<std::int32_t>(v);
+      } else if (type == 1 && (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
+        // SQLite keeps a NaN as NULL.
+        good = true;
+        e.type = PrefStore::Type::Float;
+        e.f = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                     : ToFloat(sqlite3_column_double(q.get(), 2));
+      } else if (type == 2 && storage == SQLITE_TEXT) {
+        good = true;
+        e.type = PrefStore::Type::String;
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2));
+        e.s.assign(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(q.get(), 2)));
+      }
+      if (!good) return Fail(Outcome::Damaged, "holds a value of the wrong kind under key \"" + e.key + "\"");
+      std::string key = e.key;
+      values.emplace(std::move(key), std::move(e));
+    }
+    if (rc != SQLITE_DONE) return FailFromSqlite(db.get(), rc, existed);
+  }
+
+  // Durability: a write must survive a kill of the process, and on a phone
+  // also the battery dying. In WAL mode a commit appends its frames to the
+  // log with write() before SetInt returns, which already survives kill -9
+  // (the data sits in the OS cache) even with synchronous=NORMAL; but NORMAL
+  // may drop the last commits on a power loss. synchronous=FULL adds one
+  // fsync of the log per commit, so an acknowledged write is on the device.
+  // WAL needs that single fsync where a rollback journal needs two or more,
+  // and the game writes only a handful of keys per level, so the cost is
+  // small (see bench/PrefStoreBench.cpp). If the file system refuses WAL, the
+  // rollback journal with FULL is just as durable, only slower.
+  if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+  if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+  Attempt ok;
+  ok.db = std::move(db);
+  ok.values = std::move(values);
+  return ok;
+}
+
+// SQLite's own limit on one text; longer ones are refused before their size
+// could overflow the int that SQLite takes.
+constexpr size_t kMaxText = 1000000000;
+
+class SqlitePrefStore final : public MemoryPrefStore {
+ public:
+  SqlitePrefStore(Db db, Values values, fs::path file)
+      : MemoryPrefStore(std::move(values)), file_(std::move(file)), db_(std::move(db)) {
+    upsert_ = Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
+    delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
+  }
+
+  void SetInt(std::string_view key, int value) override { Save(MakeEntry(key, Type::Int, value, 0, {})); }
+  void SetFloat(std::string_view key, float value) override { Save(MakeEntry(key, Type::Float, 0, value, {})); }
+  void SetString(std::string_view key, std::string_view value) override {
+    Save(MakeEntry(key, Type::String, 0, 0, value));
+  }
+
+  void DeleteKey(std::string_view key) override {
+    int rc = SQLITE_MISUSE;
+    if (key.size() > kMaxText) {
+      rc = SQLITE_TOOBIG;
+    } else if (sqlite3_stmt* st = delete_.get()) {
+      sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      rc = Run(st);
+    }
+    Report(rc, "delete \"" + std::string(key) + "\"");
+    MemoryPrefStore::DeleteKey(key);
+  }
+
+  void DeleteAll() override {
+    auto exec = [&](const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); };
+    int rc = exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = exec("DELETE FROM prefs");
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) exec("ROLLBACK");
+    Report(rc, "delete every key");
+    MemoryPrefStore::DeleteAll();
+  }
+
+  std::string LastWriteError() const override { return error_; }
+
+ private:
+  Stmt Prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_.get(), sql, -1, &st, nullptr);
+    return Stmt(st);
+  }
+
+  static int Run(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  void Save(Entry e) {
+    int rc = SQLITE_MISUSE;
+    if (e.key.size() > kMaxText || e.s.size() > kMaxText) {
+      rc = SQLITE_TOOBIG;
+    } else if (sqlite3_stmt* st = upsert_.get()) {
+      sqlite3_bind_text(st, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, 2, TypeCode(e.type));
+      switch (e.type) {
+        case Type::Int: sqlite3_bind_int(st, 3, e.i); break;
+        case Type::Float: sqlite3_bind_double(st, 3, static_cast<double>(e.f)); break;
+        case Type::String:
+          sqlite3_bind_text(st, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_TRANSIENT);
+          break;
+      }
+      rc = Run(st);
+    }
+    Report(rc, "save \"" + e.key + "\"");
+    // The game goes on with the new value even when the file refused it.
+    Put(std::move(e));
+  }
+
+  void Report(int rc, const std::string& what) {
+    if (rc == SQLITE_OK) {
+      error_.clear();
+      return;
+    }
+    error_ = "Could not " + what + " to the player store " + file_.string() + " (" + ErrorText(db_.get(), rc) +
+             "); the change holds only until the game closes.";
+    std::cerr << error_ << '\n';
+  }
+
+  fs::path file_;
+  Db db_;
+  Stmt upsert_;
+  Stmt delete_;
+  std::string error_;
+};
+
+std::string Timestamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+bool Present(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The companions SQLite keeps next to the file travel with it, so the moved
+// set still opens as it was, and a fresh store never replays an old log.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Moves the file aside without ever replacing an earlier damaged copy.
+bool MoveAside(const fs::path& file, fs::path* aside, std::string* why) {
+  const std::string base = file.string() + ".damaged-" + Timestamp();
+  for (int n = 0; n < 1000; ++n) {
+    fs::path candidate = n == 0 ? base : base + "-" + std::to_string(n);
+    bool taken = Present(candidate);
+    for (const char* c : kCompanions) taken = taken || Present(candidate.string() + c);
+    if (taken) continue;
+    std::error_code ec;
+    fs::rename(file, candidate, ec);
+    if (ec) {
+      *why = ec.message();
+      return false;
+    }
+    *aside = candidate;
+    for (const char* c : kCompanions) {
+      const fs::path from = file.string() + c;
+      if (!Present(from)) continue;
+      fs::rename(from, candidate.string() + c, ec);
+      if (ec) {
+        *why = "its companion " + from.string() + " could not be moved: " + ec.message();
+        return false;
+      }
+    }
+    return true;
+  }
+  *why = "no free name beside it";
+  return false;
+}
+
+constexpr std::string_view kMemoryOnly = "; the game goes on with a store in memory only, and nothing will be saved.";
+
+}  // namespace
+
+std::unique_ptr<PrefStore> MakeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
+
+std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, std::string* message) {
+  std::string local;
+  std::string& msg = message ? *message : local;
+  msg.clear();
+  const std::string name = file.string();
+
+  Attempt a = TryOpen(file);
+  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file);
+  a.db.reset();  // the file must be closed before it can be moved
+
+  if (a.outcome == Outcome::Unavailable) {
+    msg = "The player store " + name + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);
+    return MakeMemoryPrefStore();
+  }
+
+  fs::path aside;
+  std::string why;
+  if (!MoveAside(file, &aside, &why)) {
+    msg = "The player store " + name + " " + a.why + " and could not be moved aside (" + why + ")" +
+          std::string(kMemoryOnly);
+    return MakeMemoryPrefStore();
+  }
+  msg = "The player store " + name + " " + a.why + "; it was moved aside to " + aside.string();
+  Attempt fresh = TryOpen(file);
+  if (fresh.outcome != Outcome::Ok) {
+    msg += ", but a fresh store could not be created (" + fresh.why + ")" + std::string(kMemoryOnly);
+    return MakeMemoryPrefStore();
+  }
+  msg += " and a fresh store was started.";
+  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file);
+}
+
+namespace {
+std::unique_ptr<PrefStore>& Installed() {
+  static std::unique_ptr<PrefStore> store;
+  return store;
+}
+}  // namespace
+
+PrefStore& Prefs() {
+  auto& store = Installed();
+  if (!store) store = MakeMemoryPrefStore();
+  return *store;
+}
+
+void InstallPrefs(std::unique_ptr<PrefStore> store) {
+  Installed() = store ? std::move(store) : MakeMemoryPrefStore();
+}
+
+}  // namespace engine

@@ -1,0 +1,449 @@
+#include "engine/PrefStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PrefStore;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::path(testing::TempDir()) / "qf-prefs-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return std::move(out).str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& data) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << data;
+}
+
+bool IsCompanion(const fs::path& p) {
+  const std::string s = p.string();
+  return s.ends_with("-wal") || s.ends_with("-shm") || s.ends_with("-journal");
+}
+
+// The store files moved aside in `dir`, without the log files that go with them.
+std::vector<fs::path> MovedAside(const fs::path& dir) {
+  const std::string prefix = std::string(engine::kPrefFileName) + ".damaged-";
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind(prefix, 0) == 0 && !IsCompanion(e.path())) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void Sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  const std::string text = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+// ---------------------------------------------------------------------------
+// The behaviour every store shares. The SQLite store runs each case twice:
+// checked on the live store and checked after closing and reopening the file,
+// so every kind of change is shown to reach the disk.
+
+enum class Kind { Memory, Sqlite, SqliteReopened };
+
+class StoreContract : public testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Kind::Memory) {
+      store = engine::MakeMemoryPrefStore();
+    } else {
+      Open();
+    }
+  }
+  void Open() {
+    std::string message;
+    store = engine::OpenSqlitePrefStore(dir.path / engine::kPrefFileName, &message);
+    ASSERT_EQ(message, "");
+  }
+  // Between the writes and the checks.
+  void Settle() {
+    if (GetParam() != Kind::SqliteReopened) return;
+    store.reset();
+    Open();
+  }
+
+  TempDir dir;
+  std::unique_ptr<PrefStore> store;
+};
+
+TEST_P(StoreContract, ReadsGiveTheValueOfTheirOwnTypeElseTheDefault) {
+  store->SetInt("i", 42);
+  store->SetFloat("f", 2.5f);
+  store->SetString("s", "text");
+  Settle();
+
+  struct Case {
+    const char* key;
+    int intDef;
+    int wantInt;
+    float floatDef;
+    float wantFloat;
+    const char* stringDef;
+    const char* wantString;
+  };
+  const Case cases[] = {
+      {"i", 7, 42, 1.5f, 1.5f, "d", "d"},
+      {"f", 7, 7, 1.5f, 2.5f, "d", "d"},
+      {"s", 7, 7, 1.5f, 1.5f, "d", "text"},
+      {"absent", 7, 7, 1.5f, 1.5f, "d", "d"},
+      {"absent", 0, 0, 0.0f, 0.0f, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store->GetInt(c.key, c.intDef), c.wantInt);
+    EXPECT_EQ(store->GetFloat(c.key, c.floatDef), c.wantFloat);
+    EXPECT_EQ(store->GetString(c.key, c.stringDef), c.wantString);
+  }
+  EXPECT_EQ(store->GetInt("absent"), 0);
+  EXPECT_EQ(store->GetFloat("absent"), 0.0f);
+  EXPECT_EQ(store->GetString("absent"), "");
+  EXPECT_TRUE(store->HasKey("i"));
+  EXPECT_TRUE(store->HasKey("f"));
+  EXPECT_TRUE(store->HasKey("s"));
+  EXPECT_FALSE(store->HasKey("absent"));
+}
+
+TEST_P(StoreContract, AWriteOfAnotherTypeReplacesTheKey) {
+  store->SetInt("k", 3);
+  store->SetString("k", "now text");
+  store->SetFloat("g", 1.0f);
+  store->SetInt("g", -8);
+  Settle();
+
+  EXPECT_EQ(store->GetInt("k", 99), 99);
+  EXPECT_EQ(store->GetString("k"), "now text");
+  EXPECT_EQ(store->GetFloat("g", 0.5f), 0.5f);
+  EXPECT_EQ(store->GetInt("g"), -8);
+  ASSERT_EQ(store->All().size(), 2u);
+}
+
+TEST_P(StoreContract, DeleteKeyRemovesOnlyThatKey) {
+  store->SetInt("keep", 1);
+  store->SetString("drop", "x");
+  store->DeleteKey("drop");
+  store->DeleteKey("never there");
+  Settle();
+
+  EXPECT_FALSE(store->HasKey("drop"));
+  EXPECT_EQ(store->GetString("drop", "gone"), "gone");
+  EXPECT_EQ(store->GetInt("keep"), 1);
+  EXPECT_EQ(store->LastWriteError(), "");
+}
+
+TEST_P(StoreContract, DeleteAllEmptiesTheStoreWhichStaysUsable) {
+  for (int i = 0; i < 20; ++i) store->SetInt("k" + std::to_string(i), i);
+  store->SetString("s", "x");
+  store->DeleteAll();
+  store->SetInt("after", 5);
+  Settle();
+
+  ASSERT_EQ(store->All().size(), 1u);
+  EXPECT_FALSE(store->HasKey("k3"));
+  EXPECT_FALSE(store->HasKey("s"));
+  EXPECT_EQ(store->GetInt("after"), 5);
+}
+
+TEST_P(StoreContract, AllListsEveryKeyByName) {
+  store->SetString("b", "2");
+  store->SetInt("a", 1);
+  store->SetFloat("c", 3.0f);
+  store->SetInt("B", 0);
+  Settle();
+
+  const auto all = store->All();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0].key, "B");
+  EXPECT_EQ(all[1].key, "a");
+  EXPECT_EQ(all[1].type, PrefStore::Type::Int);
+  EXPECT_EQ(all[1].i, 1);
+  EXPECT_EQ(all[2].key, "b");
+  EXPECT_EQ(all[2].type, PrefStore::Type::String);
+  EXPECT_EQ(all[2].s, "2");
+  EXPECT_EQ(all[3].key, "c");
+  EXPECT_EQ(all[3].type, PrefStore::Type::Float);
+  EXPECT_EQ(all[3].f, 3.0f);
+}
+
+// Values at the edges of their types, and keys and texts that would break a
+// store which pasted them into SQL or cut them at a zero byte.
+TEST_P(StoreContract, ValuesAndKeysComeBackExactly) {
+  const std::string nul("a\0b", 3);
+  const std::string big(200000, 'x');
+  const int ints[] = {std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max()};
+  const float floats[] = {0.1f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 16777217.0f,
+                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  const std::string strings[] = {"", "héllo ✓ 🐉", nul, "it's \"quoted\"", big, "line\nbreak\r\n"};
+  const std::string keys[] = {"", "ключ", nul, "x'); DROP TABLE prefs;--", std::string(1000, 'k')};
+
+  for (size_t i = 0; i < std::size(ints); ++i) store->SetInt("int" + std::to_string(i), ints[i]);
+  for (size_t i = 0; i < std::size(floats); ++i) store->SetFloat("float" + std::to_string(i), floats[i]);
+  for (size_t i = 0; i < std::size(strings); ++i) store->SetString("string" + std::to_string(i), strings[i]);
+  for (size_t i = 0; i < std::size(keys); ++i) store->SetInt(keys[i], static_cast<int>(i) + 100);
+  store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  Settle();
+
+  for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(store->GetInt("int" + std::to_string(i), 5), ints[i]);
+  for (size_t i = 0; i < std::size(floats); ++i) {
+    const float got = store->GetFloat("float" + std::to_string(i), 5.0f);
+    EXPECT_EQ(got, floats[i]) << i;
+    EXPECT_EQ(std::signbit(got), std::signbit(floats[i])) << i;
+  }
+  for (size_t i = 0; i < std::size(strings); ++i) {
+    EXPECT_EQ(store->GetString("string" + std::to_string(i), "default"), strings[i]) << i;
+  }
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(store->GetInt(keys[i]), static_cast<int>(i) + 100) << i;
+  EXPECT_FALSE(store->HasKey("a"));  // the key with a zero byte is not its prefix
+  EXPECT_TRUE(std::isnan(store->GetFloat("nan", 5.0f)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContract,
+                         testing::Values(Kind::Memory, Kind::Sqlite, Kind::SqliteReopened),
+                         [](const testing::TestParamInfo<Kind>& info) {
+                           switch (info.param) {
+                             case Kind::Memory: return "Memory";
+                             case Kind::Sqlite: return "Sqlite";
+                             case Kind::SqliteReopened: return "SqliteReopened";
+                           }
+                           return "";
+                         });
+
+// ---------------------------------------------------------------------------
+// Files that are not a usable store.
+
+// A real store with enough keys to span several pages.
+void MakeStore(const fs::path& file, int keys) {
+  std::string message;
+  auto store = engine::OpenSqlitePrefStore(file, &message);
+  ASSERT_EQ(message, "");
+  for (int i = 0; i < keys; ++i) store->SetString("key" + std::to_string(i), std::string(60, 'v'));
+}
+
+void Truncate(const fs::path& file, std::uintmax_t size) { fs::resize_file(file, size); }
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+};
+
+class DamagedStore : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedStore, IsMovedAsideUntouchedAndAFreshStoreTakesOver) {
+  TempDir dir;
+  const fs::path file = dir.path / engine::kPrefFileName;
+  GetParam().make(file);
+  const bool wasDir = fs::is_directory(file);
+  const std::string before = wasDir ? "" : ReadBytes(file);
+  const fs::path log = file.string() + "-wal";
+  const std::string logBefore = fs::exists(log) ? ReadBytes(log) : "";
+
+  std::string message;
+  auto store = engine::OpenSqlitePrefStore(file, &message);
+
+  EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+  const auto aside = MovedAside(dir.path);
+  ASSERT_EQ(aside.size(), 1u) << message;
+  EXPECT_NE(message.find(aside[0].string()), std::string::npos) << message;
+  if (!logBefore.empty()) {
+    EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == logBefore);
+  }
+  if (wasDir) {
+    EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+  } else {
+    const std::string after = ReadBytes(aside[0]);
+    EXPECT_TRUE(after == before) << "moved-aside file changed: " << before.size() << " bytes became " << after.size();
+  }
+
+  // The fresh store is empty and really on disk.
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(store->All().empty());
+  store->SetInt("Heart", 3);
+  EXPECT_EQ(store->LastWriteError(), "");
+  store.reset();
+  store = engine::OpenSqlitePrefStore(file, &message);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(store->GetInt("Heart"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedStore,
+    testing::Values(
+        DamageCase{"Garbage",
+                   [](const fs::path& f) {
+                     std::string junk;
+                     for (int i = 0; i < 9000; ++i) junk += static_cast<char>((i * 7919) % 251);
+                     WriteBytes(f, junk);
+                   }},
+        // A stale log beside the garbage must go with it, not into the fresh store.
+        DamageCase{"GarbageWithLog",
+                   [](const fs::path& f) {
+                     WriteBytes(f, "this is not a database, just some text that happens to be here");
+                     WriteBytes(f.string() + "-wal", std::string(5000, 'w'));
+                   }},
+        DamageCase{"TruncatedToFirstPage",
+                   [](const fs::path& f) {
+                     MakeStore(f, 300);
+                     Truncate(f, 4096);
+                   }},
+        DamageCase{"TruncatedMidPage",
+                   [](const fs::path& f) {
+                     MakeStore(f, 300);
+                     Truncate(f, fs::file_size(f) / 2 + 100);
+                   }},
+        DamageCase{"TruncatedInsideHeader",
+                   [](const fs::path& f) {
+                     MakeStore(f, 300);
+                     Truncate(f, 60);
+                   }},
+        DamageCase{"Directory",
+                   [](const fs::path& f) {
+                     fs::create_directory(f);
+                     WriteBytes(f / "inside", "x");
+                   }},
+        DamageCase{"OtherTable", [](const fs::path& f) { Sql(f, "CREATE TABLE scores(name TEXT, points INT);"); }},
+        DamageCase{"PrefsTableOfAnotherShape",
+                   [](const fs::path& f) { Sql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"); }},
+        DamageCase{"ExtraTableBesideOurs",
+                   [](const fs::path& f) {
+                     MakeStore(f, 3);
+                     Sql(f, "CREATE TABLE extra(x);");
+                   }},
+        DamageCase{"ValueOfTheWrongKind",
+                   [](const fs::path& f) {
+                     MakeStore(f, 3);
+                     Sql(f,
+                         "PRAGMA ignore_check_constraints=ON;"
+                         "INSERT INTO prefs(key, type, value) VALUES('Heart', 0, 'seven');");
+                   }}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+TEST(PrefStoreFiles, AnEmptyFileIsAFreshStoreNotDamage) {
+  TempDir dir;
+  const fs::path file = dir.path / engine::kPrefFileName;
+  WriteBytes(file, "");
+  std::string message = "unset";
+  auto store = engine::OpenSqlitePrefStore(file, &message);
+  EXPECT_EQ(message, "");
+  EXPECT_TRUE(MovedAside(dir.path).empty());
+  store->SetInt("Level", 2);
+  store.reset();
+  store = engine::OpenSqlitePrefStore(file, &message);
+  EXPECT_EQ(store->GetInt("Level"), 2);
+}
+
+TEST(PrefStoreFiles, ASecondDamagedFileNeverReplacesTheFirstOneMovedAside) {
+  TempDir dir;
+  const fs::path file = dir.path / engine::kPrefFileName;
+  std::string message;
+  WriteBytes(file, std::string(600, 'a'));
+  engine::OpenSqlitePrefStore(file, &message).reset();
+  fs::remove(file);
+  for (const char* c : {"-wal", "-shm"}) fs::remove(file.string() + c);
+  WriteBytes(file, std::string(600, 'b'));
+  engine::OpenSqlitePrefStore(file, &message).reset();
+
+  std::vector<std::string> contents;
+  for (const auto& p : MovedAside(dir.path)) contents.push_back(ReadBytes(p));
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{std::string(600, 'a'), std::string(600, 'b')}));
+}
+
+TEST(PrefStoreFiles, NoUsableDirectoryFallsBackToMemoryAndSaysSo) {
+  TempDir dir;
+  // A regular file where the directory should be: nothing can be created below
+  // it, whoever runs the test.
+  WriteBytes(dir.path / "blocked", "x");
+  const fs::path file = dir.path / "blocked" / engine::kPrefFileName;
+
+  std::string message;
+  auto store = engine::OpenSqlitePrefStore(file, &message);
+  ASSERT_TRUE(store);
+  EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+  EXPECT_NE(message.find("memory"), std::string::npos) << message;
+  store->SetInt("Heart", 4);
+  EXPECT_EQ(store->GetInt("Heart"), 4);
+  EXPECT_EQ(ReadBytes(dir.path / "blocked"), "x");
+}
+
+// A write the file refuses is not reported as saved, yet the game keeps the
+// value for the rest of the run.
+TEST(PrefStoreFiles, AWriteTheFileRefusesIsReported) {
+  TempDir dir;
+  const fs::path file = dir.path / engine::kPrefFileName;
+  std::string message;
+  auto store = engine::OpenSqlitePrefStore(file, &message);
+  store->SetInt("Heart", 1);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("Heart", 2);
+  const std::string error = store->LastWriteError();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("Heart"), std::string::npos) << error;
+  EXPECT_EQ(store->GetInt("Heart"), 2);
+
+  store->SetInt("Diamond", 5);
+  EXPECT_EQ(store->LastWriteError(), "");
+  store.reset();
+  store = engine::OpenSqlitePrefStore(file, &message);
+  EXPECT_EQ(store->GetInt("Heart"), 1);
+  EXPECT_EQ(store->GetInt("Diamond"), 5);
+}
+
+TEST(PrefStoreGlobal, IsAMemoryStoreUntilOneIsInstalled) {
+  engine::Prefs().DeleteAll();
+  engine::Prefs().SetInt("x", 1);
+  EXPECT_EQ(engine::Prefs().GetInt("x"), 1);
+
+  auto mine = engine::MakeMemoryPrefStore();
+  mine->SetInt("x", 2);
+  PrefStore* raw = mine.get();
+  engine::InstallPrefs(std::move(mine));
+  EXPECT_EQ(&engine::Prefs(), raw);
+  EXPECT_EQ(engine::Prefs().GetInt("x"), 2);
+
+  engine::InstallPrefs(nullptr);
+  EXPECT_FALSE(engine::Prefs().HasKey("x"));
+}
+
+}  // namespace
