@@ -43,7 +43,7 @@ T FromValue(const Value& v) {
 }
 
 template <class Obj, class... P, std::size_t... I>
-void CallWith(Obj* obj, void (Obj::*fn)(P...), Args args, std::index_sequence<I...>) {
+void CallWith(Obj* obj, void (Obj::*fn)(P...), [[maybe_unused]] Args args, std::index_sequence<I...>) {
   (obj->*fn)(FromValue<P>(args[I])...);
 }
 }  // namespace detail

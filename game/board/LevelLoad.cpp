@@ -1,0 +1,130 @@
+#include "game/board/LevelLoad.h"
+
+#include <stdexcept>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "engine/World.h"
+#include "game/board/EnvironmentDesing.h"
+#include "game/core/DataWriteRead.h"
+#include "game/core/LevelRecord.h"
+#include "game/play/GameManager.h"
+
+namespace game {
+
+namespace {
+constexpr int kTestScene = 3;
+}
+
+void LevelLoad::RegisterOperations() { Expose("LevelDataRead", &LevelLoad::LevelDataRead); }
+
+void LevelLoad::Start() {
+  gameManager = engine::W().FindObjectOfType<GameManager>();
+  environmentDesing = engine::W().FindObjectOfType<EnvironmentDesing>();
+  pageIndex = engine::W().ActiveSceneIndex();
+  LevelDataRead();
+}
+
+void LevelLoad::LevelDataRead() {
+  auto& prefs = engine::Prefs();
+  std::optional<std::string> record;
+  bool ownLevel = false;
+  if (pageIndex == kTestScene) {
+    record = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+    if (relaodLevelBtn) relaodLevelBtn->SetActive(true);
+  } else if (prefs.GetInt("MyGame") != 0) {
+    ownLevel = true;
+    record = DataWriteRead::ReadMylevelString(prefs.GetInt("TempMyLevel", 1), DataWriteRead::kMyLevelsFile);
+    if (deletedLevelBtn) deletedLevelBtn->SetActive(true);
+    if (shareLevelBtn) shareLevelBtn->SetActive(true);
+  } else {
+    record = DataWriteRead::ReadGameLevelString(prefs.GetInt("TempLevel", 1));
+  }
+
+  if (!record || record->empty()) {
+    if (gameManager) gameManager->FinishPanel();
+    return;
+  }
+  try {
+    BuildBoard(*record);
+  } catch (const std::exception& e) {
+    engine::Log(std::string("level cannot be read: ") + e.what());
+    Unreadable(ownLevel);
+  }
+}
+
+void LevelLoad::BuildBoard(const std::string& text) {
+  RecordReadResult read = ReadLevelRecord(text);
+  const LevelRecord& r = read.record;
+  autoValue = r.autoValue;
+  if (read.headerRead >= 1) {
+    moveCount = r.moveCount;
+    if (gameManager) {
+      gameManager->moveCount = moveCount;
+      gameManager->MoveCountWrite();
+    }
+  }
+  if (read.headerRead >= 3 && read.sizeValid) {
+    width = r.width;
+    height = r.height;
+    grid = BoardGrid(width, height);
+    gridBackground = BoardGrid(width, height);
+    if (!environmentDesing) throw std::runtime_error("no board builder in the scene");
+    environmentDesing->AddAllBackgroundObject(width, height, gridBackground);
+    for (const LevelObject& o : r.objects) {
+      engine::Vec3 cell{static_cast<float>(o.x), 0, static_cast<float>(o.z)};
+      switch (o.kind) {
+        case ObjectName::Door: environmentDesing->AddDoorObject(cell, grid); break;
+        case ObjectName::Static: environmentDesing->AddStatickObject(cell, grid); break;
+        case ObjectName::Player:
+          playerCount += 1;
+          environmentDesing->AddPlayerObject(cell, grid);
+          break;
+        case ObjectName::Enemy: environmentDesing->AddEnemyObject(cell, grid); break;
+      }
+    }
+  }
+  if (!read.ok()) throw std::runtime_error(std::string(RecordErrorText(read.error)));
+  if (gameManager) {
+    gameManager->playerCount = playerCount;
+    gameManager->PlayerCountWrite();
+  }
+}
+
+void LevelLoad::Unreadable(bool ownLevel) {
+  if (infoText) infoText->gameObject().SetActive(true);
+  if (gameManager) {
+    if (ownLevel) {
+      gameManager->LevelClear(2.0f);
+    } else {
+      gameManager->Invoke("GoMenu", 2.0f);
+    }
+  }
+  if (infoText) infoText->text = "Incorrect  Data.\nLevel deleted";
+}
+
+void CameraPos::Start() {
+  levelLoad = engine::W().FindObjectOfType<LevelLoad>();
+  if (!levelLoad) return;
+  width = static_cast<float>(levelLoad->width);
+  engine::GameObject& self = gameObject();
+  engine::Vec3 p = self.position();
+  p.x = (width - 1) * 0.5f;
+  self.SetPosition(p);
+}
+
+void RandomColor::Start() {
+  auto* mat = gameObject().GetComponent<engine::MeshRenderer>();
+  if (!mat) return;
+  float r = engine::Random::Range(0.0f, 1.0f);
+  float g = engine::Random::Range(0.0f, 1.0f);
+  float b = engine::Random::Range(0.0f, 1.0f);
+  mat->emission = engine::Color{r, g, b, 1} * 1.0f;
+  mat->textureOffset = {engine::Random::Range(0.1f, 0.2f), engine::Random::Range(0.1f, 0.2f)};
+}
+
+void Destory::Start() { engine::W().Destroy(gameObject(), destoryTime); }
+
+}  // namespace game

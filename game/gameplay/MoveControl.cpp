@@ -1,0 +1,226 @@
+#include "game/gameplay/MoveControl.h"
+
+#include "engine/Animator.h"
+#include "engine/PrefStore.h"
+#include "engine/World.h"
+#include "game/board/LevelLoad.h"
+#include "game/gameplay/Movement.h"
+#include "game/meta/SoundManager.h"
+#include "game/play/GameManager.h"
+
+namespace game {
+
+namespace {
+constexpr int kGameScene = 1;
+
+// Tags name the kinds; anything else standing on a cell blocks like a block.
+CellKind KindOfTag(std::string_view tag) {
+  if (tag == "Player") return CellKind::Player;
+  if (tag == "Door") return CellKind::Door;
+  if (tag == "Enemy") return CellKind::Enemy;
+  return CellKind::Static;
+}
+}  // namespace
+
+CellKind KindOf(const engine::GameObject* object) {
+  return object == nullptr ? CellKind::Empty : KindOfTag(object->tag);
+}
+
+void MoveControl::RegisterOperations() {
+  Expose("PlayerMove", &MoveControl::PlayerMoveInt);
+  Expose("PlayerExit", &MoveControl::PlayerExit);
+  Expose("LoseControl", &MoveControl::LoseControl);
+  Expose("IsMove", &MoveControl::IsMove);
+  Expose("BackGroundPos", &MoveControl::BackGroundPosFloat);
+  Expose("JoystickInfo", &MoveControl::JoystickInfo);
+  Expose("JoystickInfoStart", &MoveControl::JoystickInfoStart);
+}
+
+void MoveControl::Start() {
+  startMove = false;
+  soundManager = SoundManager::Instance;
+  gameManager = engine::W().FindObjectOfType<GameManager>();
+  movement = gameObject().GetComponent<Movement>();
+  levelLoad = gameObject().GetComponent<LevelLoad>();
+  if (levelLoad) {
+    grid = &levelLoad->grid;
+    gridBackground = &levelLoad->gridBackground;
+    width = levelLoad->width;
+    height = levelLoad->height;
+  }
+  if (doorParticle) {
+    engine::GameObject& t = *doorParticle;
+    doorParticle = &engine::W().Instantiate(t, t.position(), t.rotation(), t.parent());
+  }
+  moveTxtValue.clear();
+
+  // The first built-in levels play their solution for the user.
+  auto& prefs = engine::Prefs();
+  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt("MyGame") == 0 && prefs.GetInt("Level", 1) <= 2) {
+    prefs.SetInt("JoystickInfo", 1);
+    JoystickInfo();
+  } else {
+    prefs.SetInt("JoystickInfo", 0);
+  }
+}
+
+void MoveControl::PlayerMove(DirectionName direction) {
+  engine::Vec3 step;
+  float markerAngle = 0;
+  switch (direction) {
+    case DirectionName::Left: step = {-1, 0, 0}, figureAngle_ = -90, markerAngle = 180; break;
+    case DirectionName::Right: step = {1, 0, 0}, figureAngle_ = 90, markerAngle = 0; break;
+    case DirectionName::Up: step = {0, 0, 1}, figureAngle_ = 0, markerAngle = 90; break;
+    case DirectionName::Down: step = {0, 0, -1}, figureAngle_ = 180, markerAngle = -90; break;
+    default: return;
+  }
+  StartCoroutine(Move(step, direction));
+  BackGroundPos(markerAngle);
+}
+
+engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
+  startMove = true;
+  if (movement) movement->ButtonsStatus(false, 0);
+  isPlayerExit = false;
+  isMove = false;
+  isSleep = false;
+  // The move is paid before anything moves.
+  if (gameManager) {
+    gameManager->moveCount -= 1;
+    gameManager->MoveCountWrite();
+  }
+
+  const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
+  const int passes = grid ? PassCount(direction, width, height) : 0;
+  const int pairs = grid ? ScanPairCount(direction, width, height) : 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int i = 0; i < pairs; ++i) {
+      const ScanPair p = ScanPairAt(direction, width, height, i);
+      engine::ObjectRef& target = (*grid)(p.tx, p.tz);
+      engine::ObjectRef& source = (*grid)(p.sx, p.sz);
+      engine::GameObject* figure = source.get();
+      switch (CellRule(KindOf(target.get()), KindOf(figure))) {
+        case CellAction::Move:
+          target = figure;
+          source = nullptr;
+          figure->SetRotation(facing);
+          figure->Translate(step);
+          isMove = true;
+          isSleep = true;
+          break;
+        case CellAction::Exit: {
+          figure->SetRotation(facing);
+          figure->Translate(step);
+          engine::ObjectRef leaving = figure;
+          co_await moveSpeed;
+          if (leaving) StartCoroutine(PlayerExitAnime(leaving));
+          PlayerExit();
+          source = nullptr;
+          isSleep = true;
+          break;
+        }
+        case CellAction::Death:
+          figure->SetRotation(facing);
+          figure->Translate(step);
+          if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
+          LoseControl();
+          source = nullptr;
+          isSleep = true;
+          break;
+        case CellAction::None: break;
+      }
+    }
+    if (isSleep) {
+      if (isMove && soundManager) soundManager->SoundPlayRun();
+      co_await moveSpeed;
+      isSleep = false;
+    }
+  }
+
+  if (isMove || isPlayerExit) {
+    JoystickInfo();
+    if (joystickInfoButton) joystickInfoButton->interactable = false;
+    moveTxtValue += DirectionLetter(direction);
+    if (gameManager) gameManager->LoseControl(0);
+  } else {
+    // Nothing moved or left: the move is given back.
+    if (gameManager) {
+      gameManager->moveCount += 1;
+      gameManager->MoveCountWrite();
+    }
+    if (soundManager) soundManager->SoundPlayError();
+  }
+  if (engine::Prefs().GetInt("JoystickInfo") == 0 && movement)
+    movement->ButtonsStatus(true, static_cast<int>(direction));
+}
+
+void MoveControl::PlayerExit() {
+  isPlayerExit = true;
+  if (gameManager) gameManager->WinControl(1);
+  if (soundManager) soundManager->SoundPlayExit();
+}
+
+engine::Routine MoveControl::PlayerExitAnime(engine::ObjectRef figure) {
+  if (!figure) co_return;
+  if (auto* effect = figure->child(0)) effect->SetActive(true);
+  while (figure && figure->position().y < 5.0f) {
+    figure->Translate(zVector3);
+    co_await playerJumpWait;
+  }
+}
+
+void MoveControl::LoseControl() {
+  if (soundManager) soundManager->SoundPlayCrash();
+  if (gameManager) {
+    gameManager->moveCount = 0;
+    gameManager->LoseControl(0);
+  }
+}
+
+void MoveControl::IsMove() {
+  if (soundManager) soundManager->SoundPlayRun();
+}
+
+void MoveControl::BackGroundPos(float angle) {
+  const bool straight = angle == 0 || angle == 90 || angle == 180 || angle == -90;
+  const engine::Quat rotation = straight ? engine::Quat::Euler(90, -90, angle) : engine::Quat{};
+  if (!gridBackground) return;
+  for (int x = 0; x < gridBackground->width(); ++x)
+    for (int z = 0; z < gridBackground->height(); ++z)
+      if (engine::GameObject* tile = (*gridBackground)(x, z).get())
+        if (engine::GameObject* marker = tile->child(0)) marker->SetRotation(rotation);
+}
+
+void MoveControl::JoystickInfo() {
+  const std::string empty;
+  const std::string& hint = levelLoad ? levelLoad->autoValue : empty;
+  if (hint.empty() || moveValue >= static_cast<int>(hint.size()) || engine::Prefs().GetInt("JoystickInfo") != 1) {
+    if (joystickInfo) joystickInfo->SetActive(false);
+    return;
+  }
+  if (joystickInfo) {
+    joystickInfo->SetActive(true);
+    for (int i = 0; i < 4; ++i)
+      if (auto* arrow = joystickInfo->child(i)) arrow->SetActive(false);
+  }
+  auto dir = DirectionFromLetter(hint[static_cast<std::size_t>(moveValue)]);
+  if (dir && *dir != DirectionName::Center) {
+    int index = static_cast<int>(*dir);
+    if (joystickInfo)
+      if (auto* arrow = joystickInfo->child(index)) arrow->SetActive(true);
+    if (movement) movement->ButtonsActive(index);
+  }
+  moveValue += 1;
+}
+
+void MoveControl::JoystickInfoStart() {
+  auto& prefs = engine::Prefs();
+  if (prefs.GetInt("Diamond") < 20 || prefs.GetInt("TempLevel", 1) <= 2) return;
+  prefs.SetInt("JoystickInfo", 1);
+  prefs.SetInt("Diamond", prefs.GetInt("Diamond") - 20);
+  if (joystickInfoButton) joystickInfoButton->interactable = false;
+  if (gameManager) gameManager->DiamondCountWrite();
+  JoystickInfo();
+}
+
+}  // namespace game

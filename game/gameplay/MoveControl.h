@@ -1,0 +1,68 @@
+#pragma once
+// The move routine: one press slides every figure pass by pass, with exits,
+// deaths, the floor markers and the hint.
+
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/UI.h"
+#include "game/core/BoardGrid.h"
+#include "game/core/BoardRule.h"
+#include "game/core/Types.h"
+
+namespace game {
+
+class LevelLoad;
+class SoundManager;
+class GameManager;
+class Movement;
+
+class MoveControl : public engine::Component {
+  QF_COMPONENT(MoveControl)
+ public:
+  int width = 0;
+  int height = 0;
+  int moveValue = 0;
+  bool isPlayerExit = false;
+  bool isMove = false;
+  bool isSleep = false;
+  bool startMove = false;
+  BoardGrid* grid = nullptr;            // the loader's grids themselves
+  BoardGrid* gridBackground = nullptr;
+  engine::ObjectRef doorParticle;
+  engine::ObjectRef joystickInfo;       // children 0..3: left, right, up, down arrows
+  engine::Handle<engine::Button> joystickInfoButton;
+  engine::Handle<LevelLoad> levelLoad;
+  engine::Handle<SoundManager> soundManager;
+  engine::Handle<GameManager> gameManager;
+  engine::Handle<Movement> movement;
+  std::string moveTxtValue;
+  // Made once and reused for every pause.
+  engine::WaitForSeconds playerJumpWait{0.02f};
+  engine::WaitForSeconds moveSpeed{0.25f};
+  engine::Vec3 zVector3{0, 0.12f, 0};
+
+  void RegisterOperations() override;
+  void Start() override;
+
+  void PlayerMove(DirectionName direction);
+  engine::Routine Move(engine::Vec3 step, DirectionName direction);
+  void PlayerExit();
+  engine::Routine PlayerExitAnime(engine::ObjectRef figure);
+  void LoseControl();
+  void IsMove();
+  void BackGroundPos(float angle);
+  void JoystickInfo();
+  void JoystickInfoStart();
+
+ private:
+  void PlayerMoveInt(int direction) { PlayerMove(static_cast<DirectionName>(direction)); }
+  void BackGroundPosFloat(float angle) { BackGroundPos(angle); }
+  float figureAngle_ = 0;
+};
+
+// Kind of what stands on a cell, by its tag.
+CellKind KindOf(const engine::GameObject* object);
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// The heart refill countdown of a scene.
+
+#include "engine/Object.h"
+#include "engine/UI.h"
+
+namespace game {
+
+class MyTimer : public engine::Component {
+  QF_COMPONENT(MyTimer)
+ public:
+  float totalTime = 0;     // seconds left
+  bool timerStart = false; // the countdown runs
+  engine::Handle<engine::Text> timeText;
+  bool startAd = true;     // cleared on the first frame the countdown runs
+
+  void RegisterOperations() override;
+  void Update() override;
+  void StartAd();
+  void DisplayTime(float timeToDisplay);
+};
+
+}  // namespace game

@@ -1,0 +1,455 @@
+#include "game/play/GameManager.h"
+
+#include <charconv>
+
+#include "engine/Animator.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "game/core/DataWriteRead.h"
+#include "game/core/LevelRecord.h"
+#include "game/gameplay/MoveControl.h"
+#include "game/meta/MyTimer.h"
+#include "game/meta/SoundManager.h"
+
+namespace game {
+
+namespace {
+constexpr int kGameScene = 1;
+constexpr int kTestScene = 3;
+constexpr float kHeartRefillSeconds = 10;
+constexpr int kScoreStep = 141;
+
+engine::PrefStore& P() { return engine::Prefs(); }
+void Add(std::string_view key, int delta, int def = 0) { P().SetInt(key, P().GetInt(key, def) + delta); }
+
+// Pieces 2 .. last-but-one of a record, each followed by '#'.
+std::string BoardPieces(const std::vector<std::string_view>& pieces) {
+  std::string out;
+  for (std::size_t i = 2; i + 1 < pieces.size(); ++i) {
+    out += pieces[i];
+    out += '#';
+  }
+  return out;
+}
+
+std::optional<int> ParseInt(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  int v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return {};
+  return v;
+}
+}  // namespace
+
+void GameManager::RegisterOperations() {
+  Expose("PlayerCountWrite", &GameManager::PlayerCountWrite);
+  Expose("MoveCountWrite", &GameManager::MoveCountWrite);
+  Expose("HeartCountWrite", &GameManager::HeartCountWrite);
+  Expose("DiamondCountWrite", &GameManager::DiamondCountWrite);
+  Expose("LevelWrite", &GameManager::LevelWrite);
+  Expose("ScoreWrite", &GameManager::ScoreWrite);
+  Expose("ScoreWriteEffect", &GameManager::ScoreWriteEffect);
+  Expose("JoystickInfoStatus", &GameManager::JoystickInfoStatus);
+  Expose("LoseControl", &GameManager::LoseControl);
+  Expose("WinControl", &GameManager::WinControl);
+  Expose("Level", &GameManager::Level);
+  Expose("LevelClear", &GameManager::LevelClear);
+  Expose("FinishPanel", &GameManager::FinishPanel);
+  Expose("GameInfoPanelOpen", &GameManager::GameInfoPanelOpen);
+  Expose("GameInfoPanel", &GameManager::GameInfoPanel);
+  Expose("InfoPanelChildHide", &GameManager::InfoPanelChildHide);
+  Expose("NoHeartStart", &GameManager::NoHeartStart);
+  Expose("LoseSoundPlay", &GameManager::LoseSoundPlay);
+  Expose("Refresh", &GameManager::Refresh);
+  Expose("RefreshBack", &GameManager::RefreshBack);
+  Expose("GoBack", &GameManager::GoBack);
+  Expose("GoMenu", &GameManager::GoMenu);
+  Expose("TestLevelNewValue", &GameManager::TestLevelNewValue);
+  Expose("SaveCreateLevel", &GameManager::SaveCreateLevel);
+  // The routines, started as their callers start them.
+  RegisterOperation("AddScore", [this](engine::Args a) {
+    int score = engine::detail::FromValue<int>(a.size() == 1 ? a[0] : throw engine::BadArguments("expected 1 argument"));
+    StartCoroutine(AddScore(score));
+  });
+  RegisterOperation("AddDiamondShow", [this](engine::Args a) {
+    if (a.size() != 2) throw engine::BadArguments("expected 2 arguments");
+    StartCoroutine(AddDiamondShow(engine::detail::FromValue<float>(a[0]), engine::detail::FromValue<int>(a[1])));
+  });
+  RegisterOperation("AddHeartShow", [this](engine::Args a) {
+    if (a.size() != 2) throw engine::BadArguments("expected 2 arguments");
+    StartCoroutine(AddHeartShow(engine::detail::FromValue<float>(a[0]), engine::detail::FromValue<int>(a[1])));
+  });
+  RegisterOperation("RemoveHeartShow", [this](engine::Args a) {
+    if (a.size() != 1) throw engine::BadArguments("expected 1 argument");
+    StartCoroutine(RemoveHeartShow(engine::detail::FromValue<float>(a[0])));
+  });
+  RegisterOperation("RemovePlayerShow", [this](engine::Args a) {
+    if (a.size() != 1) throw engine::BadArguments("expected 1 argument");
+    StartCoroutine(RemovePlayerShow(engine::detail::FromValue<float>(a[0])));
+  });
+}
+
+void GameManager::Start() {
+  timer = engine::W().FindObjectOfType<MyTimer>();
+  soundManager = SoundManager::Instance;
+  pageIndex = engine::W().ActiveSceneIndex();
+  LevelWrite();
+  ScoreWrite();
+  HeartCountWrite();
+  DiamondCountWrite();
+  JoystickInfoStatus();
+  if (soundManager) soundManager->SetMusicVolume(1);
+  // The rewarded heart advertisement offered at a low heart count comes with
+  // the advertising service; without one there is nothing to show.
+}
+
+// --- counters ----------------------------------------------------------------
+
+void GameManager::PlayerCountWrite() {
+  if (playerCountTxt) playerCountTxt->text = engine::Format::Plain(playerCount);
+}
+
+void GameManager::MoveCountWrite() {
+  if (moveCountTxt) moveCountTxt->text = engine::Format::Plain(moveCount);
+}
+
+void GameManager::HeartCountWrite() {
+  if (heartCountTxt) heartCountTxt->text = engine::Format::Plain(P().GetInt("Heart"));
+}
+
+void GameManager::DiamondCountWrite() {
+  if (diamondTxt) diamondTxt->text = engine::Format::Plain(P().GetInt("Diamond"));
+}
+
+void GameManager::LevelWrite() {
+  std::string shortLabel = "T";
+  std::string panelLabel = "LEVEL TEST";
+  if (pageIndex == kGameScene) {
+    int n = P().GetInt("MyGame") != 0 ? P().GetInt("TempMyLevel", 1) : P().GetInt("TempLevel", 1);
+    shortLabel = engine::Format::TwoDigits(n);
+    panelLabel = "LEVEL " + shortLabel;
+  }
+  if (levelTxt) levelTxt->text = shortLabel;
+  if (LevelPanelTxt) LevelPanelTxt->text = panelLabel;
+}
+
+void GameManager::ScoreWrite() {
+  if (scoreTxt) scoreTxt->text = engine::Format::Currency(P().GetInt("Score"));
+}
+
+void GameManager::ScoreWriteEffect(int score) {
+  if (scoreTxt) scoreTxt->text = engine::Format::Currency(score);
+}
+
+void GameManager::JoystickInfoStatus() {
+  if (pageIndex == kGameScene) {
+    if (joystickInfoBtn) joystickInfoBtn->gameObject().SetActive(true);
+    bool interactable = false;
+    if (P().GetInt("MyGame") == 0 && P().GetInt("Level", 1) <= 2) {
+      P().SetInt("JoystickInfo", 1);  // the first two levels guide for free
+    } else if (P().GetInt("Diamond") >= 20) {
+      interactable = true;
+    } else {
+      P().SetInt("JoystickInfo", 0);
+    }
+    if (joystickInfoBtn) joystickInfoBtn->interactable = interactable;
+    return;
+  }
+  P().SetInt("JoystickInfo", 0);
+  if (joystickInfoBtn) joystickInfoBtn->gameObject().SetActive(false);
+}
+
+// --- win and lose ------------------------------------------------------------
+
+void GameManager::ShowView(int index, bool shown) {
+  if (!infoPanel) return;
+  if (auto* view = infoPanel->child(index)) view->SetActive(shown);
+}
+
+bool GameManager::ViewShown(int index) const {
+  if (!infoPanel) return false;
+  auto* view = infoPanel->child(index);
+  return view && view->activeSelf();
+}
+
+void GameManager::PlayWin() {
+  if (soundManager) soundManager->SoundPlayWin();
+}
+
+void GameManager::LoseControl(int Decrease) {
+  moveCount -= Decrease;
+  if (moveCount <= 0 && !gameOver) {
+    if (pageIndex == kGameScene) {
+      Add("Heart", -1);
+      if (P().GetInt("MyGame") == 0) StartCoroutine(AddScore(-(P().GetInt("Level", 1) + 250)));
+      if (P().GetInt("Heart") <= 0) {
+        ShowView(2, true);
+        std::int64_t due = engine::LocalClock::NowTicks() + static_cast<std::int64_t>(kHeartRefillSeconds) *
+                                                                engine::kTicksPerSecond;
+        P().SetString("TimerStartTime", engine::DateBinaryText(engine::DateToBinary(due)));
+        if (timer) timer->totalTime = kHeartRefillSeconds;
+        Invoke("NoHeartStart", 3);
+      } else {
+        ShowView(1, true);
+      }
+      ShowView(5, true);
+      ShowView(7, true);
+      Invoke("LoseSoundPlay", 0.5f);
+      Invoke("GameInfoPanelOpen", 2);
+      StartCoroutine(RemoveHeartShow(1));
+    } else {
+      ShowView(1, true);
+      if (infoPanel)
+        if (auto* view = infoPanel->child(1))
+          if (auto* c = view->child(1)) c->SetActive(false);
+      ShowView(4, true);
+      if (soundManager) soundManager->SoundPlayLose();
+      Invoke("GameInfoPanelOpen", 2);
+    }
+    gameOver = true;
+  }
+  Invoke("MoveCountWrite", 0);
+}
+
+void GameManager::WinControl(int value) {
+  playerCount -= value;
+  if (playerCount <= 0 && !gameOver) {
+    gameOver = true;
+    if (pageIndex == kGameScene) {
+      PlayWin();
+      if (P().GetInt("TempLevel", 1) >= P().GetInt("Level", 1) && P().GetInt("MyGame") == 0) {
+        Add("Diamond", 1);
+        StartCoroutine(AddScore(10000));
+        StartCoroutine(AddDiamondShow(2, 0));
+      }
+      ShowView(0, true);
+      ShowView(5, true);
+      ShowView(7, true);
+      Level();
+      Invoke("GameInfoPanelOpen", 2);
+    } else {
+      ShowView(3, true);
+      ShowView(4, true);
+      PlayWin();
+      Invoke("GameInfoPanelOpen", 2);
+      TestLevelNewValue();
+    }
+  }
+  StartCoroutine(RemovePlayerShow(0));
+}
+
+void GameManager::Level() {
+  if (P().GetInt("MyGame") != 0) {
+    Add("MyLevel", 1, 1);
+    Add("TempMyLevel", 1, 1);
+    return;
+  }
+  if (P().GetInt("TempLevel", 1) == P().GetInt("Level", 1)) Add("Level", 1, 1);
+  Add("TempLevel", 1, 1);
+}
+
+void GameManager::LevelClear(float laterTime) {
+  const std::string file(DataWriteRead::kMyLevelsFile);
+  int number = P().GetInt("TempMyLevel", 1);
+  // Only that line goes, even when another line holds the same level.
+  std::vector<std::string> lines = DataWriteRead::SplitFileLines(DataWriteRead::ReadAllString(file));
+  if (number >= 1 && number <= static_cast<int>(lines.size())) {
+    lines.erase(lines.begin() + (number - 1));
+    std::string text;
+    for (auto& l : lines) text += l + "\n";
+    DataWriteRead::WriteString(text, file);
+  }
+  DataWriteRead::RemoveLines(file);
+  if (infoTxt) infoTxt->text = "Level Deleted";
+  int n = DataWriteRead::MyLevelLineCount(file);
+  if (n <= 0) {
+    P().SetInt("TempMyLevel", 1);
+    P().SetInt("MyGame", 0);
+  } else if (number >= n) {
+    P().SetInt("TempMyLevel", n);
+  }
+  Invoke("GoMenu", laterTime);
+}
+
+void GameManager::FinishPanel() {
+  PlayWin();
+  GameInfoPanelOpen();
+  ShowView(6, true);
+  ShowView(8, false);
+}
+
+void GameManager::GameInfoPanelOpen() {
+  if (soundManager) soundManager->SetMusicVolume(0.1f);
+  if (infoPanel) infoPanel->SetActive(true);
+}
+
+void GameManager::GameInfoPanel() {
+  GameInfoPanelOpen();
+  Invoke("Refresh", 3);
+}
+
+void GameManager::InfoPanelChildHide() {
+  if (!infoPanel) return;
+  for (auto* view : infoPanel->children()) view->SetActive(false);
+}
+
+void GameManager::NoHeartStart() {
+  if (timer) timer->timerStart = true;
+}
+
+void GameManager::LoseSoundPlay() {
+  if (soundManager) soundManager->SoundPlayLose();
+}
+
+void GameManager::Refresh() { engine::W().LoadScene(engine::W().ActiveSceneName()); }
+
+void GameManager::RefreshBack() {
+  if (P().GetInt("Heart") < 2) {
+    // Restarting on the last heart loses the play with all its consequences.
+    moveCount = 0;
+    LoseControl(0);
+    return;
+  }
+  Add("Heart", -1);
+  engine::W().LoadScene(engine::W().ActiveSceneName());
+}
+
+void GameManager::GoBack() { engine::W().LoadScene(engine::W().ActiveSceneIndex() == kTestScene ? "03Create" : "01Menu"); }
+
+void GameManager::GoMenu() { engine::W().LoadScene("01Menu"); }
+
+// --- test play and save ------------------------------------------------------
+
+void GameManager::TestLevelNewValue() {
+  auto line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  if (!line) return;
+  auto pieces = SplitPieces(*line, '#');
+  auto budget = pieces.size() > 1 ? ParseInt(pieces[1]) : std::nullopt;
+  if (!budget) {
+    engine::Log("working level has no budget; left unchanged");
+    return;
+  }
+  int used = *budget - moveCount;
+  DataWriteRead::WriteString("#" + std::to_string(used) + "#" + BoardPieces(pieces), DataWriteRead::kTestFile);
+}
+
+void GameManager::SaveCreateLevel() {
+  auto* mc = engine::W().FindObjectOfType<MoveControl>();
+  auto line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  if (!line) return;
+  auto pieces = SplitPieces(*line, '#');
+  auto budget = pieces.size() > 1 ? ParseInt(pieces[1]) : std::nullopt;
+  if (!budget) {
+    engine::Log("working level has no budget; not saved");
+    return;
+  }
+  std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(*budget) + "#" +
+                       BoardPieces(pieces);
+  DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
+  engine::W().LoadScene("03Create");
+}
+
+// --- counter animations ------------------------------------------------------
+
+void GameManager::SetCounterParameter(const engine::Handle<engine::Text>& counter, std::string_view parameter) {
+  if (!counter) return;
+  if (auto* parent = counter->gameObject().parent())
+    if (auto* anim = parent->GetComponent<engine::Animator>()) anim->SetBool(parameter, true);
+}
+
+engine::Routine GameManager::AddScore(int score) {
+  if (P().GetInt("TempLevel", 1) < P().GetInt("Level", 1) ||
+      (P().GetInt("JoystickInfo") != 0 && P().GetInt("Level", 1) > 2))
+    co_return;
+  Add("Score", score);
+  co_await engine::WaitForSeconds{1.5f};
+  const int base = P().GetInt("Score") - score;
+  int a = 0;
+  while (score >= a) {
+    a += kScoreStep;
+    ScoreWriteEffect(base + a);
+    co_await engine::WaitForEndOfFrame{};
+  }
+  ScoreWrite();
+  if (soundManager) soundManager->SoundPlayCash();
+  // A positive gain is posted to the leaderboard once a game-services
+  // connection exists; without one there is nobody to tell.
+}
+
+engine::Routine GameManager::AddDiamondShow(float nextTime, int diamondCount) {
+  Add("Diamond", diamondCount);
+  co_await engine::WaitForSeconds{nextTime};
+  SetCounterParameter(diamondTxt, "AddDiamond");
+}
+
+engine::Routine GameManager::AddHeartShow(float nextTime, int heartCount) {
+  if (timer) {
+    timer->totalTime = 0;
+    timer->timerStart = false;
+  }
+  Add("Heart", heartCount);
+  co_await engine::WaitForSeconds{nextTime};
+  SetCounterParameter(heartCountTxt, "AddHeard");
+  if (ViewShown(2)) {
+    ShowView(1, true);
+    ShowView(2, false);
+  }
+}
+
+engine::Routine GameManager::RemoveHeartShow(float nextTime) {
+  co_await engine::WaitForSeconds{nextTime};
+  SetCounterParameter(heartCountTxt, "RemoveHeard");
+}
+
+engine::Routine GameManager::RemovePlayerShow(float nextTime) {
+  co_await engine::WaitForSeconds{nextTime};
+  SetCounterParameter(playerCountTxt, "PlayerRemoveShow");
+}
+
+// --- AddHandler --------------------------------------------------------------
+
+void AddHandler::RegisterOperations() {
+  Expose("AddDiamondEvent", &AddHandler::AddDiamondEvent);
+  Expose("AddHeartEvent", &AddHandler::AddHeartEvent);
+  Expose("RemoveHeartEvent", &AddHandler::RemoveHeartEvent);
+  Expose("RemovePlayerEvent", &AddHandler::RemovePlayerEvent);
+}
+
+void AddHandler::Start() {
+  soundManager = SoundManager::Instance;
+  gameManager = engine::W().FindObjectOfType<GameManager>();
+}
+
+void AddHandler::Clear(std::string_view parameter) {
+  if (auto* anim = gameObject().GetComponent<engine::Animator>()) anim->SetBool(parameter, false);
+}
+
+void AddHandler::AddDiamondEvent() {
+  if (soundManager) soundManager->SoundPlayCash();
+  if (gameManager) gameManager->DiamondCountWrite();
+  Clear("AddDiamond");
+}
+
+void AddHandler::AddHeartEvent() {
+  if (soundManager) soundManager->SoundPlayCash();
+  if (gameManager) gameManager->HeartCountWrite();
+  Clear("AddHeard");
+}
+
+void AddHandler::RemoveHeartEvent() {
+  if (soundManager) soundManager->SoundPlayCrash();
+  if (gameManager) gameManager->HeartCountWrite();
+  Clear("RemoveHeard");
+}
+
+void AddHandler::RemovePlayerEvent() {
+  if (gameManager) gameManager->PlayerCountWrite();
+  Clear("PlayerRemoveShow");
+}
+
+}  // namespace game

@@ -1,0 +1,103 @@
+#pragma once
+// The controller of one play of a level: counters, win and loss with their
+// consequences, and the animated display of gains and losses.
+
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/UI.h"
+
+namespace game {
+
+class SoundManager;
+class MoveControl;
+class MyTimer;
+
+class GameManager : public engine::Component {
+  QF_COMPONENT(GameManager)
+ public:
+  engine::Handle<engine::Text> playerCountTxt;
+  engine::Handle<engine::Text> moveCountTxt;
+  engine::Handle<engine::Text> heartCountTxt;
+  engine::Handle<engine::Text> levelTxt;
+  engine::Handle<engine::Text> LevelPanelTxt;
+  engine::Handle<engine::Text> diamondTxt;
+  engine::Handle<engine::Text> infoTxt;
+  engine::Handle<engine::Text> scoreTxt;
+  engine::Handle<engine::Button> joystickInfoBtn;
+  engine::ObjectRef infoPanel;  // nine child views
+  bool gameOver = false;
+  int moveCount = 0;
+  int playerCount = 0;
+  int pageIndex = 0;
+  engine::Handle<SoundManager> soundManager;
+  engine::Handle<MoveControl> moveControl;
+  engine::Handle<MyTimer> timer;
+
+  void RegisterOperations() override;
+  void Start() override;
+
+  // Counters.
+  void PlayerCountWrite();
+  void MoveCountWrite();
+  void HeartCountWrite();
+  void DiamondCountWrite();
+  void LevelWrite();
+  void ScoreWrite();
+  void ScoreWriteEffect(int score);
+  void JoystickInfoStatus();
+
+  // Win and lose rules.
+  void LoseControl(int Decrease);
+  void WinControl(int value);
+  void Level();
+  void LevelClear(float laterTime);
+  void FinishPanel();
+  void GameInfoPanelOpen();
+  void GameInfoPanel();
+  void InfoPanelChildHide();
+  void NoHeartStart();
+  void LoseSoundPlay();
+  void Refresh();
+  void RefreshBack();
+  void GoBack();
+  void GoMenu();
+
+  // Test play and save of an edited level.
+  void TestLevelNewValue();
+  void SaveCreateLevel();
+
+  // Stepping routines of the counter animations.
+  engine::Routine AddScore(int score);
+  engine::Routine AddDiamondShow(float nextTime, int diamondCount);
+  engine::Routine AddHeartShow(float nextTime, int heartCount);
+  engine::Routine RemoveHeartShow(float nextTime);
+  engine::Routine RemovePlayerShow(float nextTime);
+
+ private:
+  void ShowView(int index, bool shown);
+  bool ViewShown(int index) const;
+  void SetCounterParameter(const engine::Handle<engine::Text>& counter, std::string_view parameter);
+  void PlayWin();
+};
+
+// Receives the counters' animation events and redraws the counter.
+class AddHandler : public engine::Component {
+  QF_COMPONENT(AddHandler)
+ public:
+  engine::Handle<SoundManager> soundManager;
+  engine::Handle<GameManager> gameManager;
+
+  void RegisterOperations() override;
+  void Start() override;
+  void AddDiamondEvent();
+  void AddHeartEvent();
+  void RemoveHeartEvent();
+  void RemovePlayerEvent();
+
+ private:
+  void Clear(std::string_view parameter);
+};
+
+}  // namespace game

@@ -1,0 +1,248 @@
+// "02Game" and "04Test": the board, the counters, the direction buttons with
+// the hint, and the result panel.
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/World.h"
+#include "game/board/EnvironmentDesing.h"
+#include "game/board/LevelLoad.h"
+#include "game/gameplay/MoveControl.h"
+#include "game/gameplay/Movement.h"
+#include "game/meta/MyTimer.h"
+#include "game/play/GameManager.h"
+#include "scenes/SceneBuilders.h"
+#include "scenes/Scenes.h"
+#include "scenes/SceneCommon.h"
+#include "scenes/UiKit.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::UIStyle;
+using namespace ui;
+
+constexpr float kBoardTop = 430;
+constexpr float kBoardHeight = 930;
+constexpr Rect kCard{90, 520, 900, 720};
+
+// A counter: a pill that pulses through its animator, its number inside.
+engine::Text& Counter(std::string name, std::string textName, Rect rect, std::string icon, engine::Color tint,
+                      std::vector<engine::Animator::Clip> clips) {
+  GameObject& pill = Element(std::move(name), nullptr, rect, UIStyle::Badge);
+  pill.GetComponent<engine::UIRect>()->icon = std::move(icon);
+  pill.GetComponent<engine::UIRect>()->color = tint;
+  auto& anim = pill.AddComponent<engine::Animator>();
+  for (auto& c : clips) anim.AddParameter(c.parameter);
+  anim.clips = std::move(clips);
+  pill.AddComponent<AddHandler>();
+  return Label(std::move(textName), &pill, {rect.x + 90, rect.y, rect.w - 110, rect.h}, "0", 60, palette::kInk,
+               engine::TextAlign::Center);
+}
+
+// The card of a result view, its title inside.
+GameObject& Card(GameObject& view, std::string title, engine::Color accent) {
+  GameObject& card = Child(view, kCard, UIStyle::Panel);
+  ChildLabel(card, {kCard.x, kCard.y + 160, kCard.w, 120}, std::move(title), 76, accent).bold = true;
+  return card;
+}
+
+struct ViewSet {
+  GameObject* panel = nullptr;
+  engine::Handle<engine::Text> timeText;
+};
+
+// The nine views of the result panel, by position.
+ViewSet BuildResultPanel(GameManager& gm, bool testScene) {
+  GameObject& panel = Element("GameManager.infoPanel", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
+  auto view = [&](bool shown) -> GameObject& {
+    GameObject& v = Child(panel, {0, 0, 1080, 1920});
+    v.SetActive(shown);
+    return v;
+  };
+  const float bx = kCard.x + 150, bw = kCard.w - 300;
+
+  GameObject& v0 = view(false);  // won
+  Card(v0, "LEVEL COMPLETE", palette::kGood);
+  auto& next = ChildButton(v0, {bx, 1060, bw, 140}, UIStyle::Primary, "NEXT", "next");
+  BindClick(next, gm, "Refresh");
+
+  GameObject& v1 = view(false);  // lost, hearts remain
+  Card(v1, "OUT OF MOVES", palette::kWarm);
+  ChildLabel(v1, {kCard.x, 860, kCard.w, 80}, "-1 heart", 48, palette::kHeart);
+  auto& retry = ChildButton(v1, {bx, 1060, bw, 140}, UIStyle::Primary, "RETRY", "restart");
+  BindClick(retry, gm, "InfoPanelChildHide");
+  BindClick(retry, gm, "Refresh");
+
+  GameObject& v2 = view(false);  // lost, no hearts left
+  Card(v2, "NO HEARTS LEFT", palette::kHeart);
+  ChildLabel(v2, {kCard.x, 830, kCard.w, 70}, "Two hearts come back in", 44, palette::kMuted);
+  auto& time = Label("MyTimer.timeText", &v2, {kCard.x, 910, kCard.w, 140}, "00:10", 110, palette::kInk);
+  time.bold = true;
+
+  GameObject& v3 = view(false);  // test won
+  Card(v3, "TEST PASSED", palette::kGood);
+  ChildLabel(v3, {kCard.x, 840, kCard.w, 120}, "Save it to your levels\nwith the moves you played", 42,
+             palette::kMuted);
+  auto& save = Element("GameManager.SaveCreateLevel", &v3, {bx, 1060, bw, 140}, UIStyle::Primary);
+  AddText(save, "SAVE", 52, palette::kPaper).bold = true;
+  auto& saveBtn = save.AddComponent<engine::Button>();
+  BindClick(saveBtn, gm, "SaveCreateLevel");
+
+  GameObject& v4 = view(false);  // any test result
+  auto& toEditor = ChildButton(v4, {kCard.x, 1280, 430, 140}, UIStyle::Secondary, "EDITOR", "back");
+  BindClick(toEditor, gm, "GoBack");
+  auto& again = ChildButton(v4, {kCard.x + 470, 1280, 430, 140}, UIStyle::Secondary, "AGAIN", "restart");
+  BindClick(again, gm, "Refresh");
+
+  GameObject& v5 = view(false);  // any game result
+  auto& menu = ChildButton(v5, {kCard.x + 150, 1280, kCard.w - 300, 140}, UIStyle::Secondary, "MENU", "home");
+  BindClick(menu, gm, "GoMenu");
+
+  GameObject& v6 = view(false);  // nothing left to play
+  Card(v6, "ALL LEVELS DONE", palette::kAccent);
+  ChildLabel(v6, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
+             palette::kMuted);
+  auto& finishMenu = ChildButton(v6, {bx, 1060, bw, 140}, UIStyle::Primary, "MENU", "home");
+  BindClick(finishMenu, gm, "GoMenu");
+
+  GameObject& v7 = view(false);  // any game result: the stars over the card
+  ChildLabel(v7, {kCard.x, 400, kCard.w, 100}, "", 10, palette::kMuted);
+  v7.GetComponent<engine::UIRect>()->icon = "";
+  Child(v7, {440, 410, 200, 90}, UIStyle::Label).GetComponent<engine::UIRect>()->icon = "star";
+
+  GameObject& v8 = view(true);  // the level title on the card
+  auto& title = Label("GameManager.LevelPanelTxt", &v8, {kCard.x + 200, kCard.y + 40, kCard.w - 400, 100},
+                      testScene ? "LEVEL TEST" : "LEVEL 01", 56, palette::kMuted);
+  title.bold = true;
+  gm.LevelPanelTxt = &title;
+
+  panel.SetActive(false);
+  return {&panel, &time};
+}
+
+void BuildPlayScene(bool testScene) {
+  MakeSoundService();
+  Canvas();
+  EnvironmentDesing& builder = MakeBoardBuilder();
+  (void)builder;
+
+  GameObject& camera = MakeBoardCamera(kBoardTop, kBoardHeight);
+  auto& camPos = camera.AddComponent<CameraPos>();
+  camPos.cam = &camera;
+  camPos.startOrder = start_order::kCamera;
+
+  GameObject& rules = engine::W().CreateObject("GameManager");
+  auto& gm = rules.AddComponent<GameManager>();
+  gm.startOrder = start_order::kRules;
+
+  GameObject& timerObject = engine::W().CreateObject("MyTimer");
+  auto& timer = timerObject.AddComponent<MyTimer>();
+  timer.startOrder = start_order::kTimer;
+
+  // Top bar: back, level label, restart.
+  auto& back = MakeButton("GameManager.GoBack", nullptr, {40, 50, 150, 150}, UIStyle::Icon, "", "back");
+  back.gameObject().tag = std::string(kEscapeTag);
+  BindClick(back, gm, "GoBack");
+  GameObject& levelPill = Element("GameManager.levelPill", nullptr, {390, 55, 300, 140}, UIStyle::Badge);
+  (void)levelPill;
+  auto& levelTxt = Label("GameManager.levelTxt", &levelPill, {390, 55, 300, 140}, testScene ? "T" : "01", 80);
+  levelTxt.bold = true;
+  gm.levelTxt = &levelTxt;
+  if (!testScene) {
+    auto& restart = MakeButton("GameManager.RefreshBack", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
+    BindClick(restart, gm, "RefreshBack");
+  }
+
+  // Counters.
+  using Clip = engine::Animator::Clip;
+  gm.heartCountTxt = &Counter("GameManager.heartCounter", "GameManager.heartCountTxt", {40, 240, 300, 110}, "heart",
+                              palette::kHeart, {Clip{"AddHeard", 0.3f, "AddHeartEvent"},
+                                                Clip{"RemoveHeard", 0.3f, "RemoveHeartEvent"}});
+  gm.diamondTxt = &Counter("GameManager.diamondCounter", "GameManager.diamondTxt", {740, 240, 300, 110}, "diamond",
+                           palette::kDiamond, {Clip{"AddDiamond", 0.3f, "AddDiamondEvent"}});
+  auto& score = Label("GameManager.scoreTxt", nullptr, {360, 240, 360, 110}, "$0", 56, palette::kInk);
+  score.bold = true;
+  gm.scoreTxt = &score;
+  gm.playerCountTxt = &Counter("GameManager.playerCounter", "GameManager.playerCountTxt", {40, 1250, 300, 110}, "figure",
+                               palette::kWarm, {Clip{"PlayerRemoveShow", 0.25f, "RemovePlayerEvent"}});
+  GameObject& movesPill = Element("GameManager.movesPill", nullptr, {740, 1250, 300, 110}, UIStyle::Badge);
+  movesPill.GetComponent<engine::UIRect>()->icon = "moves";
+  movesPill.GetComponent<engine::UIRect>()->color = palette::kAccent;
+  gm.moveCountTxt = &Label("GameManager.moveCountTxt", &movesPill, {830, 1250, 190, 110}, "0", 60);
+  gm.infoTxt = &Label("GameManager.infoTxt", nullptr, {90, 370, 900, 60}, "", 44, palette::kWarm);
+
+  // The board's controllers live on one object.
+  GameObject& play = engine::W().CreateObject("LevelLoad");
+  auto& loader = play.AddComponent<LevelLoad>();
+  loader.startOrder = start_order::kLoader;
+  auto& moves = play.AddComponent<MoveControl>();
+  moves.startOrder = start_order::kMoves;
+  auto& movement = play.AddComponent<Movement>();
+  movement.startOrder = start_order::kMoves;
+
+  auto& info = Label("LevelLoad.infoText", nullptr, {90, 780, 900, 200}, "", 64, palette::kHeart);
+  info.bold = true;
+  info.gameObject().SetActive(false);
+  loader.infoText = &info;
+
+  // Direction pad.
+  const Rect pad[4] = {{190, 1560, 230, 170}, {660, 1560, 230, 170}, {425, 1390, 230, 170}, {425, 1735, 230, 170}};
+  const char* icons[4] = {"left", "right", "up", "down"};
+  const char* ops[4] = {"MoveLeft", "MoveRight", "MoveUp", "MoveDown"};
+  for (int i = 0; i < 4; ++i) {
+    auto& b = MakeButton("Movement.buttons/" + std::to_string(i), nullptr, pad[i], UIStyle::Primary, "", icons[i]);
+    BindClick(b, movement, ops[i]);
+    movement.buttons[static_cast<std::size_t>(i)] = &b;
+  }
+  GameObject& arrows = Element("MoveControl.joystickInfo", nullptr, {0, 1380, 1080, 540});
+  for (int i = 0; i < 4; ++i) {
+    Rect r = pad[i];
+    GameObject& arrow = Child(arrows, {r.x - 14, r.y - 14, r.w + 28, r.h + 28}, UIStyle::Label);
+    arrow.GetComponent<engine::UIRect>()->icon = "hint-ring";
+    arrow.GetComponent<engine::UIRect>()->color = palette::kWarm;
+    arrow.SetActive(false);
+  }
+  arrows.SetActive(false);
+  moves.joystickInfo = &arrows;
+
+  auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, {900, 1745, 150, 150}, UIStyle::Icon, "", "hint");
+  BindClick(hint, moves, "JoystickInfoStart");
+  gm.joystickInfoBtn = &hint;
+  moves.joystickInfoButton = &hint;
+  Label("GameManager.hintPrice", &hint.gameObject(), {900, 1860, 150, 50}, "20", 34, palette::kMuted);
+
+  // Own levels: delete and share; the test scene: restart.
+  auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, {30, 1745, 150, 150}, UIStyle::Icon, "", "trash");
+  BindClick(del, gm, "LevelClear", {engine::Value{1.0}});
+  del.gameObject().SetActive(false);
+  loader.deletedLevelBtn = &del.gameObject();
+  auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1400, 150, 150}, UIStyle::Icon, "", "share");
+  share.gameObject().SetActive(false);
+  loader.shareLevelBtn = &share.gameObject();
+  auto& reload = MakeButton("LevelLoad.relaodLevelBtn", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
+  BindClick(reload, gm, "Refresh");
+  reload.gameObject().SetActive(false);
+  loader.relaodLevelBtn = &reload.gameObject();
+
+  ViewSet views = BuildResultPanel(gm, testScene);
+  gm.infoPanel = views.panel;
+  timer.timeText = views.timeText;
+
+  // The door effect template the move controller copies at set-up.
+  GameObject& effects = engine::W().CreateObject("Effects");
+  GameObject& particle = engine::W().CreateObject("DoorParticle", &effects);
+  particle.localPosition = {0, -50, 0};
+  particle.AddComponent<engine::ParticleSystem>().playOnAwake = false;
+  particle.AddComponent<Destory>();
+  moves.doorParticle = &particle;
+}
+
+}  // namespace
+
+void BuildGameScene() { BuildPlayScene(false); }
+void BuildTestScene() { BuildPlayScene(true); }
+
+}  // namespace game
