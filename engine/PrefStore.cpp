@@ -217,8 +217,13 @@ Attempt TryOpen(const fs::path& file) {
     rc = sqlite3_step(q.get());
     if (rc != SQLITE_ROW) return FailFromSqlite(db.get(), rc, existed);
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
-    const std::string verdict = t ? t : "";
-    if (verdict != "ok") return Fail(Outcome::Damaged, "is damaged (" + verdict + ")");
+    std::string verdict = t ? t : "";
+    if (verdict != "ok") {
+      // The first finding is enough for a message of one line.
+      if (verdict.rfind("***", 0) == 0) verdict.erase(0, verdict.find('\n') + 1);
+      verdict = verdict.substr(0, verdict.find('\n'));
+      return Fail(Outcome::Damaged, "is damaged (" + verdict + ")");
+    }
   }
 
   Values values;

@@ -43,11 +43,11 @@ int Prefs(const char* file, long first) {
     return 2;
   }
   for (long i = first;; ++i) {
-    const std::string key = "k" + std::to_string(i);
+    const std::string key = std::string("k").append(std::to_string(i));
     switch (i % 3) {
       case 0: store->SetInt(key, static_cast<int>(i)); break;
       case 1: store->SetFloat(key, static_cast<float>(i) + 0.25f); break;
-      default: store->SetString(key, "value " + std::to_string(i)); break;
+      default: store->SetString(key, std::string("value ").append(std::to_string(i))); break;
     }
     if (const std::string e = store->LastWriteError(); !e.empty()) {
       Tell("!" + e);

@@ -168,7 +168,7 @@ TEST_P(StoreContract, DeleteKeyRemovesOnlyThatKey) {
 }
 
 TEST_P(StoreContract, DeleteAllEmptiesTheStoreWhichStaysUsable) {
-  for (int i = 0; i < 20; ++i) store->SetInt("k" + std::to_string(i), i);
+  for (int i = 0; i < 20; ++i) store->SetInt(std::string("k").append(std::to_string(i)), i);
   store->SetString("s", "x");
   store->DeleteAll();
   store->SetInt("after", 5);
@@ -262,6 +262,8 @@ struct DamageCase {
   std::function<void(const fs::path& file)> make;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedStore : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedStore, IsMovedAsideUntouchedAndAFreshStoreTakesOver) {
@@ -325,6 +327,21 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& f) {
                      MakeStore(f, 300);
                      Truncate(f, fs::file_size(f) / 2 + 100);
+                   }},
+        // Every row still reads, but the free pages the next writes would use
+        // are garbage: only a check of the whole file finds this.
+        DamageCase{"FreePagesOverwritten",
+                   [](const fs::path& f) {
+                     MakeStore(f, 300);
+                     std::string message;
+                     auto store = engine::OpenSqlitePrefStore(f, &message);
+                     store->DeleteAll();
+                     store->SetInt("Level", 4);
+                     store.reset();
+                     const auto size = fs::file_size(f);
+                     std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+                     io.seekp(2 * 4096);
+                     io << std::string(size - 2 * 4096, '\xAB');
                    }},
         DamageCase{"TruncatedInsideHeader",
                    [](const fs::path& f) {

@@ -173,7 +173,7 @@ TEST(StoreCrash, PlayerStoreKeepsEveryAcknowledgedWrite) {
     }
     long lost = 0;
     for (long i = 0; i <= maxAck; ++i) {
-      const std::string key = "k" + std::to_string(i);
+      const std::string key = std::string("k").append(std::to_string(i));
       bool ok = false;
       switch (i % 3) {
         case 0: ok = store->GetInt(key, -1) == i; break;
