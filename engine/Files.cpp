@@ -1,5 +1,7 @@
 #include "engine/Files.h"
 
+#include <chrono>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -103,6 +105,26 @@ void SetDataDirectory(const std::filesystem::path& dir) {
   DirectoryReady() = false;
 }
 
+namespace {
+// A process killed in the middle of a whole-file replacement leaves its
+// temporary behind; the real file is intact, so the leftover only takes room.
+void RemoveStaleTemporaries(const std::filesystem::path& dir) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto mark = name.rfind(".tmp.");
+    if (mark == std::string::npos || mark == 0 || name.size() != mark + 11 || !it->is_regular_file(ec)) continue;
+    // Leave a temporary that another running copy may still be writing.
+    auto age = std::filesystem::file_time_type::clock::now() - it->last_write_time(ec);
+    if (!ec && age > std::chrono::minutes(1)) {
+      std::error_code rm;
+      std::filesystem::remove(it->path(), rm);
+    }
+  }
+}
+}  // namespace
+
 const std::filesystem::path& DataDirectory() {
   std::filesystem::path& dir = DirectorySetting();
   if (dir.empty()) dir = DefaultDataDirectory();
@@ -111,6 +133,7 @@ const std::filesystem::path& DataDirectory() {
     std::filesystem::create_directories(dir, ec);
     if (ec) throw StorageError("cannot create data directory " + dir.string() + ": " + ec.message());
     DirectoryReady() = true;
+    RemoveStaleTemporaries(dir);
   }
   return dir;
 }
