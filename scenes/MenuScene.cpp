@@ -1,18 +1,241 @@
-// "01Menu": placeholder until the menu lands.
+// "01Menu": title, heart and diamond badges, the level selector with its
+// start button (or the countdown card while no hearts are left), the list
+// switch, the editor entry, the settings panel and the reward cards.
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/World.h"
+#include "game/meta/Levels.h"
+#include "game/meta/MenuManager.h"
+#include "game/meta/MyTimer.h"
+#include "game/meta/WinManager.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneCommon.h"
 #include "scenes/UiKit.h"
 
 namespace game {
 
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::UIStyle;
+using namespace ui;
+
+// Start order: the first-run values are written before anything reads them.
+constexpr int kMenuStart = -60;
+constexpr int kSelectorStart = -50;
+constexpr int kAfterMenuStart = -40;
+
+// The badges at the top show the stored counts once the first-run values
+// exist; the reward cards reload the menu to bring them up to date.
+class MenuBadges : public engine::Component {
+  QF_COMPONENT(MenuBadges)
+ public:
+  engine::Handle<engine::Text> heartTxt;
+  engine::Handle<engine::Text> diamondTxt;
+  // Operations the scene runs when it starts, as a scene file binds them.
+  std::vector<std::pair<engine::Handle<engine::Component>, std::string>> onStart;
+
+  void Start() override {
+    auto& p = engine::Prefs();
+    if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt("Heart"));
+    if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt("Diamond"));
+    for (auto& [target, name] : onStart) {
+      engine::Component* c = target.get();
+      if (!c) continue;
+      if (const engine::Operation* op = c->FindOperation(name)) {
+        engine::Operation copy = *op;
+        copy({});
+      } else {
+        engine::Log("error: " + std::string(c->TypeName()) + " has no operation " + name);
+      }
+    }
+  }
+};
+
+void Tint(GameObject& o, engine::Color c) { o.GetComponent<engine::UIRect>()->color = c; }
+void IconOf(GameObject& o, std::string icon) { o.GetComponent<engine::UIRect>()->icon = std::move(icon); }
+
+// A pill with an icon and a number.
+engine::Text& Badge(std::string name, std::string textName, Rect r, std::string icon, engine::Color tint) {
+  GameObject& pill = Element(std::move(name), nullptr, r, UIStyle::Badge);
+  IconOf(pill, std::move(icon));
+  Tint(pill, tint);
+  auto& t = Label(std::move(textName), &pill, {r.x + 90, r.y, r.w - 110, r.h}, "0", 60);
+  t.bold = true;
+  return t;
+}
+
+// A toggle with its two looks as children: 0 on, 1 off.
+GameObject& Toggle(std::string name, GameObject& parent, Rect r, const char* onIcon, const char* onText,
+                   const char* offIcon, const char* offText) {
+  GameObject& t = Element(std::move(name), &parent, r, UIStyle::Secondary);
+  t.AddComponent<engine::Button>();
+  GameObject& on = Child(t, r, UIStyle::Label);
+  IconOf(on, onIcon);
+  AddText(on, onText, 46, palette::kInk).bold = true;
+  GameObject& off = Child(t, r, UIStyle::Label);
+  IconOf(off, offIcon);
+  AddText(off, offText, 46, palette::kMuted).bold = true;
+  off.SetActive(false);
+  return t;
+}
+
+// A full-screen dimmed reward card: child 0 the card with its title, child 1
+// the amount.
+GameObject& RewardPanel(std::string name, std::string title, std::string icon, engine::Color accent) {
+  GameObject& panel = Element(std::move(name), nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
+  const Rect card{140, 640, 800, 640};
+  GameObject& c = Child(panel, card, UIStyle::Panel);
+  GameObject& symbol = Child(c, {440, 700, 200, 200}, UIStyle::Label);
+  IconOf(symbol, std::move(icon));
+  Tint(symbol, accent);
+  ChildLabel(c, {card.x, 920, card.w, 100}, std::move(title), 64, accent).bold = true;
+  ChildLabel(c, {card.x, 1160, card.w, 70}, "Enjoy the next levels!", 40, palette::kMuted);
+  auto& amount = ChildLabel(panel, {card.x, 1020, card.w, 140}, "+0", 120, palette::kInk);
+  amount.bold = true;
+  panel.SetActive(false);
+  return panel;
+}
+
+}  // namespace
+
 void BuildMenuScene() {
   MakeSoundService();
-  using namespace ui;
-  Label("MenuManager.title", nullptr, {90, 500, 900, 200}, "QUILLFEN", 120, palette::kInk).bold = true;
-  MakeButton("Levels.startGameBtn", nullptr, {240, 1200, 600, 180}, engine::UIStyle::Primary, "PLAY", "play",
-             [] { engine::W().LoadScene("02Game"); });
+  Canvas();
+
+  GameObject& menuObject = engine::W().CreateObject("MenuManager");
+  auto& menu = menuObject.AddComponent<MenuManager>();
+  menu.startOrder = kMenuStart;
+
+  // The selector, the countdown and the reward panels share one object: the
+  // reward stops the very countdown that ran out.
+  GameObject& selectObject = engine::W().CreateObject("Levels");
+  auto& timer = selectObject.AddComponent<MyTimer>();
+  auto& levels = selectObject.AddComponent<Levels>();
+  levels.startOrder = kSelectorStart;
+  auto& win = selectObject.AddComponent<WinManager>();
+  win.startOrder = kSelectorStart;
+
+  GameObject& badgesObject = engine::W().CreateObject("MenuBadges");
+  auto& badges = badgesObject.AddComponent<MenuBadges>();
+  badges.startOrder = kAfterMenuStart;
+
+  // Top bar: hearts, diamonds, settings.
+  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 300, 120}, "heart",
+                           palette::kHeart);
+  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {370, 60, 300, 120}, "diamond",
+                             palette::kDiamond);
+  GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
+  auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
+  BindClick(settingsButton, menu, "SettingPanel");
+  IconOf(Child(settingsBtn, {900, 50, 140, 140}, UIStyle::Label), "settings");
+  GameObject& closeLook = Child(settingsBtn, {900, 50, 140, 140}, UIStyle::Label);
+  IconOf(closeLook, "close");
+  closeLook.SetActive(false);
+  menu.settinOpenBtn = &settingsBtn;
+
+  // Title.
+  auto& title = Label("MenuManager.title", nullptr, {60, 280, 960, 180}, "QUILLFEN", 140, palette::kInk);
+  title.bold = true;
+  Label("MenuManager.subtitle", nullptr, {60, 460, 960, 70}, "Slide every figure home", 46, palette::kMuted);
+
+  // Level selector card.
+  const Rect card{90, 600, 900, 560};
+  GameObject& selector = Element("Levels.card", nullptr, card, UIStyle::Panel);
+  auto& listTxt = Label("MenuManager.myLevelsTxt", &selector, {340, 630, 400, 90}, "GAME", 48, palette::kAccent);
+  listTxt.bold = true;
+  menu.myLevelsTxt = &listTxt;
+  Label("Levels.caption", &selector, {340, 720, 400, 70}, "LEVEL", 40, palette::kMuted);
+
+  auto& prev = MakeButton("Levels.levelPreviewBtn", &selector, {130, 800, 210, 210}, UIStyle::Primary, "", "left");
+  BindPress(prev, levels, "LevelPreview");
+  BindRelease(prev, levels, "LevelPreviewFalse");
+  levels.levelPreviewBtn = &prev;
+  auto& counter = Label("Levels.levelValueTxt", &selector, {340, 800, 400, 210}, "1/1", 110, palette::kInk);
+  counter.bold = true;
+  levels.levelValueTxt = &counter;
+  auto& next = MakeButton("Levels.levelNextBtn", &selector, {740, 800, 210, 210}, UIStyle::Primary, "", "right");
+  BindPress(next, levels, "LevelNext");
+  BindRelease(next, levels, "LevelNextFalse");
+  levels.levelNextBtn = &next;
+
+  // The list switch: 0 while the built-in list is active (goes to own
+  // levels), 1 while the own list is (goes back).
+  auto& toMine = MakeButton("MenuManager.buttonsMylevels/0", &selector, {240, 1040, 600, 100}, UIStyle::Secondary,
+                            "MY LEVELS", "star");
+  BindClick(toMine, menu, "MyLevels");
+  auto& toGame = MakeButton("MenuManager.buttonsMylevels/1", &selector, {240, 1040, 600, 100}, UIStyle::Secondary,
+                            "GAME LEVELS", "home");
+  BindClick(toGame, menu, "MyLevels");
+  menu.buttonsMylevels = {&toMine, &toGame};
+
+  // Start, or while no hearts are left the countdown card in its place.
+  auto& start = MakeButton("Levels.startGameBtn", nullptr, {190, 1220, 700, 210}, UIStyle::Primary, "PLAY", "play");
+  BindClick(start, levels, "StartGame");
+  levels.startGameBtn = &start;
+
+  GameObject& ads = Element("Levels.adsPanel", nullptr, {90, 1200, 900, 250}, UIStyle::Panel);
+  GameObject& adsHeart = Child(ads, {120, 1245, 160, 160}, UIStyle::Label);
+  IconOf(adsHeart, "heart");
+  Tint(adsHeart, palette::kHeart);
+  ChildLabel(ads, {300, 1225, 640, 70}, "NO HEARTS LEFT", 48, palette::kHeart).bold = true;
+  ChildLabel(ads, {300, 1295, 640, 50}, "Two hearts come back in", 36, palette::kMuted);
+  auto& time = Label("MyTimer.timeText", &ads, {300, 1345, 640, 90}, "00:10", 80, palette::kInk);
+  time.bold = true;
+  timer.timeText = &time;
+  ads.SetActive(false);
+  levels.adsPanel = &ads;
+
+  // The editor: free for good once unlocked, else open from 100 diamonds.
+  GameObject& create = Element("MenuManager.createBtn", nullptr, {190, 1500, 700, 160}, UIStyle::Secondary);
+  AddText(create, "LEVEL EDITOR", 50, palette::kInk).bold = true;
+  auto& createButton = create.AddComponent<engine::Button>();
+  BindClick(createButton, menu, "GoCreateLevel");
+  GameObject& lock = Child(create, {210, 1520, 120, 120}, UIStyle::Label);
+  IconOf(lock, "lock");
+  Tint(lock, palette::kMuted);
+  GameObject& price = Child(create, {590, 1600, 280, 50}, UIStyle::Label);
+  IconOf(price, "diamond");
+  auto& priceTxt = AddText(price, "18 / 100", 34, palette::kMuted, engine::TextAlign::Right);
+  menu.createBtn = &create;
+  menu.createButtonDiamondCount = &priceTxt;
+
+  auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1720, 700, 120}, UIStyle::Secondary, "MORE GAMES",
+                           "star");
+  BindClick(store, menu, "GoApp");
+
+  // Settings panel, dropping from its button.
+  GameObject& settings = Element("MenuManager.settingPanel", nullptr, {520, 210, 520, 740}, UIStyle::Panel);
+  Label("MenuManager.settingTitle", &settings, {520, 230, 520, 80}, "SETTINGS", 48, palette::kMuted).bold = true;
+  GameObject& soundToggle = Toggle("MenuManager.soundBtn", settings, {560, 330, 440, 130}, "sound", "SOUND ON",
+                                   "sound-off", "SOUND OFF");
+  BindClick(*soundToggle.GetComponent<engine::Button>(), menu, "SoundStatus");
+  menu.soundBtn = &soundToggle;
+  GameObject& musicToggle = Toggle("MenuManager.musicBtn", settings, {560, 480, 440, 130}, "music", "MUSIC ON",
+                                   "music-off", "MUSIC OFF");
+  BindClick(*musicToggle.GetComponent<engine::Button>(), menu, "MusicStatus");
+  menu.musicBtn = &musicToggle;
+  auto& reset = MakeButton("MenuManager.DeleteAllPrefStore", &settings, {560, 630, 440, 130}, UIStyle::Secondary,
+                           "RESET", "trash");
+  BindClick(reset, menu, "DeleteAllPrefStore");
+  auto& quit = MakeButton("MenuManager.Exit", &settings, {560, 780, 440, 130}, UIStyle::Secondary, "QUIT", "close");
+  BindClick(quit, menu, "Exit");
+  settings.SetActive(false);
+  menu.settingPanel = &settings;
+
+  // Reward cards, over everything.
+  win.heartWinPanel = &RewardPanel("WinManager.heartWinPanel", "HEARTS REFILLED", "heart", palette::kHeart);
+  win.diamontWinPanel = &RewardPanel("WinManager.diamontWinPanel", "DIAMONDS", "diamond", palette::kDiamond);
+
+  // The editor threshold holds before the editor button can be pressed.
+  badges.onStart.emplace_back(&menu, "CreateButtonStatus");
 }
 
 }  // namespace game

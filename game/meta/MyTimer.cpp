@@ -4,8 +4,16 @@
 
 #include "engine/Format.h"
 #include "engine/Time.h"
+#include "engine/World.h"
+#include "game/meta/WinManager.h"
+#include "game/play/GameManager.h"
 
 namespace game {
+
+namespace {
+constexpr int kMenuScene = 0;
+constexpr int kRefillHearts = 2;
+}  // namespace
 
 void MyTimer::RegisterOperations() {
   Expose("StartAd", &MyTimer::StartAd);
@@ -14,12 +22,27 @@ void MyTimer::RegisterOperations() {
 
 void MyTimer::Update() {
   if (!timerStart) return;
+  if (startAd) {
+    StartAd();
+    startAd = false;
+  }
   if (totalTime > 0) {
     totalTime -= engine::Time::deltaTime;
     DisplayTime(totalTime);
+    return;
+  }
+  if (engine::W().ActiveSceneIndex() != kMenuScene) {
+    if (auto* gm = engine::W().FindObjectOfType<GameManager>()) gm->StartCoroutine(gm->AddHeartShow(0, kRefillHearts));
+  } else {
+    // The menu's reward panel sits on this object and stops this very countdown.
+    auto* wm = gameObject().GetComponent<WinManager>();
+    if (!wm) wm = engine::W().FindObjectOfType<WinManager>();
+    if (wm) wm->AddHeart(kRefillHearts);
   }
 }
 
+// The rewarded heart advertisement is offered here once an advertising
+// service is present in the run; until then there is nothing to show.
 void MyTimer::StartAd() {}
 
 void MyTimer::DisplayTime(float timeToDisplay) {

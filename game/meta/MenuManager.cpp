@@ -1,0 +1,231 @@
+#include "game/meta/MenuManager.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/World.h"
+#include "game/core/DataWriteRead.h"
+#include "game/meta/SoundManager.h"
+
+#ifndef QF_STORE_URL
+#define QF_STORE_URL "https://quillfen.example/games"
+#endif
+
+extern char** environ;
+
+namespace game {
+
+namespace {
+constexpr int kFirstRunHearts = 7;
+constexpr int kFirstRunDiamonds = 18;
+constexpr int kEditorThreshold = 100;
+
+std::atomic<bool> gQuit{false};
+std::atomic<bool> gExternalLinks{false};
+
+engine::PrefStore& P() { return engine::Prefs(); }
+
+void SetShown(engine::GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+// The two looks of a toggle: child 0 for on, child 1 for off.
+void ShowLook(const engine::ObjectRef& element, bool on) {
+  if (!element) return;
+  SetShown(element->child(0), on);
+  SetShown(element->child(1), !on);
+}
+
+int OwnLevelCount() {
+  try {
+    return DataWriteRead::MyLevelLineCount(DataWriteRead::kMyLevelsFile);
+  } catch (const std::exception& e) {
+    // An unreadable file counts as no own levels; it is left as it is.
+    engine::Log(std::string("error: own levels unreadable: ") + e.what());
+    return 0;
+  }
+}
+}  // namespace
+
+bool QuitRequested() { return gQuit.load(); }
+void RequestQuit() { gQuit.store(true); }
+void ClearQuitRequest() { gQuit.store(false); }
+void SetExternalLinksEnabled(bool enabled) { gExternalLinks.store(enabled); }
+bool ExternalLinksEnabled() { return gExternalLinks.load(); }
+const char* StorePageUrl() { return QF_STORE_URL; }
+
+void MenuManager::RegisterOperations() {
+  Expose("DefultValues", &MenuManager::DefultValues);
+  Expose("DeleteAllPrefStore", &MenuManager::DeleteAllPrefStore);
+  Expose("MyLevelsTxtChange", &MenuManager::MyLevelsTxtChange);
+  Expose("SoundStatusChange", &MenuManager::SoundStatusChange);
+  Expose("MusicStatusChange", &MenuManager::MusicStatusChange);
+  Expose("SettingPanel", &MenuManager::SettingPanel);
+  Expose("SoundStatus", &MenuManager::SoundStatus);
+  Expose("MusicStatus", &MenuManager::MusicStatus);
+  Expose("MyLevels", &MenuManager::MyLevels);
+  Expose("GoCreateLevel", &MenuManager::GoCreateLevel);
+  Expose("CreateButtonStatus", &MenuManager::CreateButtonStatus);
+  Expose("GoApp", &MenuManager::GoApp);
+  Expose("Exit", &MenuManager::Exit);
+  Expose("Refresh", &MenuManager::Refresh);
+}
+
+void MenuManager::Start() {
+  soundManager = SoundManager::Instance;
+  if (soundManager) soundManager->SetMusicVolume(1);
+  DefultValues();
+  MyLevelsTxtChange();
+  SoundStatusChange();
+  MusicStatusChange();
+}
+
+void MenuManager::DefultValues() {
+  if (P().HasKey("Version") && P().GetInt("Version") > 4) return;
+  P().SetInt("Version", 181);
+  P().SetInt("Level", 1);
+  P().SetInt("TempLevel", 1);
+  P().SetInt("MyLevel", 1);
+  P().SetInt("TempMyLevel", 1);
+  P().SetInt("MyGame", 0);
+  P().SetInt("Sound", 1);
+  P().SetInt("Heart", kFirstRunHearts);
+  P().SetInt("Diamond", kFirstRunDiamonds);
+  P().SetInt("Create", 0);
+  P().SetInt("JoystickInfo", 0);
+  P().SetInt("Score", 0);
+  P().SetInt("Music", 1);
+}
+
+void MenuManager::DeleteAllPrefStore() {
+  if (soundManager) soundManager->SoundPlayClick();
+  const int create = P().GetInt("Create");
+  const int heart = P().GetInt("Heart");
+  const int diamond = P().GetInt("Diamond");
+  for (std::string_view file : {DataWriteRead::kMyLevelsFile, DataWriteRead::kTestFile}) {
+    try {
+      DataWriteRead::RemoveFile(file);  // an absent file is no failure
+    } catch (const std::exception& e) {
+      engine::Log(std::string("error: reset could not delete a level file: ") + e.what());
+    }
+  }
+  P().DeleteAll();
+  DefultValues();
+  if (heart > kFirstRunHearts) P().SetInt("Heart", heart);
+  if (diamond > kFirstRunDiamonds) P().SetInt("Diamond", diamond);
+  P().SetInt("Create", create);
+  engine::W().LoadScene(engine::W().ActiveSceneName());
+}
+
+void MenuManager::MyLevelsTxtChange() {
+  const int n = OwnLevelCount();
+  auto* b0 = buttonsMylevels[0].get();
+  auto* b1 = buttonsMylevels[1].get();
+  if (n <= 0) {
+    if (b0) b0->gameObject().SetActive(false);
+    if (b1) b1->gameObject().SetActive(false);
+    return;
+  }
+  if (b0) b0->gameObject().SetActive(true);
+  if (b1) b1->gameObject().SetActive(true);
+  if (P().GetInt("MyGame") != 0) {
+    if (myLevelsTxt) myLevelsTxt->text = "MY";
+    if (b0) b0->gameObject().SetActive(false);
+    if (b1) b1->interactable = true;
+  } else {
+    if (myLevelsTxt) myLevelsTxt->text = "GAME";
+    if (b0) b0->interactable = true;
+    if (b1) b1->gameObject().SetActive(false);
+  }
+}
+
+void MenuManager::SoundStatusChange() { ShowLook(soundBtn, P().GetInt("Sound") == 1); }
+
+void MenuManager::MusicStatusChange() {
+  ShowLook(musicBtn, P().GetInt("Music") == 1);
+  if (soundManager) soundManager->MusicPlay();
+}
+
+void MenuManager::SettingPanel() {
+  if (soundManager) soundManager->SoundPlayClick();
+  if (!settingPanel) return;
+  const bool open = !settingPanel->activeSelf();
+  settingPanel->SetActive(open);
+  ShowLook(settinOpenBtn, !open);
+}
+
+void MenuManager::SoundStatus() {
+  // The click goes out under the old setting: heard when turning sound off.
+  if (soundManager) soundManager->SoundPlayClick();
+  P().SetInt("Sound", P().GetInt("Sound") != 1 ? 1 : 0);
+  SoundStatusChange();
+}
+
+void MenuManager::MusicStatus() {
+  if (soundManager) soundManager->SoundPlayClick();
+  P().SetInt("Music", P().GetInt("Music") != 1 ? 1 : 0);
+  MusicStatusChange();
+}
+
+void MenuManager::MyLevels() {
+  if (soundManager) soundManager->SoundPlayClick();
+  P().SetInt("MyGame", P().GetInt("MyGame") == 0 ? 1 : 0);
+  Refresh();
+}
+
+void MenuManager::GoCreateLevel() {
+  if (soundManager) soundManager->SoundPlayClick();
+  engine::W().LoadScene("03Create");
+}
+
+void MenuManager::CreateButtonStatus() {
+  const int create = P().GetInt("Create");
+  const int diamond = P().GetInt("Diamond");
+  engine::Button* button = createBtn ? createBtn->GetComponent<engine::Button>() : nullptr;
+  if (create == 1) {
+    if (button) button->interactable = true;
+    if (createBtn) SetShown(createBtn->child(0), false);
+  } else if (button) {
+    button->interactable = create == 0 && diamond >= kEditorThreshold;
+  }
+  if (createButtonDiamondCount) createButtonDiamondCount->text = engine::Format::Plain(diamond) + " / 100";
+}
+
+void MenuManager::GoApp() {
+  const std::string url = StorePageUrl();
+  if (!ExternalLinksEnabled()) {
+    engine::Log("open store page: " + url);
+    return;
+  }
+  // No shell between us and the opener: the address is one argument and can
+  // never be read as a command.
+  std::string program = "xdg-open";
+  std::string address = url;
+  char* argv[] = {program.data(), address.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    engine::Log("error: cannot start xdg-open for the store page: " + std::to_string(rc));
+    return;
+  }
+  engine::Log("open store page: " + url);
+  // Reaped off the main thread so the opener never lingers as a zombie.
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+}
+
+void MenuManager::Exit() {
+  engine::Log("quit");
+  RequestQuit();
+}
+
+void MenuManager::Refresh() { engine::W().LoadScene(engine::W().ActiveSceneName()); }
+
+}  // namespace game
