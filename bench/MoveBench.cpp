@@ -1,0 +1,186 @@
+// One whole move on a crowded 8 x 8 board, played by the real move routine in
+// the game scene.
+//
+// How the time is taken: the routine is made with MoveControl::Move and its
+// coroutine is resumed by hand until it is done, instead of by the frame
+// loop. Each resume runs the routine from one wait to the next, so the sum of
+// the resumes is exactly the processor time of the move outside its waits,
+// with no frame overhead to subtract. The waits still register with the
+// engine as they would in play; they are simply not sat out. The clock is
+// read only around the whole resume loop (manual time).
+//
+// Allocations: global operator new is replaced in this binary by a counting
+// version. The count window opens after the routine has been created (its
+// coroutine frame is the routine's own and is made once per press), so
+// "allocs_per_move" is everything a move allocates beyond its own frame, and
+// "allocs_in_passes" is what the resumes that end on a pass's wait allocate
+// (every resume but the last, which also carries the end-of-move
+// bookkeeping). Both must be 0 for a pass to be allocation-free.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/Files.h"
+#include "engine/PrefStore.h"
+#include "engine/Sound.h"
+#include "engine/World.h"
+#include "game/core/DataWriteRead.h"
+#include "game/core/LevelRecord.h"
+#include "game/gameplay/MoveControl.h"
+#include "scenes/Scenes.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// These are the allocation functions themselves: malloc and free are their
+// matching pair, whatever the compiler infers from the names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return ::operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Hears every effect without keeping anything, so the sound path runs but
+// the sink adds no allocations of its own.
+class CountingSink : public engine::SoundSink {
+ public:
+  long long plays = 0;
+  void OnPlayOneShot(const engine::AudioSource&, const engine::AudioClip&) override { ++plays; }
+  void OnPlay(const engine::AudioSource&) override {}
+  void OnStop(const engine::AudioSource&) override {}
+};
+
+// 30 figures and 8 blocks on 8 x 8, no doors and no enemies: nothing ever
+// leaves or dies, so every move does the full work of sliding a crowd. The
+// budget is large enough that the play is never decided.
+std::string CrowdedRecord() {
+  game::LevelRecord record{"", 1000000000, 8, 8, {}};
+  int figures = 0, blocks = 0;
+  for (int i = 0; i < 64 && (figures < 30 || blocks < 8); ++i) {
+    int cell = (i * 37) % 64;  // spread over the board
+    int x = cell % 8, z = cell / 8;
+    if (i % 5 == 4 && blocks < 8) {
+      record.objects.push_back({game::ObjectName::Static, x, z});
+      ++blocks;
+    } else if (figures < 30) {
+      record.objects.push_back({game::ObjectName::Player, x, z});
+      ++figures;
+    }
+  }
+  return game::WriteLevelRecord(record) + "\n";
+}
+
+class CrowdedScene {
+ public:
+  CrowdedScene() {
+    engine::W().Reset();
+    engine::InstallPrefs(engine::MakeMemoryPrefStore());
+    dir_ = std::filesystem::temp_directory_path() / ("qf-move-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    engine::Files::SetDataDirectory(dir_);
+    engine::SetSoundSink(&sink_);
+    engine::Prefs().SetInt("Sound", 1);
+    engine::Prefs().SetInt("Level", 10);  // past the guided start
+    engine::Prefs().SetInt("TempLevel", 1);
+    game::SetLevelListOverride(CrowdedRecord());
+    game::Launch("02Game");
+    engine::W().Frame(1.0f / 60);
+    moves = engine::W().FindObjectOfType<game::MoveControl>();
+  }
+  ~CrowdedScene() {
+    engine::SetSoundSink(nullptr);
+    game::SetLevelListOverride(std::nullopt);
+    engine::W().Reset();
+    std::filesystem::remove_all(dir_);
+  }
+  game::MoveControl* moves = nullptr;
+  CountingSink sink_;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+engine::Vec3 StepOf(game::DirectionName d) {
+  switch (d) {
+    case game::DirectionName::Left: return {-1, 0, 0};
+    case game::DirectionName::Right: return {1, 0, 0};
+    case game::DirectionName::Up: return {0, 0, 1};
+    default: return {0, 0, -1};
+  }
+}
+
+void BM_WholeMoveCrowded8x8(benchmark::State& state) {
+  CrowdedScene scene;
+  if (!scene.moves || !scene.moves->grid) {
+    state.SkipWithError("the crowded level did not load");
+    return;
+  }
+  const game::DirectionName cycle[] = {game::DirectionName::Left, game::DirectionName::Up, game::DirectionName::Right,
+                                       game::DirectionName::Down};
+  long long moves = 0, allocsOutside = 0, allocsInPasses = 0, resumes = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    const game::DirectionName d = cycle[turn++ % 4];
+    engine::Routine routine = scene.moves->Move(StepOf(d), d);
+    engine::Routine::Handle h = routine.Release();
+
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    long long passAllocs = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    while (!h.done()) {
+      const long long a = g_allocations.load(std::memory_order_relaxed);
+      h.resume();
+      if (!h.done()) passAllocs += g_allocations.load(std::memory_order_relaxed) - a;
+      ++resumes;
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    allocsOutside += g_allocations.load(std::memory_order_relaxed) - before;
+    allocsInPasses += passAllocs;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+
+    h.destroy();
+    ++moves;
+    // Let the delayed counter write of the end of the move run, off the clock,
+    // so calls do not pile up across iterations.
+    if (turn % 64 == 0) {
+      state.PauseTiming();
+      engine::W().Frame(1.0f / 60);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["allocs_per_move"] = benchmark::Counter(static_cast<double>(allocsOutside) / static_cast<double>(moves));
+  state.counters["allocs_in_passes"] =
+      benchmark::Counter(static_cast<double>(allocsInPasses) / static_cast<double>(moves));
+  state.counters["resumes_per_move"] = benchmark::Counter(static_cast<double>(resumes) / static_cast<double>(moves));
+  state.counters["sounds_per_move"] =
+      benchmark::Counter(static_cast<double>(scene.sink_.plays) / static_cast<double>(moves));
+}
+BENCHMARK(BM_WholeMoveCrowded8x8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
