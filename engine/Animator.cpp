@@ -23,6 +23,10 @@ void Animator::SetBool(std::string_view name, bool value) {
   }
   if (p->value == value) return;
   p->value = value;
+  // A clip plays once per rise: events still waiting from an earlier rise are
+  // dropped, or turning a parameter off and on again within a frame would fire
+  // them twice (and the first one early).
+  std::erase_if(pending_, [&](const auto& e) { return clips[e.first].parameter == name; });
   if (!value) return;
   p->since = Time::time;
   for (std::size_t i = 0; i < clips.size(); ++i)

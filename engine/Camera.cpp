@@ -42,9 +42,17 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMa
     GameObject& o = box->gameObject();
     if (((1 << (o.layer & 31)) & layerMask) == 0) continue;
     Vec3 c = o.position() + o.rotation().Rotate(box->center);
-    Vec3 half{std::abs(box->size.x * o.localScale.x) * 0.5f, std::abs(box->size.y * o.localScale.y) * 0.5f,
-              std::abs(box->size.z * o.localScale.z) * 0.5f};
-    // Slab test on an axis-aligned box (board objects turn only by quarter turns).
+    Vec3 local{std::abs(box->size.x * o.localScale.x) * 0.5f, std::abs(box->size.y * o.localScale.y) * 0.5f,
+               std::abs(box->size.z * o.localScale.z) * 0.5f};
+    // The box turns with its object: its world extent along each axis gathers
+    // the turned local axes. Exact for the quarter turns board objects make
+    // (a turned door is long the other way), a bounding box otherwise.
+    const Quat r = o.rotation();
+    const Vec3 ax = r.Rotate({1, 0, 0}), ay = r.Rotate({0, 1, 0}), az = r.Rotate({0, 0, 1});
+    Vec3 half{std::abs(ax.x) * local.x + std::abs(ay.x) * local.y + std::abs(az.x) * local.z,
+              std::abs(ax.y) * local.x + std::abs(ay.y) * local.y + std::abs(az.y) * local.z,
+              std::abs(ax.z) * local.x + std::abs(ay.z) * local.y + std::abs(az.z) * local.z};
+    // Slab test on the axis-aligned box.
     float tmin = 0, tmax = maxDistance;
     const float o3[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const float d3[3] = {ray.direction.x, ray.direction.y, ray.direction.z};

@@ -82,6 +82,10 @@ std::optional<CivilTime> ParseCivil(std::string_view s) {
   CivilTime t{};
   if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return {};
   auto num = [&](std::size_t pos, std::size_t len, int& out) {
+    // Digits only: from_chars would take "-5" as a minute and land on a
+    // different, valid-looking moment.
+    for (std::size_t i = pos; i < pos + len; ++i)
+      if (s[i] < '0' || s[i] > '9') return false;
     auto r = std::from_chars(s.data() + pos, s.data() + pos + len, out);
     return r.ec == std::errc() && r.ptr == s.data() + pos + len;
   };
@@ -136,7 +140,11 @@ void LocalClock::FixUtcOffset(std::optional<std::int64_t> seconds) {
 }
 
 std::int64_t DateToBinary(std::int64_t localTicks) {
-  std::int64_t utc = localTicks - LocalClock::UtcOffsetSeconds(localTicks) * kTicksPerSecond;
+  // The zone's offset is a function of the UTC moment. A first guess taken at
+  // the local ticks is off by the daylight-saving shift for the hours around a
+  // change, so take the offset again at the moment that guess gives.
+  std::int64_t guess = localTicks - LocalClock::UtcOffsetSeconds(localTicks) * kTicksPerSecond;
+  std::int64_t utc = localTicks - LocalClock::UtcOffsetSeconds(guess) * kTicksPerSecond;
   if (utc < 0) utc += kTicksCeiling;
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(utc) | kLocalMask);
 }
@@ -144,7 +152,11 @@ std::int64_t DateToBinary(std::int64_t localTicks) {
 std::int64_t DateFromBinary(std::int64_t binary) {
   auto bits = static_cast<std::uint64_t>(binary);
   auto ticks = static_cast<std::int64_t>(bits & kTicksMask);
-  if (bits & kLocalMask) return ticks + LocalClock::UtcOffsetSeconds(ticks) * kTicksPerSecond;
+  if (bits & kLocalMask) {
+    // Undo the wrap DateToBinary applies to a UTC moment just before year 1.
+    if (ticks > kTicksCeiling - kTicksPerDay) ticks -= kTicksCeiling;
+    return ticks + LocalClock::UtcOffsetSeconds(ticks) * kTicksPerSecond;
+  }
   return ticks;  // a UTC or unmarked value is taken as it stands
 }
 
@@ -153,7 +165,10 @@ std::string DateBinaryText(std::int64_t binary) { return std::to_string(binary);
 std::optional<std::int64_t> ParseDateBinary(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return {};  // "+-5" is no number
+  }
   std::int64_t v = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return {};

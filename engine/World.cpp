@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
@@ -439,7 +440,20 @@ void World::Frame(float dt, const std::function<void()>& draw) {
 }
 
 bool World::HasTimedWork() const {
-  return !routines_.empty() || !invokes_.empty() || !delayedDestroys_.empty() || !pendingScene_.empty();
+  if (!routines_.empty() || !invokes_.empty() || !delayedDestroys_.empty() || !pendingScene_.empty()) return true;
+  // A component on a shown object starts on the next frame; one on a hidden
+  // object waits for nothing the clock brings.
+  for (auto& w : pendingStart_) {
+    auto c = w.lock();
+    if (c && c->alive() && !c->started_ && c->owner_->activeInHierarchy()) return true;
+  }
+  // A clip event still to come (the back menu's, the counter pulses).
+  for (const Animator* a : FindObjectsOfType<Animator>())
+    for (const auto& clip : a->clips)
+      if (!clip.event.empty() && a->GetBool(clip.parameter) &&
+          a->TimeInState(clip.parameter) + kTimeEpsilon < clip.eventTime)
+        return true;
+  return false;
 }
 
 void World::Schedule(Component& owner, Routine::Handle h) {
@@ -500,6 +514,9 @@ void World::ResumeRoutines(bool endOfFrame) {
 }
 
 void World::AddInvoke(Component& owner, std::string_view name, float delay) {
+  // A dead owner's call would never run, yet would report as pending (and
+  // match a later component that happens to reuse the address).
+  if (!owner.alive()) return;
   invokes_.push_back({owner.weak_from_this(), &owner, std::string(name), Time::time + delay, Time::frameCount});
 }
 

@@ -1,0 +1,115 @@
+// Number formats fixed to US English, and the one seedable random generator.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Format.h"
+#include "engine/Random.h"
+
+namespace {
+
+namespace Format = engine::Format;
+namespace Random = engine::Random;
+
+TEST(EngineFormatTest, TwoDigits) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  };
+  const Case cases[] = {{0, "00"},   {1, "01"},     {9, "09"},   {12, "12"},
+                        {59, "59"},  {123, "123"},  {-5, "-05"}, {-12, "-12"},
+                        {100000, "100000"}, {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}};
+  for (const auto& c : cases) EXPECT_EQ(Format::TwoDigits(c.value), c.text) << c.value;
+}
+
+TEST(EngineFormatTest, CurrencyWithoutDecimals) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "$0"},
+      {7, "$7"},
+      {999, "$999"},
+      {1000, "$1,000"},
+      {10000, "$10,000"},
+      {100000, "$100,000"},
+      {1234567, "$1,234,567"},
+      {-262, "-$262"},
+      {-1000, "-$1,000"},
+      {-1234567, "-$1,234,567"},
+      {std::numeric_limits<std::int64_t>::max(), "$9,223,372,036,854,775,807"},
+      {std::numeric_limits<std::int64_t>::min(), "-$9,223,372,036,854,775,808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Format::Currency(c.value), c.text) << c.value;
+}
+
+TEST(EngineFormatTest, MinutesAndSeconds) {
+  struct Case {
+    std::int64_t minutes, seconds;
+    const char* text;
+  };
+  const Case cases[] = {{1, 16, "01:16"}, {0, 0, "00:00"}, {0, 9, "00:09"}, {9, 59, "09:59"}, {120, 5, "120:05"}};
+  for (const auto& c : cases) EXPECT_EQ(Format::MinutesSeconds(c.minutes, c.seconds), c.text);
+}
+
+TEST(EngineRandomTest, IntegerRangeNeverReachesItsUpperBound) {
+  struct Case {
+    int min, maxExclusive;
+  };
+  const Case cases[] = {{0, 4}, {0, 1}, {-3, -1}, {-2, 3}, {1, 2}, {10, 13}};
+  Random::Seed(7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.maxExclusive));
+    std::set<int> seen;
+    for (int i = 0; i < 4000; ++i) {
+      int v = Random::Range(c.min, c.maxExclusive);
+      ASSERT_GE(v, c.min);
+      ASSERT_LT(v, c.maxExclusive);
+      seen.insert(v);
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), c.maxExclusive - c.min) << "every value in range comes up";
+  }
+  // Empty and reversed ranges give their lower end.
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_EQ(Random::Range(5, 2), 5);
+  const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  for (int i = 0; i < 1000; ++i) ASSERT_LT(Random::Range(lo, hi), hi);
+}
+
+TEST(EngineRandomTest, SameSeedRepeatsTheSequence) {
+  auto draw = [](std::uint64_t seed) {
+    Random::Seed(seed);
+    std::vector<double> out;
+    for (int i = 0; i < 50; ++i) out.push_back(Random::Range(0, 1000));
+    for (int i = 0; i < 50; ++i) out.push_back(Random::Range(-1.0f, 1.0f));
+    for (int i = 0; i < 50; ++i) out.push_back(Random::Value());
+    return out;
+  };
+  EXPECT_EQ(draw(20261223), draw(20261223));
+  EXPECT_EQ(draw(1), draw(1));
+  EXPECT_NE(draw(1), draw(2));
+}
+
+TEST(EngineRandomTest, FloatRangeStaysWithinBothEnds) {
+  struct Case {
+    float min, max;
+  };
+  const Case cases[] = {{0, 1}, {-1, 1}, {0.1f, 0.7f}, {-5.5f, -5.25f}, {1e6f, 1e6f + 1}, {2, 2}};
+  Random::Seed(3);
+  for (const auto& c : cases) {
+    for (int i = 0; i < 20000; ++i) {
+      float v = Random::Range(c.min, c.max);
+      ASSERT_GE(v, c.min);
+      ASSERT_LE(v, c.max);
+    }
+  }
+  EXPECT_EQ(Random::Range(3.0f, 1.0f), 3.0f);
+}
+
+}  // namespace
