@@ -653,6 +653,18 @@ engine::GameObject* Driver::FindElement(const std::string& name, std::string* er
 }
 
 namespace {
+// A panel or another control drawn over the element's centre takes a person's
+// press there, so the driver must not reach through it either.
+std::string Covered(engine::GameObject& element, const std::string& name) {
+  auto* rect = element.GetComponent<engine::UIRect>();
+  if (!rect) return {};
+  engine::GameObject* top = engine::UI::HitTest(rect->rect.Center());
+  for (engine::GameObject* o = top; o; o = o->parent())
+    if (o == &element) return {};
+  if (!top) return name + " is covered by a panel";
+  return name + " is covered by " + top->name;
+}
+
 std::optional<std::string> OneName(LineReader& r, const char* cmd, std::string* error) {
   auto t = r.Next(error);
   if (!t) {
@@ -677,6 +689,7 @@ std::string Driver::Click(LineReader& r) {
     auto* field = o->GetComponent<engine::InputField>();
     if (!button && !field) return name + " is not a button or an input field";
     if (!engine::UI::Pressable(*o)) return name + " is not interactable";
+    if (auto e = Covered(*o, name); !e.empty()) return e;
     engine::UI::SetSelected(o);
     if (button) {
       // A handler may destroy the button (a scene load, a closing panel).
@@ -704,6 +717,7 @@ std::string Driver::Press(LineReader& r, bool down) {
     if (down) {
       if (!engine::UI::Visible(*o)) return name + " is hidden";
       if (!button->interactable) return name + " is not interactable";
+      if (auto e = Covered(*o, name); !e.empty()) return e;
       if (button->pressed) return name + " is held down already";
       engine::UI::SetSelected(o);
       button->Press();
@@ -730,6 +744,7 @@ std::string Driver::Enter(LineReader& r) {
     if (!field) return name + " is not an input field";
     if (!engine::UI::Visible(*o)) return name + " is hidden";
     if (!field->interactable) return name + " is not interactable";
+    if (auto e = Covered(*o, name); !e.empty()) return e;
     engine::UI::SetSelected(o);
     engine::Handle<engine::InputField> f(field);
     f->text = text;
