@@ -41,6 +41,8 @@ struct GoodCase {
   int moveCount, width, height;
   std::vector<LevelObject> objects;
 };
+// Cases print as their name, so test listings stay short and stable.
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelRecordGood : public testing::TestWithParam<GoodCase> {};
 
@@ -99,6 +101,8 @@ struct BadCase {
   std::size_t objectsKept;
   int moveCount;  // read before the fault (0 when not reached)
 };
+// Cases print as their name, so test listings stay short and stable.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelRecordBad : public testing::TestWithParam<BadCase> {};
 

@@ -125,6 +125,8 @@ struct SplitCase {
   std::string text;
   std::vector<std::string> lines;
 };
+// Cases print as their name, so test listings stay short and stable.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class FileLines : public testing::TestWithParam<SplitCase> {};
 
@@ -156,6 +158,8 @@ struct RemoveCase {
   std::string before;
   std::string after;
 };
+// Cases print as their name, so test listings stay short and stable.
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
 
 class RemoveBlankLines : public LevelStore, public testing::WithParamInterface<RemoveCase> {};
 
@@ -343,6 +347,8 @@ struct ListCase {
   int count;
   std::vector<std::optional<std::string>> levels;  // levels 1, 2, ... and one past
 };
+// Cases print as their name, so test listings stay short and stable.
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelList : public LevelStore, public testing::WithParamInterface<ListCase> {};
 
