@@ -14,11 +14,16 @@ namespace {
 constexpr int kGameScene = 1;
 
 // Tags name the kinds; anything else standing on a cell blocks like a block.
+// The scan asks this twice per cell pair, so the first letter picks the one
+// name worth comparing.
 CellKind KindOfTag(std::string_view tag) {
-  if (tag == "Player") return CellKind::Player;
-  if (tag == "Door") return CellKind::Door;
-  if (tag == "Enemy") return CellKind::Enemy;
-  return CellKind::Static;
+  if (tag.empty()) return CellKind::Static;
+  switch (tag.front()) {
+    case 'P': return tag == "Player" ? CellKind::Player : CellKind::Static;
+    case 'D': return tag == "Door" ? CellKind::Door : CellKind::Static;
+    case 'E': return tag == "Enemy" ? CellKind::Enemy : CellKind::Static;
+    default: return CellKind::Static;
+  }
 }
 }  // namespace
 
@@ -99,7 +104,10 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
       engine::ObjectRef& target = (*grid)(p.tx, p.tz);
       engine::ObjectRef& source = (*grid)(p.sx, p.sz);
       engine::GameObject* figure = source.get();
-      switch (CellRule(KindOf(target.get()), KindOf(figure))) {
+      const CellKind sourceKind = KindOf(figure);
+      // Only a figure in S can do anything; most pairs stop here.
+      if (sourceKind != CellKind::Player) continue;
+      switch (CellRule(KindOf(target.get()), sourceKind)) {
         case CellAction::Move:
           target = figure;
           source = nullptr;
