@@ -104,7 +104,9 @@ int SolveCommand(const std::vector<std::string>& args) {
     return 1;
   }
   const levels::LoadedLevel loaded = levels::LoadLevel(read.record);
-  const levels::SolveResult r = levels::Solve(loaded.board);
+  levels::SolveOptions options;
+  options.countShortest = true;
+  const levels::SolveResult r = levels::Solve(loaded.board, options);
   std::printf("%s", levels::DrawBoard(loaded.board).c_str());
   if (r.status != levels::SolveStatus::Solved) {
     std::printf("%s (%zu positions)\n", std::string(levels::SolveStatusText(r.status)).c_str(), r.states);
@@ -126,15 +128,15 @@ void PrintRecords(const std::vector<game::LevelRecord>& records) {
 }
 
 int Generate(const std::vector<std::string>& args) {
-  long long seed = 1, attempts = 400;
+  long long seed = 1, attempts = 1000;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--seed" && hasValue && ParseInt(args[i + 1], seed)) ++i;
     else if (args[i] == "--attempts" && hasValue && ParseInt(args[i + 1], attempts) && attempts > 0) ++i;
     else return Fail("bad argument " + args[i]);
   }
+  // No break after the last line: the game would count one more, empty, level.
   PrintRecords(levels::GeneratePack(static_cast<std::uint64_t>(seed), static_cast<int>(attempts)));
-  std::printf("\n");
   return 0;
 }
 

@@ -20,6 +20,12 @@ using game::CellKind;
 using game::DirectionName;
 using levels::SolveStatus;
 
+const levels::SolveOptions kCounting = [] {
+  levels::SolveOptions o;
+  o.countShortest = true;
+  return o;
+}();
+
 constexpr DirectionName kDirs[4] = {DirectionName::Left, DirectionName::Right, DirectionName::Up, DirectionName::Down};
 
 CellBoard Board(const std::vector<std::string>& rows) {
@@ -59,8 +65,9 @@ levels::LoadedLevel Loaded(const char* record) {
 // The search plays whole moves in bit form; it must end every move exactly
 // where the pass-by-pass rule ends it, on every shape up to 64 cells.
 TEST(LevelSolver, BitMovesEndWhereTheBoardRuleEnds) {
-  const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {5, 4}, {4, 5},
-                                                  {8, 8}, {64, 1}, {1, 64}, {16, 4}, {9, 7}};
+  // Up to 8 x 8 the moves come from line tables, other shapes step.
+  const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {5, 4}, {4, 5}, {8, 8},
+                                                  {8, 1}, {1, 8}, {64, 1}, {1, 64}, {16, 4}, {4, 16}, {9, 7}};
   levels::Rng rng(7);
   for (auto [w, h] : sizes) {
     for (int round = 0; round < 300; ++round) {
@@ -76,6 +83,18 @@ TEST(LevelSolver, BitMovesEndWhereTheBoardRuleEnds) {
         ASSERT_EQ(bits.exited, rule.exited) << levels::DrawBoard(start);
         ASSERT_EQ(bits.died, rule.died) << levels::DrawBoard(start);
         EXPECT_EQ(levels::PlayBitMove(layout, levels::FigureBits(start), d, true).died, rule.died);
+        levels::BitMove all[4];
+        levels::PlayBitMoves(layout, levels::FigureBits(start), all);
+        const levels::BitMove& together = all[static_cast<int>(d)];
+        ASSERT_EQ(together.figures, bits.figures);
+        ASSERT_EQ(together.moved, bits.moved);
+        ASSERT_EQ(together.exited, bits.exited);
+        ASSERT_EQ(together.died, bits.died);
+        const levels::BitMove stepwise = levels::PlayBitMoveStepwise(layout, levels::FigureBits(start), d);
+        ASSERT_EQ(stepwise.figures, bits.figures) << levels::DrawBoard(start);
+        ASSERT_EQ(stepwise.moved, bits.moved);
+        ASSERT_EQ(stepwise.exited, bits.exited);
+        ASSERT_EQ(stepwise.died, bits.died);
       }
     }
   }
@@ -90,8 +109,8 @@ TEST(LevelSolver, FastSearchAgreesWithTheRuleSearch) {
   for (int round = 0; round < 400; ++round) {
     const int w = 2 + rng.Below(4), h = 2 + rng.Below(4);
     const CellBoard b = RandomBoard(rng, w, h);
-    const levels::SolveResult fast = levels::Solve(b);
-    const levels::SolveResult slow = levels::SolveByRule(b);
+    const levels::SolveResult fast = levels::Solve(b, kCounting);
+    const levels::SolveResult slow = levels::SolveByRule(b, kCounting);
     ASSERT_EQ(fast.status, slow.status) << levels::DrawBoard(b);
     EXPECT_TRUE(fast.bitSearch);
     EXPECT_FALSE(slow.bitSearch);
@@ -132,8 +151,13 @@ TEST(LevelSolver, ShortestSolutionsOfHandMadeBoards) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const levels::SolveResult r = levels::Solve(Board(c.rows));
+    const levels::SolveResult r = levels::Solve(Board(c.rows), kCounting);
     EXPECT_EQ(r.status, c.status);
+    // Without counting the same solution comes out, uncounted.
+    const levels::SolveResult plain = levels::Solve(Board(c.rows));
+    EXPECT_EQ(plain.status, r.status);
+    EXPECT_EQ(plain.moves, r.moves);
+    EXPECT_EQ(plain.shortestCount, 0u);
     if (c.status != SolveStatus::Solved) continue;
     EXPECT_EQ(r.moves.size(), c.moves.size()) << r.moves;
     if (c.shortestCount) {

@@ -112,7 +112,9 @@ LineReport CheckLine(std::string_view text, int line, const SolveOptions& option
   r.readable = true;
   for (const std::string& o : loaded.overlaps) r.problems.push_back(o);
 
-  r.solve = Solve(loaded.board, options);
+  SolveOptions counting = options;
+  counting.countShortest = true;
+  r.solve = Solve(loaded.board, counting);
   if (r.solve.status == SolveStatus::Solved && FiguresOnBoard(loaded.board) < loaded.figureCount) {
     // A figure replaced on its cell still counts, and can never leave.
     r.solve.status = SolveStatus::NoSolution;

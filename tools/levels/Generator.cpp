@@ -49,14 +49,16 @@ Candidate Evaluate(const LevelRecord& record) {
   Candidate c;
   c.record = SortedRecord(record);
   const LoadedLevel loaded = LoadLevel(c.record);
-  c.solve = Solve(loaded.board);
+  SolveOptions counting;
+  counting.countShortest = true;
+  c.solve = Solve(loaded.board, counting);
   if (c.solve.status != SolveStatus::Solved || !FitsBits(loaded.board) || !loaded.overlaps.empty()) {
     c.score = -1e9;
     return c;
   }
   // Walk the shortest solution and count the side moves that lose the level
   // for good: a death, or a position from which no solution is left.
-  const BitLayout layout = MakeBitLayout(loaded.board);
+  const BitLayout layout = MakeBitLayout(loaded.board, false);
   CellBoard statics = loaded.board;
   PutFigureBits(statics, 0);
   std::uint64_t figs = FigureBits(loaded.board);
@@ -75,10 +77,15 @@ Candidate Evaluate(const LevelRecord& record) {
     }
     figs = PlayBitMove(layout, figs, played).figures;
   }
+  // A solution that only repeats a short cycle of letters is quickly seen
+  // through; count its distinct runs of three letters.
+  std::set<std::string> runs;
+  for (std::size_t i = 0; i + 3 <= c.solve.moves.size(); ++i) runs.insert(c.solve.moves.substr(i, 3));
   const double moves = static_cast<double>(c.solve.moves.size());
+  const double variety = moves > 2 ? static_cast<double>(runs.size()) / (moves - 2) : 1.0;
   const double ways = static_cast<double>(std::max<std::uint64_t>(c.solve.shortestCount, 1));
   c.score = moves + 0.6 * traps + 0.8 * loaded.figureCount - 1.5 * std::log2(ways) +
-            0.3 * std::log2(static_cast<double>(c.solve.states));
+            std::log2(static_cast<double>(c.solve.states)) + 3.0 * variety;
   return c;
 }
 
@@ -163,5 +170,56 @@ std::vector<Candidate> GenerateLevels(const LevelSpec& spec, int count, int atte
 }  // namespace levels
 
 namespace levels {
-std::vector<game::LevelRecord> GeneratePack(std::uint64_t, int) { return {}; }
+
+namespace {
+
+struct Tier {
+  int count;
+  LevelSpec spec;
+};
+
+// From one figure on 3 x 3 to five figures on 8 x 8: the shortest solution
+// grows a move or so per tier while the budget's margin shrinks.
+const std::vector<Tier>& PackTiers() {
+  //                        w  h  fig blk door en  min max margin
+  static const std::vector<Tier> tiers = {
+      {4, {3, 3, 1, 2, 1, 0, 3, 4, 3}},
+      {4, {4, 4, 1, 3, 1, 1, 4, 5, 3}},
+      {4, {4, 4, 2, 3, 1, 0, 4, 6, 3}},
+      {5, {4, 4, 2, 3, 1, 1, 5, 7, 2}},
+      {5, {5, 4, 2, 4, 1, 1, 6, 8, 2}},
+      {5, {5, 5, 2, 5, 2, 2, 7, 9, 2}},
+      {5, {5, 5, 3, 6, 1, 2, 8, 10, 2}},
+      {5, {6, 5, 3, 7, 2, 2, 9, 11, 1}},
+      {5, {6, 6, 3, 8, 2, 2, 10, 12, 1}},
+      {5, {7, 6, 4, 9, 2, 3, 11, 13, 1}},
+      {4, {7, 7, 4, 10, 2, 3, 12, 14, 1}},
+      {4, {8, 7, 4, 11, 3, 3, 13, 16, 1}},
+      {5, {8, 8, 5, 12, 3, 3, 14, 18, 1}},
+  };
+  return tiers;
+}
+
+}  // namespace
+
+std::vector<LevelRecord> GeneratePack(std::uint64_t seed, int attemptsPerLevel) {
+  // The tutorial: its hints are played for the player, so they are short
+  // and each shows one thing. Level 1: a block stops the figure, the enemy
+  // above it must be avoided. Level 2: figures move together and queue into
+  // a door.
+  std::vector<LevelRecord> pack;
+  for (const char* text : {"RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "UL#4#3#3#D|0,2#P|1,0#P|2,0#"}) {
+    pack.push_back(game::ReadLevelRecord(text).record);
+  }
+  std::set<std::string> taken;
+  for (const LevelRecord& r : pack) taken.insert(PuzzleKey(LoadLevel(r).board));
+  Rng rng(seed);
+  for (const Tier& tier : PackTiers()) {
+    for (Candidate& c : GenerateLevels(tier.spec, tier.count, attemptsPerLevel * tier.count, rng, taken)) {
+      pack.push_back(std::move(c.record));
+    }
+  }
+  return pack;
+}
+
 }  // namespace levels

@@ -57,6 +57,6 @@ game::LevelRecord SortedRecord(game::LevelRecord record);
 
 // The shipped pack: the two tutorial levels and the generated tiers, each
 // tier ordered from easier to harder. Deterministic for a seed.
-std::vector<game::LevelRecord> GeneratePack(std::uint64_t seed, int attemptsPerLevel = 400);
+std::vector<game::LevelRecord> GeneratePack(std::uint64_t seed, int attemptsPerLevel = 1000);
 
 }  // namespace levels

@@ -65,14 +65,108 @@ bool FitsBits(const CellBoard& board) {
          board.cells.size() == static_cast<std::size_t>(board.width * board.height);
 }
 
-BitLayout MakeBitLayout(const CellBoard& board) {
+int BitStride(int width, int height) { return width <= 8 && height <= 8 ? 8 : width; }
+
+namespace {
+
+std::uint64_t Bit(int stride, int x, int z) { return std::uint64_t{1} << (z * stride + x); }
+
+constexpr std::uint16_t kMovedFlag = 1 << 8;
+constexpr std::uint16_t kExitedFlag = 2 << 8;
+constexpr std::uint16_t kDiedFlag = 4 << 8;
+
+BitMove FromFlags(std::uint64_t figures, unsigned flags) {
+  BitMove m;
+  m.figures = figures;
+  m.moved = (flags & kMovedFlag) != 0;
+  m.exited = (flags & kExitedFlag) != 0;
+  m.died = (flags & kDiedFlag) != 0;
+  return m;
+}
+
+// Table index: direction * 8 + line, then the byte of figures.
+std::size_t TableAt(int dir, int line, unsigned byte) {
+  return (static_cast<std::size_t>(dir) * 8 + static_cast<std::size_t>(line)) * 256 + byte;
+}
+
+// One line played out from its leading end: each figure slides up to the
+// figure or block before it, or into the door or enemy there. Figures nearer
+// the lead have settled before the next one is looked at, which is where the
+// pass-by-pass rule leaves them too.
+std::uint16_t LineMove(const CellKind* ahead, int len, unsigned byte) {
+  // ahead[j]: the j-th cell from the leading end; bit j of byte likewise.
+  bool taken[8] = {};
+  std::uint16_t entry = 0;
+  unsigned after = 0;
+  for (int j = 0; j < len; ++j) {
+    if (((byte >> j) & 1U) == 0 || (ahead[j] != CellKind::Empty && ahead[j] != CellKind::Player)) continue;
+    int k = j;
+    while (k > 0 && (ahead[k - 1] == CellKind::Empty || ahead[k - 1] == CellKind::Player) && !taken[k - 1]) --k;
+    if (k != j) entry |= kMovedFlag;
+    if (k > 0 && ahead[k - 1] == CellKind::Door) {
+      entry |= kExitedFlag;
+    } else if (k > 0 && ahead[k - 1] == CellKind::Enemy) {
+      entry |= kDiedFlag;
+    } else {
+      taken[k] = true;
+      after |= 1U << k;
+    }
+  }
+  return static_cast<std::uint16_t>(entry | (after & 0xffU));
+}
+
+void BuildLineMoves(BitLayout& l, const CellBoard& board) {
+  l.lineMoves.assign(4 * 8 * 256, 0);
+  for (int dir = 0; dir < 4; ++dir) {
+    const bool alongRows = dir < 2;
+    // Right and Up lead from the high end of the line.
+    const bool fromHighEnd = dir == static_cast<int>(DirectionName::Right) || dir == static_cast<int>(DirectionName::Up);
+    const int lines = alongRows ? l.height : l.width;
+    const int len = alongRows ? l.width : l.height;
+    for (int line = 0; line < lines; ++line) {
+      CellKind ahead[8];
+      unsigned open = 0;  // figures stand only on these cells of the line
+      for (int j = 0; j < len; ++j) {
+        const int i = fromHighEnd ? len - 1 - j : j;
+        ahead[j] = alongRows ? board.at(i, line) : board.at(line, i);
+        if (ahead[j] == CellKind::Empty || ahead[j] == CellKind::Player) open |= 1U << i;
+      }
+      // Only bytes of figures on open cells are ever looked up.
+      for (unsigned byte = open;; byte = (byte - 1) & open) {
+        // Byte bit i is cell i of the line; the line move counts from its lead.
+        unsigned lead = 0;
+        for (int j = 0; j < len; ++j) {
+          const int i = fromHighEnd ? len - 1 - j : j;
+          if ((byte >> i) & 1U) lead |= 1U << j;
+        }
+        const std::uint16_t moved = LineMove(ahead, len, lead);
+        unsigned after = 0;
+        for (int j = 0; j < len; ++j) {
+          const int i = fromHighEnd ? len - 1 - j : j;
+          if ((moved >> j) & 1U) after |= 1U << i;
+        }
+        l.lineMoves[TableAt(dir, line, byte)] = static_cast<std::uint16_t>((moved & 0xff00U) | after);
+        if (byte == 0) break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void AddLineMoves(BitLayout& l, const CellBoard& board) {
+  if (l.stride == 8 && l.lineMoves.empty()) BuildLineMoves(l, board);
+}
+
+BitLayout MakeBitLayout(const CellBoard& board, bool withLineMoves) {
   BitLayout l;
   l.width = board.width;
   l.height = board.height;
   if (!FitsBits(board)) return l;
+  l.stride = BitStride(board.width, board.height);
   for (int z = 0; z < board.height; ++z) {
     for (int x = 0; x < board.width; ++x) {
-      const std::uint64_t bit = std::uint64_t{1} << (z * board.width + x);
+      const std::uint64_t bit = Bit(l.stride, x, z);
       l.cells |= bit;
       const CellKind k = board.at(x, z);
       if (k == CellKind::Door) l.doors |= bit;
@@ -84,26 +178,35 @@ BitLayout MakeBitLayout(const CellBoard& board) {
       if (z > 0) l.canStep[static_cast<int>(DirectionName::Down)] |= bit;
     }
   }
+  if (withLineMoves) AddLineMoves(l, board);
   return l;
 }
 
 std::uint64_t FigureBits(const CellBoard& board) {
   std::uint64_t bits = 0;
   if (!FitsBits(board)) return bits;
-  for (std::size_t i = 0; i < board.cells.size(); ++i) {
-    if (board.cells[i] == CellKind::Player) bits |= std::uint64_t{1} << i;
+  const int stride = BitStride(board.width, board.height);
+  for (int z = 0; z < board.height; ++z) {
+    for (int x = 0; x < board.width; ++x) {
+      if (board.at(x, z) == CellKind::Player) bits |= Bit(stride, x, z);
+    }
   }
   return bits;
 }
 
 void PutFigureBits(CellBoard& board, std::uint64_t figures) {
-  for (std::size_t i = 0; i < board.cells.size(); ++i) {
-    if (board.cells[i] == CellKind::Player) board.cells[i] = CellKind::Empty;
-    if (i < 64 && ((figures >> i) & 1U) != 0) board.cells[i] = CellKind::Player;
+  const bool fits = FitsBits(board);
+  const int stride = fits ? BitStride(board.width, board.height) : 0;
+  for (int z = 0; z < board.height; ++z) {
+    for (int x = 0; x < board.width; ++x) {
+      CellKind& k = board.at(x, z);
+      if (k == CellKind::Player) k = CellKind::Empty;
+      if (fits && (figures & Bit(stride, x, z)) != 0) k = CellKind::Player;
+    }
   }
 }
 
-BitMove PlayBitMove(const BitLayout& l, std::uint64_t figures, DirectionName dir, bool stopAtDeath) {
+BitMove PlayBitMoveStepwise(const BitLayout& l, std::uint64_t figures, DirectionName dir, bool stopAtDeath) {
   BitMove out;
   out.figures = figures;
   const int d = static_cast<int>(dir);
@@ -111,7 +214,7 @@ BitMove PlayBitMove(const BitLayout& l, std::uint64_t figures, DirectionName dir
   const std::uint64_t canStep = l.canStep[d];
   // No cell with a neighbour ahead: also keeps the shifts below under 64.
   if (canStep == 0) return out;
-  const int w = l.width;
+  const int w = l.stride;
   std::uint64_t figs = figures;
   for (;;) {
     const std::uint64_t f = figs & canStep;
@@ -144,6 +247,58 @@ BitMove PlayBitMove(const BitLayout& l, std::uint64_t figures, DirectionName dir
   }
   out.figures = figs;
   return out;
+}
+
+BitMove PlayBitMove(const BitLayout& l, std::uint64_t figures, DirectionName dir, bool stopAtDeath) {
+  const int d = static_cast<int>(dir);
+  if (l.lineMoves.empty() || d < 0 || d > 3) return PlayBitMoveStepwise(l, figures, dir, stopAtDeath);
+  const std::uint16_t* table = l.lineMoves.data() + static_cast<std::size_t>(d) * 8 * 256;
+  const bool alongRows = d < 2;
+  const std::uint64_t in = alongRows ? figures : Transpose8x8(figures);
+  const int lines = alongRows ? l.height : l.width;
+  std::uint64_t after = 0;
+  unsigned flags = 0;
+  for (int line = 0; line < lines; ++line) {
+    const std::uint16_t e = table[line * 256 + static_cast<int>((in >> (8 * line)) & 0xff)];
+    after |= static_cast<std::uint64_t>(e & 0xff) << (8 * line);
+    flags |= e;
+  }
+  return FromFlags(alongRows ? after : Transpose8x8(after), flags & 0xff00U);
+}
+
+void PlayBitMoves(const BitLayout& l, std::uint64_t figures, BitMove out[4]) {
+  if (l.lineMoves.empty()) {
+    for (int d = 0; d < 4; ++d) out[d] = PlayBitMoveStepwise(l, figures, static_cast<DirectionName>(d));
+    return;
+  }
+  // Rows for Left and Right, the transposed board's rows for Up and Down;
+  // lines past the board hold no figures and their entries are all 0.
+  const std::uint16_t* left = l.lineMoves.data();
+  const std::uint16_t* right = left + 8 * 256;
+  const std::uint16_t* up = right + 8 * 256;
+  const std::uint16_t* down = up + 8 * 256;
+  const std::uint64_t across = Transpose8x8(figures);
+  std::uint64_t aL = 0, aR = 0, aU = 0, aD = 0;
+  unsigned fL = 0, fR = 0, fU = 0, fD = 0;
+  for (int line = 0; line < 8; ++line) {
+    const unsigned shift = 8U * static_cast<unsigned>(line);
+    const unsigned at = static_cast<unsigned>(line) * 256U;
+    const unsigned row = at + static_cast<unsigned>((figures >> shift) & 0xffU);
+    const unsigned col = at + static_cast<unsigned>((across >> shift) & 0xffU);
+    const unsigned eL = left[row], eR = right[row], eU = up[col], eD = down[col];
+    aL |= static_cast<std::uint64_t>(eL & 0xffU) << shift;
+    aR |= static_cast<std::uint64_t>(eR & 0xffU) << shift;
+    aU |= static_cast<std::uint64_t>(eU & 0xffU) << shift;
+    aD |= static_cast<std::uint64_t>(eD & 0xffU) << shift;
+    fL |= eL;
+    fR |= eR;
+    fU |= eU;
+    fD |= eD;
+  }
+  out[0] = FromFlags(aL, fL & 0xff00U);
+  out[1] = FromFlags(aR, fR & 0xff00U);
+  out[2] = FromFlags(Transpose8x8(aU), fU & 0xff00U);
+  out[3] = FromFlags(Transpose8x8(aD), fD & 0xff00U);
 }
 
 std::string PuzzleKey(const CellBoard& board) {

@@ -1,13 +1,21 @@
 #include "tools/levels/Solver.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "tools/levels/LevelBoard.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace levels {
 
@@ -37,28 +45,56 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
   return s < a ? std::numeric_limits<std::uint64_t>::max() : s;
 }
 
-// Open addressing over 64-bit positions. No reachable position has every
-// bit set (there is at least one door), so that value marks a free slot.
-class BitTable {
+// The slots of a big table. Look-ups land all over it, so on Linux it asks
+// for huge pages: with small ones nearly every look-up of a table of tens of
+// megabytes also misses the address cache.
+template <class Slot>
+class SlotBuffer {
  public:
-  BitTable() { Rehash(1u << 12); }
-  // Index of the position, inserting `index` when it is new.
-  std::pair<std::uint32_t, bool> Insert(std::uint64_t key, std::uint32_t index) {
-    if ((size_ + 1) * 2 > keys_.size()) Rehash(keys_.size() * 2);
-    std::size_t slot = Mix(key) & mask_;
-    while (keys_[slot] != kFree) {
-      if (keys_[slot] == key) return {values_[slot], false};
-      slot = (slot + 1) & mask_;
+  SlotBuffer() = default;
+  explicit SlotBuffer(std::size_t n) : size_(n) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t bytes = n * sizeof(Slot);
+    if (bytes >= kHuge) {
+      const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+      data_ = static_cast<Slot*>(std::aligned_alloc(kHuge, rounded));
+#ifdef __linux__
+      if (data_) madvise(data_, rounded, MADV_HUGEPAGE);
+#endif
+    } else {
+      data_ = static_cast<Slot*>(std::malloc(bytes));
     }
-    keys_[slot] = key;
-    values_[slot] = index;
-    ++size_;
-    return {index, true};
+    if (!data_) throw std::bad_alloc();
+    std::uninitialized_fill_n(data_, n, Slot{});
   }
+  SlotBuffer(SlotBuffer&& o) noexcept : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+  SlotBuffer& operator=(SlotBuffer&& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    return *this;
+  }
+  SlotBuffer(const SlotBuffer&) = delete;
+  SlotBuffer& operator=(const SlotBuffer&) = delete;
+  ~SlotBuffer() { std::free(data_); }
+  std::size_t size() const { return size_; }
+  Slot& operator[](std::size_t i) { return data_[i]; }
+  const Slot& operator[](std::size_t i) const { return data_[i]; }
 
  private:
-  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
-  static std::uint64_t Mix(std::uint64_t x) {
+  Slot* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Open addressing over 64-bit positions. No reachable position has every
+// bit set (there is at least one door), so that value marks a free slot.
+// Counting shortest solutions needs each position's index beside its key;
+// without it the table is half the size, which matters once it outgrows the
+// caches.
+template <bool kWithIndex>
+class BitTable {
+ public:
+  BitTable() { Rehash(1u << 10); }
+  static std::uint64_t Hash(std::uint64_t x) {
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9ULL;
     x ^= x >> 27;
@@ -66,29 +102,71 @@ class BitTable {
     x ^= x >> 31;
     return x;
   }
+  // The search looks a batch of positions up at once; asking for their
+  // slots early hides the memory latency of the big table.
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+  // Index of the position (when kept), inserting `index` when it is new.
+  std::pair<std::uint32_t, bool> Insert(std::uint64_t key, std::uint64_t hash, std::uint32_t index) {
+    if constexpr (!kWithIndex) {
+      // Many look-ups find a position met shortly before; once the table has
+      // outgrown the caches, a small one of recent positions answers those.
+      if (recent_.empty() && size_ >= kRecent) recent_.assign(kRecent, kFree);
+    }
+    if (!recent_.empty()) {
+      std::uint64_t& recent = recent_[(hash >> 40) & (kRecent - 1)];
+      if (recent == key) return {0, false};
+      recent = key;
+    }
+    if ((size_ + 1) * 2 > slots_.size()) Rehash(slots_.size() * 4);
+    std::size_t slot = hash & mask_;
+    while (slots_[slot].key != kFree) {
+      if (slots_[slot].key == key) return {slots_[slot].Index(), false};
+      slot = (slot + 1) & mask_;
+    }
+    slots_[slot].key = key;
+    slots_[slot].SetIndex(index);
+    ++size_;
+    return {index, true};
+  }
+
+ private:
+  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  static constexpr std::size_t kRecent = std::size_t{1} << 15;
+  std::vector<std::uint64_t> recent_;
+  struct KeyOnly {
+    std::uint64_t key = kFree;
+    std::uint32_t Index() const { return 0; }
+    void SetIndex(std::uint32_t) {}
+  };
+  struct KeyAndIndex {
+    std::uint64_t key = kFree;
+    std::uint32_t value = 0;
+    std::uint32_t Index() const { return value; }
+    void SetIndex(std::uint32_t v) { value = v; }
+  };
+  using Slot = std::conditional_t<kWithIndex, KeyAndIndex, KeyOnly>;
   void Rehash(std::size_t capacity) {
-    std::vector<std::uint64_t> oldKeys = std::move(keys_);
-    std::vector<std::uint32_t> oldValues = std::move(values_);
-    keys_.assign(capacity, kFree);
-    values_.assign(capacity, 0);
+    SlotBuffer<Slot> old = std::move(slots_);
+    slots_ = SlotBuffer<Slot>(capacity);
     mask_ = capacity - 1;
-    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
-      if (oldKeys[i] == kFree) continue;
-      std::size_t slot = Mix(oldKeys[i]) & mask_;
-      while (keys_[slot] != kFree) slot = (slot + 1) & mask_;
-      keys_[slot] = oldKeys[i];
-      values_[slot] = oldValues[i];
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      const Slot& s = old[i];
+      if (s.key == kFree) continue;
+      std::size_t slot = Hash(s.key) & mask_;
+      while (slots_[slot].key != kFree) slot = (slot + 1) & mask_;
+      slots_[slot] = s;
     }
   }
-  std::vector<std::uint64_t> keys_;
-  std::vector<std::uint32_t> values_;
+  SlotBuffer<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
 };
 
 class StringTable {
  public:
-  std::pair<std::uint32_t, bool> Insert(const std::string& key, std::uint32_t index) {
+  static std::uint64_t Hash(const std::string&) { return 0; }
+  void Prefetch(std::uint64_t) const {}
+  std::pair<std::uint32_t, bool> Insert(const std::string& key, std::uint64_t, std::uint32_t index) {
     auto [it, inserted] = map_.try_emplace(key, index);
     return {it->second, inserted};
   }
@@ -99,50 +177,93 @@ class StringTable {
 
 // Breadth-first, layer by layer, so that the number of shortest solutions
 // can be counted: a position reached again within the next layer adds its
-// parent's count.
+// parent's count. Parents are expanded in small batches: all their moves
+// first, then the table look-ups, in the same order as one by one.
 template <class State, class Table, class Step, class IsGoal>
 SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, const SolveOptions& options) {
   SolveResult result;
+  const bool count = options.countShortest;
   std::vector<State> states{start};
   std::vector<std::uint32_t> parent{kNoParent};
   std::vector<std::uint8_t> via{0};
-  std::vector<std::uint64_t> ways{1};
-  table.Insert(start, 0);
+  std::vector<std::uint64_t> ways;
+  if (count) ways.push_back(1);
+  table.Insert(start, Table::Hash(start), 0);
+
+  // Look-ups are pipelined: the moves of one batch of parents are made (and
+  // their slots prefetched) while the batch before waits, then that batch
+  // goes into the table; the order of insertion stays the plain one.
+  constexpr std::size_t kBatch = 16;
+  struct Child {
+    State state;
+    std::uint64_t hash;
+    std::uint32_t parent;
+    std::uint8_t via;
+  };
+  std::vector<Child> ready(kBatch * 4), making(kBatch * 4);
+  std::size_t readyCount = 0;
 
   std::size_t layerStart = 0;
   std::size_t layerEnd = 1;
   std::uint32_t goalParent = kNoParent;
   std::uint8_t goalVia = 0;
   std::uint64_t goalWays = 0;
-  State child{};
-  while (layerStart < layerEnd) {
-    for (std::size_t i = layerStart; i < layerEnd; ++i) {
-      for (std::uint8_t d = 0; d < 4; ++d) {
-        if (!step(states[i], kDirections[d], child)) continue;
-        if (isGoal(child)) {
-          goalWays = SaturatingAdd(goalWays, ways[i]);
-          if (goalParent == kNoParent) {
-            goalParent = static_cast<std::uint32_t>(i);
-            goalVia = d;
-          }
-          continue;
+  bool full = false;
+  auto flush = [&]() {
+    for (std::size_t k = 0; k < readyCount && !full; ++k) {
+      Child& c = ready[k];
+      const auto [index, inserted] = table.Insert(c.state, c.hash, static_cast<std::uint32_t>(states.size()));
+      if (inserted) {
+        if (states.size() >= options.maxStates) {
+          full = true;
+          break;
         }
-        if (goalParent != kNoParent) continue;  // the next layer is not needed any more
-        const auto [index, inserted] = table.Insert(child, static_cast<std::uint32_t>(states.size()));
-        if (inserted) {
-          if (states.size() >= options.maxStates) {
-            result.status = SolveStatus::LimitReached;
-            result.states = states.size();
-            return result;
+        states.push_back(std::move(c.state));
+        parent.push_back(c.parent);
+        via.push_back(c.via);
+        if (count) ways.push_back(ways[c.parent]);
+      } else if (count && index >= layerEnd) {
+        ways[index] = SaturatingAdd(ways[index], ways[c.parent]);
+      }
+    }
+    readyCount = 0;
+  };
+  while (layerStart < layerEnd) {
+    for (std::size_t first = layerStart; first < layerEnd && !full; first += kBatch) {
+      const std::size_t last = std::min(first + kBatch, layerEnd);
+      std::size_t n = 0;
+      for (std::size_t i = first; i < last; ++i) {
+        State next[4];
+        bool counts[4];
+        step(states[i], next, counts);
+        for (std::uint8_t d = 0; d < 4; ++d) {
+          if (!counts[d]) continue;
+          if (isGoal(next[d])) {
+            if (count) goalWays = SaturatingAdd(goalWays, ways[i]);
+            if (goalParent == kNoParent) {
+              goalParent = static_cast<std::uint32_t>(i);
+              goalVia = d;
+            }
+            continue;
           }
-          states.push_back(child);
-          parent.push_back(static_cast<std::uint32_t>(i));
-          via.push_back(d);
-          ways.push_back(ways[i]);
-        } else if (index >= layerEnd) {
-          ways[index] = SaturatingAdd(ways[index], ways[i]);
+          if (goalParent != kNoParent) continue;  // the next layer is not needed any more
+          Child& c = making[n++];
+          c.state = std::move(next[d]);
+          c.hash = Table::Hash(c.state);
+          c.parent = static_cast<std::uint32_t>(i);
+          c.via = d;
+          table.Prefetch(c.hash);
         }
       }
+      flush();
+      std::swap(ready, making);
+      readyCount = n;
+    }
+    flush();
+    if (full) {
+      result.status = SolveStatus::LimitReached;
+      result.states = states.size();
+      return result;
     }
     if (goalParent != kNoParent) {
       std::string moves(1, kLetters[goalVia]);
@@ -184,16 +305,18 @@ SolveResult SearchByRule(const CellBoard& board, const SolveOptions& options) {
   }
   const std::vector<CellKind> empty = scratch.cells;
   StringTable table;
-  auto step = [&](const std::string& from, DirectionName dir, std::string& to) {
-    scratch.cells = empty;
-    for (std::size_t i = 0; i + 1 < from.size(); i += 2) {
-      const std::size_t cell = static_cast<unsigned char>(from[i]) | (static_cast<std::size_t>(static_cast<unsigned char>(from[i + 1])) << 8);
-      scratch.cells[cell] = CellKind::Player;
+  auto step = [&](const std::string& from, std::string* to, bool* counts) {
+    for (int d = 0; d < 4; ++d) {
+      scratch.cells = empty;
+      for (std::size_t i = 0; i + 1 < from.size(); i += 2) {
+        const std::size_t cell = static_cast<unsigned char>(from[i]) |
+                                 (static_cast<std::size_t>(static_cast<unsigned char>(from[i + 1])) << 8);
+        scratch.cells[cell] = CellKind::Player;
+      }
+      const game::MoveOutcome outcome = game::PlayMove(scratch, kDirections[d]);
+      counts[d] = !outcome.died && outcome.counts();
+      if (counts[d]) to[d] = Positions(scratch);
     }
-    const game::MoveOutcome outcome = game::PlayMove(scratch, dir);
-    if (outcome.died || !outcome.counts()) return false;
-    to = Positions(scratch);
-    return true;
   };
   auto isGoal = [](const std::string& s) { return s.empty(); };
   SolveResult r = Search(Positions(board), table, step, isGoal, options);
@@ -217,16 +340,26 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
   if (!FitsBits(board)) return SolveByRule(board, options);
   if (FiguresOnBoard(board) == 0) return {SolveStatus::NoFigures, {}, 1, 0, true};
   if (!HasDoor(board)) return {SolveStatus::NoSolution, {}, 1, 0, true};
-  const BitLayout layout = MakeBitLayout(board);
-  BitTable table;
-  auto step = [&](std::uint64_t from, DirectionName dir, std::uint64_t& to) {
-    const BitMove m = PlayBitMove(layout, from, dir, true);
-    if (m.died || !m.counts()) return false;
-    to = m.figures;
-    return true;
+  BitLayout layout = MakeBitLayout(board, false);
+  std::size_t expanded = 0;
+  auto step = [&](std::uint64_t from, std::uint64_t* to, bool* counts) {
+    if (++expanded == 512) AddLineMoves(layout, board);
+    BitMove m[4];
+    PlayBitMoves(layout, from, m);
+    for (int d = 0; d < 4; ++d) {
+      counts[d] = !m[d].died && m[d].counts();
+      to[d] = m[d].figures;
+    }
   };
   auto isGoal = [](std::uint64_t s) { return s == 0; };
-  SolveResult r = Search(FigureBits(board), table, step, isGoal, options);
+  SolveResult r;
+  if (options.countShortest) {
+    BitTable<true> table;
+    r = Search(FigureBits(board), table, step, isGoal, options);
+  } else {
+    BitTable<false> table;
+    r = Search(FigureBits(board), table, step, isGoal, options);
+  }
   r.bitSearch = true;
   return r;
 }

@@ -24,13 +24,16 @@ struct SolveOptions {
   // Positions kept before the search gives up; bounds memory on hostile
   // input (about 60 bytes per position on small boards).
   std::size_t maxStates = 4'000'000;
+  // Count the distinct shortest solutions; costs memory and time on big
+  // searches, so only the checker and the generator ask for it.
+  bool countShortest = false;
 };
 
 struct SolveResult {
   SolveStatus status = SolveStatus::NoSolution;
   std::string moves;             // letters L, R, U, D
   std::size_t states = 0;        // positions reached, the start included
-  std::uint64_t shortestCount = 0;  // distinct shortest solutions (saturates)
+  std::uint64_t shortestCount = 0;  // distinct shortest solutions (saturates); 0 when not counted
   bool bitSearch = false;        // the 64-cell bit form was used
 };
 

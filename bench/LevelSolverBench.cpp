@@ -1,0 +1,134 @@
+// The level checker's speed: the whole shipped pack, and 8 x 8 boards with
+// 20 figures, random ones and the hardest one met while testing.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/core/DataWriteRead.h"
+#include "game/core/LevelRecord.h"
+#include "tools/levels/Checker.h"
+#include "tools/levels/Generator.h"
+#include "tools/levels/LevelBoard.h"
+#include "tools/levels/Solver.h"
+
+namespace {
+
+using game::CellBoard;
+using game::CellKind;
+
+CellBoard FromRows(const std::vector<std::string>& rows) {
+  CellBoard b;
+  b.height = static_cast<int>(rows.size());
+  b.width = static_cast<int>(rows.front().size());
+  b.cells.assign(static_cast<std::size_t>(b.width * b.height), CellKind::Empty);
+  for (int z = 0; z < b.height; ++z) {
+    for (int x = 0; x < b.width; ++x) {
+      const char c = rows[static_cast<std::size_t>(b.height - 1 - z)][static_cast<std::size_t>(x)];
+      b.at(x, z) = c == 'P' ? CellKind::Player : c == 'S' ? CellKind::Static : c == 'D' ? CellKind::Door
+                 : c == 'E' ? CellKind::Enemy : CellKind::Empty;
+    }
+  }
+  return b;
+}
+
+// 20 figures among random blocks, doors and enemies, the same boards on every run.
+std::vector<CellBoard> RandomBoards() {
+  std::vector<CellBoard> boards;
+  levels::Rng rng(42);
+  for (int blocks : {0, 4, 8, 12, 16, 20}) {
+    for (int doors : {1, 2, 4}) {
+      for (int enemies : {0, 2, 6}) {
+        for (int round = 0; round < 12; ++round) {
+          CellBoard b;
+          b.width = 8;
+          b.height = 8;
+          b.cells.assign(64, CellKind::Empty);
+          std::vector<int> order(64);
+          for (int i = 0; i < 64; ++i) order[static_cast<std::size_t>(i)] = i;
+          for (int i = 63; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(rng.Below(i + 1))]);
+          std::size_t k = 0;
+          auto put = [&](CellKind kind, int n) {
+            for (int i = 0; i < n; ++i) b.cells[static_cast<std::size_t>(order[k++])] = kind;
+          };
+          put(CellKind::Player, 20);
+          put(CellKind::Static, blocks);
+          put(CellKind::Door, doors);
+          put(CellKind::Enemy, enemies);
+          boards.push_back(std::move(b));
+        }
+      }
+    }
+  }
+  return boards;
+}
+
+void BM_CheckShippedPack(benchmark::State& state) {
+  const std::string text(game::BuiltInLevelText());
+  for (auto _ : state) {
+    const levels::ListReport report = levels::CheckPack(text);
+    benchmark::DoNotOptimize(report.lines.size());
+  }
+  state.counters["levels"] = static_cast<double>(levels::ListLines(text, levels::LineRules::BuiltIn).size());
+}
+BENCHMARK(BM_CheckShippedPack)->Unit(benchmark::kMillisecond);
+
+void BM_SolveShippedPack(benchmark::State& state) {
+  std::vector<CellBoard> boards;
+  for (const std::string& line : levels::ListLines(game::BuiltInLevelText(), levels::LineRules::BuiltIn)) {
+    boards.push_back(levels::LoadLevel(game::ReadLevelRecord(line).record).board);
+  }
+  for (auto _ : state) {
+    for (const CellBoard& b : boards) benchmark::DoNotOptimize(levels::Solve(b).moves.size());
+  }
+}
+BENCHMARK(BM_SolveShippedPack)->Unit(benchmark::kMillisecond);
+
+// Time per board, averaged over 648 random boards (solvable and not).
+void BM_SolveRandom8x8With20Figures(benchmark::State& state) {
+  const std::vector<CellBoard> boards = RandomBoards();
+  std::size_t at = 0, positions = 0, solved = 0, runs = 0;
+  for (auto _ : state) {
+    const levels::SolveResult r = levels::Solve(boards[at]);
+    positions += r.states;
+    solved += r.status == levels::SolveStatus::Solved ? 1 : 0;
+    ++runs;
+    at = (at + 1) % boards.size();
+  }
+  state.counters["positions"] = static_cast<double>(positions) / static_cast<double>(runs);
+  state.counters["solved"] = static_cast<double>(solved) / static_cast<double>(runs);
+}
+BENCHMARK(BM_SolveRandom8x8With20Figures)->Unit(benchmark::kMicrosecond);
+
+// The board of the random set above with the most positions: no solution,
+// and about 1.1 million positions to rule out.
+void BM_SolveHardest8x8With20Figures(benchmark::State& state) {
+  const CellBoard b = FromRows({".PS.PPPS", "DP.SPS.P", "S.SP..SP", "S..PS.PS",
+                                "S.PPP..P", "..SS.SSS", "PSSS..P.", "PPP.S..."});
+  std::size_t positions = 0;
+  for (auto _ : state) {
+    const levels::SolveResult r = levels::Solve(b);
+    positions = r.states;
+    benchmark::DoNotOptimize(r.status);
+  }
+  state.counters["positions"] = static_cast<double>(positions);
+}
+BENCHMARK(BM_SolveHardest8x8With20Figures)->Unit(benchmark::kMillisecond);
+
+void BM_PlayBitMoves(benchmark::State& state) {
+  const std::vector<CellBoard> boards = RandomBoards();
+  const levels::BitLayout layout = levels::MakeBitLayout(boards[100]);
+  std::uint64_t figures = levels::FigureBits(boards[100]);
+  levels::Rng rng(5);
+  for (auto _ : state) {
+    levels::BitMove m[4];
+    levels::PlayBitMoves(layout, figures, m);
+    benchmark::DoNotOptimize(m[0].figures ^ m[3].figures);
+    figures = rng.Next() & layout.open;
+  }
+}
+BENCHMARK(BM_PlayBitMoves);
+
+}  // namespace
