@@ -2,10 +2,16 @@
 # The scenario's own `expect` lines decide; any error line fails the test.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+# A scenario that needs levels of its own keeps them beside it in NAME.levels,
+# so it does not change when the shipped pack does.
+set(level_args)
+string(REGEX REPLACE "\\.qfs$" ".levels" level_list "${SCRIPT}")
+if(EXISTS ${level_list})
+  set(level_args --levels ${level_list})
+endif()
 execute_process(
-  COMMAND ${QUILLFEN} --headless --script ${SCRIPT} --data-dir ${WORK}/data
-  WORKING_DIRECTORY ${script_dir}
+  COMMAND ${QUILLFEN} --headless --script ${SCRIPT} --data-dir ${WORK}/data ${level_args}
+  WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${WORK}/out.jsonl
   ERROR_FILE ${WORK}/err.txt
   RESULT_VARIABLE rc)
