@@ -10,6 +10,7 @@
 #include "game/gameplay/Movement.h"
 #include "game/meta/MyTimer.h"
 #include "game/play/GameManager.h"
+#include "scenes/CameraFit.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/Scenes.h"
 #include "scenes/SceneCommon.h"
@@ -24,8 +25,8 @@ using engine::Rect;
 using engine::UIStyle;
 using namespace ui;
 
-constexpr float kBoardTop = 430;
-constexpr float kBoardHeight = 930;
+constexpr float kBoardTop = 370;
+constexpr float kBoardHeight = 860;
 constexpr Rect kCard{90, 520, 900, 720};
 
 // A counter: a pill that pulses through its animator, its number inside.
@@ -133,6 +134,7 @@ void BuildPlayScene(bool testScene) {
   auto& camPos = camera.AddComponent<CameraPos>();
   camPos.cam = &camera;
   camPos.startOrder = start_order::kCamera;
+  camera.AddComponent<CameraFit>().startOrder = start_order::kCamera + 1;
 
   GameObject& rules = engine::W().CreateObject("GameManager");
   auto& gm = rules.AddComponent<GameManager>();
