@@ -333,7 +333,26 @@ SolveResult SolveByRule(const CellBoard& board, const SolveOptions& options) {
   }
   if (FiguresOnBoard(board) == 0) return {SolveStatus::NoFigures, {}, 1, 0, false};
   if (!HasDoor(board)) return {SolveStatus::NoSolution, {}, 1, 0, false};
-  return SearchByRule(board, options);
+  // A position costs two bytes per figure here (and the map's share), so
+  // big boards full of figures get fewer positions: the search gives up
+  // well before it could exhaust memory.
+  constexpr std::size_t kMemoryBudget = std::size_t{512} << 20;
+  SolveOptions bounded = options;
+  const std::size_t perState = 2 * static_cast<std::size_t>(FiguresOnBoard(board)) + 96;
+  bounded.maxStates = std::min(options.maxStates, kMemoryBudget / perState);
+  // Each position plays four whole moves cell pair by cell pair; on the
+  // largest boards a readable record allows that is millions of steps, so
+  // the number of positions is bounded by the work too (some seconds).
+  constexpr double kWorkBudget = 2e9;
+  double work = 0;
+  for (DirectionName d : kDirections) {
+    work += static_cast<double>(game::PassCount(d, board.width, board.height)) *
+            static_cast<double>(game::ScanPairCount(d, board.width, board.height));
+  }
+  if (work > 0) {
+    bounded.maxStates = std::min(bounded.maxStates, std::max<std::size_t>(1, static_cast<std::size_t>(kWorkBudget / work)));
+  }
+  return SearchByRule(board, bounded);
 }
 
 SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
