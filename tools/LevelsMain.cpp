@@ -141,7 +141,7 @@ int Generate(const std::vector<std::string>& args) {
 }
 
 int GenerateLevelsCommand(const std::vector<std::string>& args) {
-  levels::LevelSpec spec;
+  levels::LevelRecipe recipe;
   long long count = 5, attempts = 2000, seed = 1;
   std::string avoid;
   bool sized = false;
@@ -161,21 +161,21 @@ int GenerateLevelsCommand(const std::vector<std::string>& args) {
       long long w = 0, h = 0;
       good = x != std::string::npos && ParseInt(value.substr(0, x), w) && ParseInt(value.substr(x + 1), h) &&
              w >= 1 && h >= 1 && w * h <= levels::kMaxBitCells;
-      spec.width = static_cast<int>(w);
-      spec.height = static_cast<int>(h);
+      recipe.width = static_cast<int>(w);
+      recipe.height = static_cast<int>(h);
       sized = good;
-    } else if (key == "--figures") good = number(spec.figures, 1, 64);
-    else if (key == "--blocks") good = number(spec.blocks, 0, 64);
-    else if (key == "--doors") good = number(spec.doors, 1, 64);
-    else if (key == "--enemies") good = number(spec.enemies, 0, 64);
-    else if (key == "--margin") good = number(spec.margin, 0, 100);
+    } else if (key == "--figures") good = number(recipe.figures, 1, 64);
+    else if (key == "--blocks") good = number(recipe.blocks, 0, 64);
+    else if (key == "--doors") good = number(recipe.doors, 1, 64);
+    else if (key == "--enemies") good = number(recipe.enemies, 0, 64);
+    else if (key == "--margin") good = number(recipe.margin, 0, 100);
     else if (key == "--moves") {
       const auto dash = value.find('-');
       long long lo = 0, hi = 0;
       good = dash != std::string::npos && ParseInt(value.substr(0, dash), lo) && ParseInt(value.substr(dash + 1), hi) &&
              lo >= 1 && hi >= lo && hi <= 1000;
-      spec.minMoves = static_cast<int>(lo);
-      spec.maxMoves = static_cast<int>(hi);
+      recipe.minMoves = static_cast<int>(lo);
+      recipe.maxMoves = static_cast<int>(hi);
     } else if (key == "--count") good = ParseInt(value, count) && count >= 1;
     else if (key == "--attempts") good = ParseInt(value, attempts) && attempts >= 1;
     else if (key == "--seed") good = ParseInt(value, seed);
@@ -184,7 +184,7 @@ int GenerateLevelsCommand(const std::vector<std::string>& args) {
     if (!good) return Fail("bad argument " + key + " " + value);
   }
   if (!sized) return Fail("generate-levels needs --size");
-  if (spec.figures + spec.blocks + spec.doors + spec.enemies > spec.width * spec.height) {
+  if (recipe.figures + recipe.blocks + recipe.doors + recipe.enemies > recipe.width * recipe.height) {
     return Fail("more objects than cells");
   }
   std::string avoidText;
@@ -197,7 +197,7 @@ int GenerateLevelsCommand(const std::vector<std::string>& args) {
   }
   levels::Rng rng(static_cast<std::uint64_t>(seed));
   const std::vector<levels::Candidate> made =
-      levels::GenerateLevels(spec, static_cast<int>(count), static_cast<int>(attempts), rng, taken);
+      levels::GenerateLevels(recipe, static_cast<int>(count), static_cast<int>(attempts), rng, taken);
   for (const levels::Candidate& c : made) {
     std::printf("%s\n", game::WriteLevelRecord(c.record).c_str());
     std::fprintf(stderr, "  %zu moves, %llu shortest, %d deadly side moves, score %.1f\n", c.solve.moves.size(),

@@ -332,25 +332,25 @@ TEST(LevelGenerator, NearDuplicatesShareAKey) {
 }
 
 TEST(LevelGenerator, GeneratedLevelsPassTheChecker) {
-  levels::LevelSpec spec;
-  spec.width = 5;
-  spec.height = 5;
-  spec.figures = 2;
-  spec.blocks = 5;
-  spec.enemies = 1;
-  spec.minMoves = 4;
-  spec.maxMoves = 9;
+  levels::LevelRecipe recipe;
+  recipe.width = 5;
+  recipe.height = 5;
+  recipe.figures = 2;
+  recipe.blocks = 5;
+  recipe.enemies = 1;
+  recipe.minMoves = 4;
+  recipe.maxMoves = 9;
   levels::Rng rng(3);
   std::set<std::string> taken;
-  const std::vector<levels::Candidate> made = levels::GenerateLevels(spec, 4, 300, rng, taken);
+  const std::vector<levels::Candidate> made = levels::GenerateLevels(recipe, 4, 300, rng, taken);
   ASSERT_FALSE(made.empty());
   std::set<std::string> keys;
   for (const levels::Candidate& c : made) {
     const levels::LineReport r = levels::CheckLine(game::WriteLevelRecord(c.record), 1);
     EXPECT_TRUE(r.ok()) << r.text;
     EXPECT_TRUE(r.hintShortest) << r.text;
-    EXPECT_GE(static_cast<int>(c.solve.moves.size()), spec.minMoves);
-    EXPECT_LE(static_cast<int>(c.solve.moves.size()), spec.maxMoves);
+    EXPECT_GE(static_cast<int>(c.solve.moves.size()), recipe.minMoves);
+    EXPECT_LE(static_cast<int>(c.solve.moves.size()), recipe.maxMoves);
     EXPECT_TRUE(keys.insert(levels::PuzzleKey(levels::LoadLevel(c.record).board)).second);
   }
   EXPECT_EQ(taken.size(), made.size());

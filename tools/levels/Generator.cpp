@@ -91,24 +91,24 @@ Candidate Evaluate(const LevelRecord& record) {
 
 namespace {
 
-LevelRecord RandomRecord(const LevelSpec& spec, Rng& rng) {
+LevelRecord RandomRecord(const LevelRecipe& recipe, Rng& rng) {
   LevelRecord rec;
-  rec.width = spec.width;
-  rec.height = spec.height;
-  const int cells = spec.width * spec.height;
+  rec.width = recipe.width;
+  rec.height = recipe.height;
+  const int cells = recipe.width * recipe.height;
   std::vector<int> order(static_cast<std::size_t>(cells));
   for (int i = 0; i < cells; ++i) order[static_cast<std::size_t>(i)] = i;
   for (int i = cells - 1; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(rng.Below(i + 1))]);
   std::size_t next = 0;
   auto place = [&](ObjectName kind, int n) {
     for (int i = 0; i < n && next < order.size(); ++i, ++next) {
-      rec.objects.push_back({kind, order[next] % spec.width, order[next] / spec.width});
+      rec.objects.push_back({kind, order[next] % recipe.width, order[next] / recipe.width});
     }
   };
-  place(ObjectName::Door, spec.doors);
-  place(ObjectName::Player, spec.figures);
-  place(ObjectName::Static, spec.blocks);
-  place(ObjectName::Enemy, spec.enemies);
+  place(ObjectName::Door, recipe.doors);
+  place(ObjectName::Player, recipe.figures);
+  place(ObjectName::Static, recipe.blocks);
+  place(ObjectName::Enemy, recipe.enemies);
   return rec;
 }
 
@@ -138,20 +138,20 @@ Candidate Prune(Candidate best) {
 
 }  // namespace
 
-std::vector<Candidate> GenerateLevels(const LevelSpec& spec, int count, int attempts, Rng& rng,
+std::vector<Candidate> GenerateLevels(const LevelRecipe& recipe, int count, int attempts, Rng& rng,
                                       std::set<std::string>& taken) {
   std::vector<Candidate> pool;
   std::set<std::string> poolKeys;
   for (int a = 0; a < attempts; ++a) {
-    LevelRecord rec = RandomRecord(spec, rng);
+    LevelRecord rec = RandomRecord(recipe, rng);
     const LoadedLevel loaded = LoadLevel(rec);
     const SolveResult quick = Solve(loaded.board);
     if (quick.status != SolveStatus::Solved) continue;
     const int len = static_cast<int>(quick.moves.size());
-    if (len < spec.minMoves || len > spec.maxMoves) continue;
+    if (len < recipe.minMoves || len > recipe.maxMoves) continue;
     Candidate c = Prune(Evaluate(rec));
     const int prunedLen = static_cast<int>(c.solve.moves.size());
-    if (prunedLen < spec.minMoves || prunedLen > spec.maxMoves) continue;
+    if (prunedLen < recipe.minMoves || prunedLen > recipe.maxMoves) continue;
     const std::string key = PuzzleKey(LoadLevel(c.record).board);
     if (taken.count(key) || !poolKeys.insert(key).second) continue;
     pool.push_back(std::move(c));
@@ -162,7 +162,7 @@ std::vector<Candidate> GenerateLevels(const LevelSpec& spec, int count, int atte
   for (Candidate& c : pool) {
     taken.insert(PuzzleKey(LoadLevel(c.record).board));
     c.record.autoValue = c.solve.moves;
-    c.record.moveCount = static_cast<int>(c.solve.moves.size()) + spec.margin;
+    c.record.moveCount = static_cast<int>(c.solve.moves.size()) + recipe.margin;
   }
   return pool;
 }
@@ -175,7 +175,7 @@ namespace {
 
 struct Tier {
   int count;
-  LevelSpec spec;
+  LevelRecipe recipe;
 };
 
 // From one figure on 3 x 3 to five figures on 8 x 8: the shortest solution
@@ -215,7 +215,7 @@ std::vector<LevelRecord> GeneratePack(std::uint64_t seed, int attemptsPerLevel) 
   for (const LevelRecord& r : pack) taken.insert(PuzzleKey(LoadLevel(r).board));
   Rng rng(seed);
   for (const Tier& tier : PackTiers()) {
-    for (Candidate& c : GenerateLevels(tier.spec, tier.count, attemptsPerLevel * tier.count, rng, taken)) {
+    for (Candidate& c : GenerateLevels(tier.recipe, tier.count, attemptsPerLevel * tier.count, rng, taken)) {
       pack.push_back(std::move(c.record));
     }
   }

@@ -14,7 +14,7 @@
 namespace levels {
 
 // What one batch of levels should look like.
-struct LevelSpec {
+struct LevelRecipe {
   int width = 5;
   int height = 5;
   int figures = 2;
@@ -45,7 +45,7 @@ class Rng {
 
 // Draws up to `attempts` boards and returns the best `count` distinct ones
 // whose puzzle key is not in `taken` (the keys of the chosen ones are added).
-std::vector<Candidate> GenerateLevels(const LevelSpec& spec, int count, int attempts, Rng& rng,
+std::vector<Candidate> GenerateLevels(const LevelRecipe& recipe, int count, int attempts, Rng& rng,
                                       std::set<std::string>& taken);
 
 // Scores a level: longer and narrower solutions, more figures and more
