@@ -1,23 +1,97 @@
-// Stand-in until the desktop front end lands: only the scripted driver runs.
+// quillfen: the desktop game, or with --headless the scripted driver whose
+// `screenshot` command draws with the desktop's own drawing code.
+
+#include <SDL.h>
 
 #include <cstdio>
-#include <string_view>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/headless/Driver.h"
+#include "platform/sdl/Desktop.h"
+#include "platform/sdl/Renderer.h"
 
-int main(int argc, char** argv) {
-  bool headless = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--headless") headless = true;
-  if (!headless) {
-    std::fprintf(stderr, "desktop not built yet\n");
-    return 1;
-  }
+namespace {
+
+const char* const kUsage =
+    "usage: quillfen [--data-dir DIR] [--levels FILE] [--help] [--version]\n"
+    "       quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
+    "\n"
+    "  --data-dir DIR  keep the player's progress and levels in DIR\n"
+    "                  (default: $XDG_DATA_HOME/quillfen or ~/.local/share/quillfen)\n"
+    "  --levels FILE   play the built-in levels from FILE instead of the shipped list\n"
+    "  --headless      run the scripted driver without a window (see docs/driver.md)\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "Keys: arrows or WASD move, Esc goes back, F11 toggles full screen,\n"
+    "Ctrl+C / Ctrl+V copy and paste level text in a text box.\n";
+
+int Headless(int argc, char** argv) {
+  // Screenshots never open a window, whatever display there is.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string error;
   auto options = platform::ParseDriverArgs(argc, argv, &error);
   if (!options) {
     std::fprintf(stderr, "quillfen: %s\n", error.c_str());
     return 2;
   }
-  return platform::RunDriver(*options, {});
+  int rc = 0;
+  {
+    platform::sdl::Screenshotter shooter;
+    rc = platform::RunDriver(*options, [&shooter](const std::string& file) { return shooter(file); });
+  }
+  if (SDL_WasInit(0)) SDL_Quit();
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && std::strcmp(argv[i], "--headless") == 0) return Headless(argc, argv);
+
+  platform::sdl::DesktopOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i] ? argv[i] : "";
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("quillfen %s\n", platform::sdl::Version().c_str());
+      return 0;
+    }
+    std::string name = arg, value;
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    if (name != "--data-dir" && name != "--levels") {
+      std::fprintf(stderr, "quillfen: unknown argument %s\n%s", arg.c_str(), kUsage);
+      return 2;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= argc || !argv[i + 1]) {
+        std::fprintf(stderr, "quillfen: %s needs a value\n%s", name.c_str(), kUsage);
+        return 2;
+      }
+      value = argv[++i];
+    }
+    if (value.empty()) {
+      std::fprintf(stderr, "quillfen: %s needs a value\n%s", name.c_str(), kUsage);
+      return 2;
+    }
+    (name == "--data-dir" ? options.dataDir : options.levelsFile) = value;
+  }
+
+  platform::sdl::DesktopApp app;
+  if (auto e = app.Start(options); !e.empty()) {
+    std::fprintf(stderr, "quillfen: %s\n", e.c_str());
+    return 1;
+  }
+  return app.Run();
 }

@@ -1,0 +1,246 @@
+// The desktop game's costs: start to the first presented frame, one frame of
+// a level in play at 1080 x 1920 on the software renderer, and the processor
+// time an idle menu takes in the real loop. All under SDL's offscreen video
+// driver, so they run on a machine without a display.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+#include "platform/headless/AppSetup.h"
+#include "platform/sdl/Desktop.h"
+#include "platform/sdl/Renderer.h"
+#include "scenes/Scenes.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qf-desktop-bench-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// An 8 x 8 level, the largest board the game camera is made for.
+const char* const kBigLevel = "RULD#30#8#8#P|0,0#P|3,4#P|6,1#D|7,7#D|0,7#S|2,2#S|5,5#S|1,6#S|6,3#E|4,0#E|3,7#S|7,4#\n";
+
+// --- start to the first presented frame -----------------------------------------------
+//
+// Measured in a fresh process, so that nothing (the synthesised sounds, the
+// fonts, SDL) is warm: the benchmark starts this same program again with
+// QF_DESKTOP_BENCH_CHILD set and only the child benchmark below selected. The
+// child reports the monotonic time at which its first frame was presented.
+
+void DesktopColdStartChild(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  TempDir dir;
+  platform::sdl::DesktopOptions options;
+  options.dataDir = (dir.path / "data").string();
+  options.sound = false;
+  platform::sdl::DesktopApp app;
+  std::string error = app.Start(options);
+  std::int64_t at = MonotonicNs();
+  if (!error.empty()) {
+    std::printf("QF-ERROR %s\n", error.c_str());
+  } else {
+    std::printf("QF-FIRST-FRAME %lld %llu\n", static_cast<long long>(at),
+                static_cast<unsigned long long>(app.framesPresented()));
+  }
+  std::fflush(stdout);
+  _exit(0);
+}
+
+[[maybe_unused]] const bool kChildRegistered = [] {
+  if (std::getenv("QF_DESKTOP_BENCH_CHILD"))
+    benchmark::RegisterBenchmark("DesktopColdStartChild", DesktopColdStartChild)->Iterations(1);
+  return true;
+}();
+
+void BM_DesktopStartToFirstFrame(benchmark::State& state) {
+  if (std::getenv("QF_DESKTOP_BENCH_CHILD")) {
+    state.SkipWithError("child");
+    return;
+  }
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.emplace_back("QF_DESKTOP_BENCH_CHILD=1");
+  env.emplace_back("SDL_VIDEODRIVER=offscreen");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--benchmark_filter=^DesktopColdStartChild";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+
+  double worst = 0;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = 0;
+    std::int64_t t0 = MonotonicNs();
+    int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      state.SkipWithError("cannot start the child");
+      return;
+    }
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    auto at = out.find("QF-FIRST-FRAME ");
+    if (at == std::string::npos) {
+      state.SkipWithError(("the child did not present a frame: " + out).c_str());
+      return;
+    }
+    long long when = std::atoll(out.c_str() + at + 15);
+    double seconds = static_cast<double>(when - t0) / 1e9;
+    worst = std::max(worst, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_DesktopStartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// --- one frame of a level in play -------------------------------------------------------
+
+struct Offscreen {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  Offscreen() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  }
+  ~Offscreen() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+void BM_DesktopPlayFrame1080(benchmark::State& state) {
+  TempDir dir;
+  fs::path levels = dir.path / "levels.txt";
+  std::ofstream(levels) << kBigLevel;
+  platform::AppOptions app;
+  app.dataDir = (dir.path / "data").string();
+  app.levelsFile = levels.string();
+  app.seed = 1;
+  if (auto e = platform::SetUpApp(app); !e.empty()) {
+    state.SkipWithError(e.c_str());
+    return;
+  }
+  Offscreen off;
+  if (!off.renderer) {
+    state.SkipWithError("no software renderer");
+    platform::TearDownApp();
+    return;
+  }
+  {
+    platform::sdl::FrameRenderer frame(off.renderer, true);
+    auto& w = engine::World::Get();
+    w.Reset();
+    game::Launch("02Game");
+    auto draw = [&] { frame.Draw(1080, 1920); };
+    for (int i = 0; i < 120; ++i) w.Frame(1.0f / 60, draw);
+    // A move under way: the figures glide, the buttons wait.
+    game::HandleKey(state.range(0) ? "Up" : "Left");
+    for (auto _ : state) {
+      w.Frame(1.0f / 60, draw);
+      SDL_RenderFlush(off.renderer);
+    }
+    w.Reset();
+  }
+  platform::TearDownApp();
+}
+BENCHMARK(BM_DesktopPlayFrame1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- an idle menu in the real loop ---------------------------------------------------------
+
+void BM_DesktopIdleMenuCpu(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TempDir dir;
+  double percent = 0;
+  for (auto _ : state) {
+    platform::sdl::DesktopOptions options;
+    options.dataDir = (dir.path / "data").string();
+    options.sound = false;
+    auto& w = engine::World::Get();
+    w.Reset();
+    {
+      platform::sdl::DesktopApp desk;
+      if (auto e = desk.Start(options); !e.empty()) {
+        state.SkipWithError(e.c_str());
+        break;
+      }
+      // The menu starts its music after three seconds; idle begins after that.
+      std::int64_t until = MonotonicNs() + 4'000'000'000;
+      while (MonotonicNs() < until && desk.Step()) {
+      }
+      double cpu0 = CpuSeconds();
+      std::int64_t t0 = MonotonicNs();
+      std::uint64_t frames0 = desk.framesPresented();
+      until = t0 + 5'000'000'000;
+      while (MonotonicNs() < until && desk.Step()) {
+      }
+      double wall = static_cast<double>(MonotonicNs() - t0) / 1e9;
+      percent = (CpuSeconds() - cpu0) / wall * 100;
+      state.counters["idle_frames_per_s"] = static_cast<double>(desk.framesPresented() - frames0) / wall;
+      state.SetIterationTime(wall);
+    }
+    w.Reset();
+  }
+  state.counters["cpu_percent_of_a_core"] = percent;
+}
+BENCHMARK(BM_DesktopIdleMenuCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The 3D board as the main camera sees it: every shown object with a
+// MeshRenderer becomes flat-shaded faces, painted back to front with
+// SDL_RenderGeometry.
+//
+// Mesh conventions (local units, one board cell = 1, +y up, +z forward):
+// - "tile": a floor slab whose top is at local y = 0, 0.96 wide, 0.22 deep.
+// - "marker": a flat arrow in its local x-y plane pointing along local -y,
+//   drawn only while its rotation lays it on the floor (the move rule's
+//   90 deg about x, -90 deg about y, the move's angle about z does).
+// - "block", "door", "figure", "enemy": stand on local y = 0. A figure's
+//   face looks along local +z; an enemy turns to look at the camera.
+// - "spark": a small star floating 0.95 above its object's origin.
+// A figure glides to where the rules put it; the rules are not slowed.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Object.h"
+#include "platform/sdl/Painter.h"
+
+namespace platform::sdl {
+
+class BoardView {
+ public:
+  // Off: everything is drawn where it is (screenshots of a scripted run).
+  void SetSmoothing(bool on) { smooth_ = on; }
+
+  void Draw(Painter& painter, const engine::Camera& camera);
+  // Something on the board still moves by itself.
+  bool busy() const { return busy_; }
+
+ private:
+  struct Shown {
+    std::weak_ptr<engine::GameObject> object;
+    engine::Vec3 pos;
+    engine::Quat rot;
+    double visibleSince = 0;
+    std::uint64_t seen = 0;
+  };
+  struct Xform {
+    engine::Vec3 pos;
+    engine::Quat rot;
+  };
+
+  Shown& Track(const engine::GameObject& o);
+  Xform WorldOf(const engine::GameObject& o);
+
+  bool smooth_ = true;
+  bool busy_ = false;
+  std::uint64_t pass_ = 0;
+  std::unordered_map<const engine::GameObject*, Shown> shown_;
+  std::unordered_map<const engine::GameObject*, Xform> xforms_;  // this pass only
+};
+
+}  // namespace platform::sdl

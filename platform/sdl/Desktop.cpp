@@ -1,0 +1,377 @@
+#include "platform/sdl/Desktop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Input.h"
+#include "engine/Sound.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/headless/AppSetup.h"
+#include "scenes/Scenes.h"
+
+#ifndef QF_VERSION
+#define QF_VERSION "0.0.0"
+#endif
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr std::uint64_t kFrameMs = 16;   // about 60 frames a second while anything moves
+constexpr std::uint64_t kIdleMs = 1000;  // a still screen still shows the clock once a second
+
+engine::InputField* FieldOf(engine::GameObject* o) {
+  if (!o || !engine::UI::Visible(*o)) return nullptr;
+  return o->GetComponent<engine::InputField>();
+}
+
+// Drops the last UTF-8 character.
+void PopCharacter(std::string& s) {
+  if (s.empty()) return;
+  std::size_t i = s.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  s.erase(i);
+}
+
+}  // namespace
+
+std::string Version() { return QF_VERSION; }
+
+DesktopApp::~DesktopApp() {
+  if (started_) {
+    engine::SetSoundSink(nullptr);
+    sink_.Close();
+    frame_.reset();
+    platform::TearDownApp();
+  }
+  frame_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (SDL_WasInit(0)) SDL_Quit();
+}
+
+std::string DesktopApp::Start(const DesktopOptions& options) {
+  sound_ = options.sound;
+  // Touch arrives as the primary pointer through SDL's mouse events only.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
+
+  int w = std::max(180, options.width), h = std::max(320, options.height);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && h > usable.h - 40) {
+    // Keep the portrait shape on a short screen.
+    h = usable.h - 40;
+    w = h * 9 / 16;
+  }
+  window_ = SDL_CreateWindow("Quillfen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  headless_ = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (headless_) {
+    // Nothing to show on: the software renderer straight into the window's
+    // own memory, without starting a GL stack to hold that memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
+  frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+
+  platform::AppOptions app;
+  app.dataDir = options.dataDir;
+  app.levelsFile = options.levelsFile;
+  if (auto e = platform::SetUpApp(app); !e.empty()) return e;
+  started_ = true;
+
+  engine::W().AddFrameHook([this] { RunQueued(); });
+  game::Launch();
+  lastFrame_ = SDL_GetTicks64();
+  RunFrame();
+  // The sound device opens once the window shows something: connecting to
+  // a sound server can take longer than the whole first frame.
+  OpenSound();
+  return {};
+}
+
+void DesktopApp::OpenSound() {
+  if (soundTried_ || !sound_) return;
+  soundTried_ = true;
+  std::string why;
+  if (!sink_.Open(&why)) {
+    std::fprintf(stderr, "quillfen: no audio device (%s); playing silent\n", why.c_str());
+    return;
+  }
+  engine::SetSoundSink(&sink_);
+  // What started before the device was there plays on from now.
+  for (auto* source : engine::W().FindObjectsOfType<engine::AudioSource>())
+    if (source->isPlaying()) sink_.OnPlay(*source);
+}
+
+int DesktopApp::Run() {
+  while (Step()) {
+  }
+  return 0;
+}
+
+bool DesktopApp::CanvasPoint(int x, int y, engine::Vec2* out) const {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  if (ww <= 0 || wh <= 0) return false;
+  Vec2 px{static_cast<float>(x) * static_cast<float>(pw) / static_cast<float>(ww),
+          static_cast<float>(y) * static_cast<float>(ph) / static_cast<float>(wh)};
+  CanvasMap m = CanvasMap::Letterbox(pw, ph);
+  engine::Vec2 c = m.ToCanvas(px);
+  *out = c;
+  return c.x >= 0 && c.y >= 0 && c.x < engine::kCanvasWidth && c.y < engine::kCanvasHeight;
+}
+
+void DesktopApp::Queue(std::function<void()> action) {
+  queue_.push_back(std::move(action));
+  dirty_ = true;
+}
+
+void DesktopApp::RunQueued() {
+  std::vector<std::function<void()>> run;
+  run.swap(queue_);
+  for (auto& a : run) a();
+}
+
+void DesktopApp::EndEdit(engine::GameObject* element) {
+  engine::InputField* f = FieldOf(element);
+  if (!f) return;
+  auto handlers = f->onEndEdit;
+  std::string text = f->text;
+  for (auto& h : handlers) h(text);
+}
+
+void DesktopApp::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+          bool focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          Queue([this, focus] {
+            if (!focus)
+              if (auto* o = pressed_.get())
+                if (auto* b = o->GetComponent<engine::Button>()) b->Release();
+            if (!focus) pressed_ = nullptr;
+            std::vector<std::weak_ptr<engine::Component>> all;
+            for (auto& o : engine::W().Objects())
+              if (!o->destroyed())
+                for (auto& c : o->components()) all.push_back(c);
+            for (auto& w : all)
+              if (auto c = w.lock(); c && c->alive()) c->OnApplicationFocus(focus);
+          });
+          break;
+        }
+        default:
+          dirty_ = true;  // resized, exposed, shown: draw again
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      engine::Vec2 cp;
+      if (!CanvasPoint(e.button.x, e.button.y, &cp)) break;
+      Queue([this, cp] {
+        engine::GameObject* target = engine::UI::HitTest(cp);
+        engine::GameObject* old = engine::UI::Selected();
+        if (old != target) {
+          EndEdit(old);
+          engine::UI::SetSelected(target);
+        }
+        if (FieldOf(target)) SDL_StartTextInput();
+        else SDL_StopTextInput();
+        if (target)
+          if (auto* b = target->GetComponent<engine::Button>()) {
+            pressed_ = target;
+            b->Press();
+          }
+        engine::Input::PressPointer(cp);
+      });
+      break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      engine::Vec2 cp{-1, -1};
+      CanvasPoint(e.button.x, e.button.y, &cp);
+      Queue([this, cp] {
+        engine::GameObject* o = pressed_.get();
+        pressed_ = nullptr;
+        if (!o) return;
+        auto* b = o->GetComponent<engine::Button>();
+        if (!b) return;
+        b->Release();
+        // A click is a release over the control that was pressed, if it still takes one.
+        if (engine::UI::HitTest(cp) == o && engine::UI::Pressable(*o)) b->Click();
+      });
+      break;
+    }
+    case SDL_KEYDOWN:
+      HandleKey(e.key);
+      break;
+    case SDL_TEXTINPUT: {
+      std::string typed = e.text.text;
+      Queue([typed] {
+        if (auto* f = FieldOf(engine::UI::Selected()); f && f->interactable) f->text += typed;
+      });
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // Text textures are gone with the device: start the drawing afresh.
+      frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+      dirty_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode k = key.keysym.sym;
+  const bool ctrl = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+  if (k == SDLK_F11) {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    dirty_ = true;
+    return;
+  }
+  if (ctrl && k == SDLK_c) {
+    Queue([] {
+      if (auto* f = FieldOf(engine::UI::Selected())) SDL_SetClipboardText(f->text.c_str());
+    });
+    return;
+  }
+  if (ctrl && k == SDLK_v) {
+    Queue([] {
+      auto* f = FieldOf(engine::UI::Selected());
+      if (!f || !f->interactable || !SDL_HasClipboardText()) return;
+      char* raw = SDL_GetClipboardText();
+      if (!raw) return;
+      std::string pasted;
+      for (const char* c = raw; *c; ++c) {
+        if (*c == '\r') continue;  // shared text may come with Windows line ends
+        pasted += (*c == '\n' && !f->multiline) ? ' ' : *c;
+      }
+      SDL_free(raw);
+      f->text += pasted;
+    });
+    return;
+  }
+  if (FieldOf(engine::UI::Selected())) {
+    // Keys edit the selected field instead of playing.
+    if (k == SDLK_BACKSPACE) {
+      Queue([] {
+        if (auto* f = FieldOf(engine::UI::Selected()); f && f->interactable) PopCharacter(f->text);
+      });
+    } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+      Queue([] {
+        auto* o = engine::UI::Selected();
+        auto* f = FieldOf(o);
+        if (!f) return;
+        if (f->multiline) {
+          if (f->interactable) f->text += "\n";
+          return;
+        }
+        EndEdit(o);
+        engine::UI::SetSelected(nullptr);
+        SDL_StopTextInput();
+      });
+    } else if (k == SDLK_ESCAPE) {
+      Queue([] {
+        EndEdit(engine::UI::Selected());
+        engine::UI::SetSelected(nullptr);
+        SDL_StopTextInput();
+      });
+    }
+    return;
+  }
+  if (key.repeat) return;
+  const char* name = nullptr;
+  switch (k) {
+    case SDLK_LEFT: case SDLK_a: name = "Left"; break;
+    case SDLK_RIGHT: case SDLK_d: name = "Right"; break;
+    case SDLK_UP: case SDLK_w: name = "Up"; break;
+    case SDLK_DOWN: case SDLK_s: name = "Down"; break;
+    case SDLK_ESCAPE: name = "Escape"; break;
+    default: break;
+  }
+  if (!name || ctrl) return;
+  std::string n = name;
+  Queue([n] {
+    engine::Input::PressKey(n);
+    game::HandleKey(n);
+  });
+}
+
+void DesktopApp::RunFrame() {
+  std::uint64_t now = SDL_GetTicks64();
+  float dt = presented_ == 0 ? 1.0f / 60.0f
+                             : static_cast<float>(std::min<std::uint64_t>(now - lastFrame_, 1000)) / 1000.0f;
+  lastFrame_ = now;
+  nextFrame_ = now + kFrameMs;
+  dirty_ = false;
+  engine::W().Frame(dt, [this] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    frame_->Draw(w, h);
+  });
+  SDL_RenderPresent(renderer_);
+  ++presented_;
+  // A scene that has just been built starts on the next frame: run it soon.
+  if (!engine::W().TakeLoads().empty()) dirty_ = true;
+}
+
+bool DesktopApp::Step() {
+  if (quit_) return false;
+  const bool active = dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() ||
+                      AnimationEventsDue() || pressed_.alive();
+  const std::uint64_t due = active ? nextFrame_ : lastFrame_ + kIdleMs;
+  for (;;) {
+    std::uint64_t now = SDL_GetTicks64();
+    if (now >= due) break;
+    SDL_Event e;
+    int got = 0;
+    if (headless_) {
+      // No display, so no input can come; SDL would poll every millisecond
+      // here, so sleep in longer stretches and look for a quit between them.
+      got = SDL_PollEvent(&e);
+      if (got == 0) {
+        SDL_Delay(static_cast<Uint32>(std::min<std::uint64_t>(due - now, 100)));
+        got = SDL_PollEvent(&e);
+      }
+    } else {
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(due - now));
+    }
+    if (got != 0) {
+      Handle(e);
+      while (SDL_PollEvent(&e)) Handle(e);
+      if (quit_) return false;
+      // Input is answered at once; a still screen wakes up for it.
+      if (dirty_ && !active) break;
+      if (dirty_ && SDL_GetTicks64() + 2 >= nextFrame_) break;
+    }
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  if (quit_) return false;
+  RunFrame();
+  return true;
+}
+
+}  // namespace platform::sdl

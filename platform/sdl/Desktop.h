@@ -1,0 +1,78 @@
+#pragma once
+// The desktop game: a portrait window letterboxed to 9:16, the frame loop
+// that sleeps while nothing moves, mouse, touch and keys, the clipboard and
+// the sound device.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "platform/sdl/MixerSink.h"
+#include "platform/sdl/Renderer.h"
+
+namespace platform::sdl {
+
+std::string Version();
+
+struct DesktopOptions {
+  std::string dataDir;     // empty: the default data directory
+  std::string levelsFile;  // empty: the level list shipped with the game
+  int width = 540;         // window size in screen points
+  int height = 960;
+  bool sound = true;       // false: never open the audio device
+};
+
+class DesktopApp {
+ public:
+  DesktopApp() = default;
+  ~DesktopApp();
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+
+  // Opens the window and the game and presents the first frame; an error
+  // text when the game cannot start.
+  std::string Start(const DesktopOptions& options);
+  // One turn of the loop: waits for input or for the next frame that is due,
+  // runs that frame and presents it. False once the window is closed.
+  bool Step();
+  // Steps until the window closes; the process's exit status.
+  int Run();
+  void RequestQuit() { quit_ = true; }
+
+  std::uint64_t framesPresented() const { return presented_; }
+  SDL_Window* window() const { return window_; }
+
+ private:
+  void Handle(const SDL_Event& e);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  bool CanvasPoint(int x, int y, engine::Vec2* out) const;
+  void RunFrame();
+  void RunQueued();
+  void Queue(std::function<void()> action);
+  void OpenSound();
+  static void EndEdit(engine::GameObject* element);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<FrameRenderer> frame_;
+  MixerSink sink_;
+  bool sound_ = true;
+  bool headless_ = false;  // the offscreen or dummy video driver
+  bool soundTried_ = false;
+  bool started_ = false;
+  bool quit_ = false;
+  bool dirty_ = true;
+  std::uint64_t lastFrame_ = 0;
+  std::uint64_t nextFrame_ = 0;
+  std::uint64_t presented_ = 0;
+  std::vector<std::function<void()>> queue_;
+  engine::Handle<engine::GameObject> pressed_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,305 @@
+#include "platform/sdl/Icons.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace platform::sdl {
+
+namespace {
+
+// Symbols are drawn in a unit square from -0.5 to 0.5, y down.
+struct Pen {
+  Painter& p;
+  Vec2 c;
+  float s;
+  Color ink, ground;
+
+  Vec2 P(float x, float y) const { return {c.x + x * s, c.y + y * s}; }
+  void Poly(std::initializer_list<Vec2> unit, Color col) const {
+    std::vector<Vec2> pts;
+    for (Vec2 u : unit) pts.push_back(P(u.x, u.y));
+    p.Convex(pts, col);
+  }
+  void Poly(std::initializer_list<Vec2> unit) const { Poly(unit, ink); }
+  void Rect(float x0, float y0, float x1, float y1, Color col) const {
+    Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, col);
+  }
+  void Round(float x0, float y0, float x1, float y1, float r, Color col) const {
+    p.RoundRect({c.x + x0 * s, c.y + y0 * s, (x1 - x0) * s, (y1 - y0) * s}, r * s, col);
+  }
+  void Dot(float x, float y, float r, Color col) const { p.Circle(P(x, y), r * s, col); }
+  void Dot(float x, float y, float r) const { Dot(x, y, r, ink); }
+  void Line(float x0, float y0, float x1, float y1, float w, Color col, bool caps = true) const {
+    p.Line(P(x0, y0), P(x1, y1), w * s, col, caps);
+  }
+  void Line(float x0, float y0, float x1, float y1, float w) const { Line(x0, y0, x1, y1, w, ink); }
+  void Arc(float x, float y, float r, float w, float a0, float a1, Color col) const {
+    p.Arc(P(x, y), r * s, w * s, a0, a1, col);
+  }
+  void Arc(float x, float y, float r, float w, float a0, float a1) const { Arc(x, y, r, w, a0, a1, ink); }
+  void Star(float x, float y, float outer, float inner, int points, Color col) const {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < points * 2; ++i) {
+      float a = (-90.0f + 180.0f / static_cast<float>(points) * static_cast<float>(i)) * engine::kDeg2Rad;
+      float r = (i % 2 == 0) ? outer : inner;
+      pts.push_back(P(x + std::cos(a) * r, y + std::sin(a) * r));
+    }
+    p.Fan(P(x, y), pts, col);
+  }
+};
+
+// An arrow pointing along `deg` (0 right, 90 down).
+void Arrow(const Pen& pen, float deg) {
+  float a = deg * engine::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+  auto R = [&](float x, float y) { return Vec2{x * cs - y * sn, x * sn + y * cs}; };
+  Vec2 t0 = R(0.02f, -0.38f), t1 = R(0.44f, 0.0f), t2 = R(0.02f, 0.38f);
+  pen.Poly({t0, t1, t2});
+  Vec2 s0 = R(-0.34f, 0), s1 = R(0.08f, 0);
+  pen.Line(s0.x, s0.y, s1.x, s1.y, 0.26f);
+}
+
+void Chevron(const Pen& pen, bool right) {
+  float d = right ? 1.0f : -1.0f;
+  pen.Line(-0.12f * d, -0.3f, 0.16f * d, 0.0f, 0.15f);
+  pen.Line(0.16f * d, 0.0f, -0.12f * d, 0.3f, 0.15f);
+}
+
+void Speaker(const Pen& pen) {
+  pen.Round(-0.40f, -0.13f, -0.16f, 0.13f, 0.03f, pen.ink);
+  pen.Poly({{-0.2f, -0.13f}, {0.02f, -0.32f}, {0.02f, 0.32f}, {-0.2f, 0.13f}});
+}
+
+void Note(const Pen& pen) {
+  pen.Dot(-0.2f, 0.26f, 0.12f);
+  pen.Dot(0.22f, 0.19f, 0.12f);
+  pen.Line(-0.1f, 0.26f, -0.1f, -0.27f, 0.07f, pen.ink, false);
+  pen.Line(0.32f, 0.19f, 0.32f, -0.34f, 0.07f, pen.ink, false);
+  pen.Poly({{-0.135f, -0.30f}, {0.355f, -0.38f}, {0.355f, -0.24f}, {-0.135f, -0.16f}});
+}
+
+void Slash(const Pen& pen) {
+  pen.Line(-0.38f, -0.38f, 0.38f, 0.38f, 0.17f, pen.ground);
+  pen.Line(-0.38f, -0.38f, 0.38f, 0.38f, 0.08f, pen.ink);
+}
+
+void Heart(const Pen& pen, Color col) {
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 48; ++i) {
+    float t = static_cast<float>(i) / 48.0f * 2 * engine::kPi;
+    float x = 16 * std::pow(std::sin(t), 3.0f);
+    float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+    pts.push_back(pen.P(x / 34.0f, -y / 34.0f + 0.03f));
+  }
+  pen.p.Fan(pen.P(0, 0.05f), pts, col);
+}
+
+void Gem(const Pen& pen) {
+  Color light = Mix(pen.ink, {1, 1, 1, pen.ink.a}, 0.45f);
+  Color dark = Shade(pen.ink, 0.8f);
+  pen.Poly({{-0.44f, -0.12f}, {-0.22f, -0.36f}, {0.22f, -0.36f}, {0.44f, -0.12f}});
+  pen.Poly({{-0.44f, -0.12f}, {0.44f, -0.12f}, {0.0f, 0.42f}});
+  pen.Poly({{-0.12f, -0.36f}, {0.12f, -0.36f}, {0.0f, -0.12f}}, light);
+  pen.Poly({{0.0f, -0.12f}, {0.44f, -0.12f}, {0.0f, 0.42f}}, dark);
+}
+
+void Gear(const Pen& pen) {
+  for (int i = 0; i < 8; ++i) {
+    float a = static_cast<float>(i) * 45.0f * engine::kDeg2Rad;
+    float cs = std::cos(a), sn = std::sin(a);
+    pen.Line(cs * 0.2f, sn * 0.2f, cs * 0.4f, sn * 0.4f, 0.15f, pen.ink, false);
+  }
+  pen.Dot(0, 0, 0.3f);
+  pen.Dot(0, 0, 0.12f, pen.ground);
+}
+
+}  // namespace
+
+Color IconTint(std::string_view name, Color fallback) {
+  if (name == "heart") return {0.90f, 0.33f, 0.40f, 1};
+  if (name == "diamond") return {0.30f, 0.70f, 0.90f, 1};
+  if (name == "star" || name == "trophy") return {0.98f, 0.76f, 0.22f, 1};
+  if (name == "figure") return {0.95f, 0.55f, 0.35f, 1};
+  if (name == "enemy") return {0.90f, 0.33f, 0.40f, 1};
+  if (name == "door") return {0.30f, 0.69f, 0.49f, 1};
+  if (name == "hint") return {0.96f, 0.64f, 0.20f, 1};
+  if (name == "trash") return {0.90f, 0.33f, 0.40f, 1};
+  return fallback;
+}
+
+bool DrawIcon(Painter& p, std::string_view name, Vec2 centre, float size, Color ink, Color ground) {
+  Pen pen{p, centre, size, ink, ground};
+  if (name == "right") {
+    Arrow(pen, 0);
+  } else if (name == "down") {
+    Arrow(pen, 90);
+  } else if (name == "left") {
+    Arrow(pen, 180);
+  } else if (name == "up") {
+    Arrow(pen, 270);
+  } else if (name == "heart") {
+    Heart(pen, ink);
+  } else if (name == "diamond") {
+    Gem(pen);
+  } else if (name == "lock") {
+    pen.Arc(0, -0.1f, 0.2f, 0.1f, 180, 360);
+    pen.Line(-0.2f, -0.1f, -0.2f, 0.0f, 0.1f, ink, false);
+    pen.Line(0.2f, -0.1f, 0.2f, 0.0f, 0.1f, ink, false);
+    pen.Round(-0.34f, -0.04f, 0.34f, 0.42f, 0.08f, ink);
+    pen.Dot(0, 0.14f, 0.065f, ground);
+    pen.Rect(-0.03f, 0.14f, 0.03f, 0.28f, ground);
+  } else if (name == "restart") {
+    pen.Arc(0, 0, 0.3f, 0.11f, -30, 255);
+    float a = 255 * engine::kDeg2Rad;
+    Vec2 at{std::cos(a) * 0.3f, std::sin(a) * 0.3f};
+    Vec2 t{-std::sin(a), std::cos(a)}, n{std::cos(a), std::sin(a)};
+    pen.Poly({at + n * 0.17f - t * 0.03f, at + t * 0.2f, at - n * 0.17f - t * 0.03f});
+  } else if (name == "home") {
+    pen.Poly({{-0.46f, -0.02f}, {0.0f, -0.42f}, {0.46f, -0.02f}});
+    pen.Rect(-0.3f, -0.06f, 0.3f, 0.4f, ink);
+    pen.Round(-0.09f, 0.13f, 0.09f, 0.42f, 0.03f, ground);
+  } else if (name == "back") {
+    Chevron(pen, false);
+  } else if (name == "next") {
+    Chevron(pen, true);
+  } else if (name == "hint") {
+    pen.Dot(0, -0.1f, 0.27f);
+    pen.Poly({{-0.14f, 0.08f}, {0.14f, 0.08f}, {0.11f, 0.24f}, {-0.11f, 0.24f}});
+    pen.Round(-0.12f, 0.27f, 0.12f, 0.33f, 0.03f, ink);
+    pen.Round(-0.08f, 0.36f, 0.08f, 0.42f, 0.03f, ink);
+    pen.Arc(0, -0.1f, 0.15f, 0.05f, 200, 260, Mix(ink, ground, 0.6f));
+  } else if (name == "settings") {
+    Gear(pen);
+  } else if (name == "sound") {
+    Speaker(pen);
+    pen.Arc(0.02f, 0, 0.17f, 0.07f, -45, 45);
+    pen.Arc(0.02f, 0, 0.32f, 0.07f, -45, 45);
+  } else if (name == "sound-off") {
+    Speaker(pen);
+    pen.Line(0.14f, -0.12f, 0.38f, 0.12f, 0.08f);
+    pen.Line(0.14f, 0.12f, 0.38f, -0.12f, 0.08f);
+  } else if (name == "music") {
+    Note(pen);
+  } else if (name == "music-off") {
+    Note(pen);
+    Slash(pen);
+  } else if (name == "share") {
+    pen.Line(0.22f, -0.24f, -0.2f, 0.0f, 0.07f);
+    pen.Line(-0.2f, 0.0f, 0.22f, 0.24f, 0.07f);
+    pen.Dot(0.22f, -0.24f, 0.12f);
+    pen.Dot(-0.2f, 0.0f, 0.12f);
+    pen.Dot(0.22f, 0.24f, 0.12f);
+  } else if (name == "trash") {
+    pen.Round(-0.38f, -0.31f, 0.38f, -0.21f, 0.03f, ink);
+    pen.Round(-0.11f, -0.4f, 0.11f, -0.28f, 0.03f, ink);
+    pen.Poly({{-0.29f, -0.16f}, {0.29f, -0.16f}, {0.24f, 0.42f}, {-0.24f, 0.42f}});
+    pen.Line(-0.11f, -0.05f, -0.09f, 0.3f, 0.05f, ground);
+    pen.Line(0.11f, -0.05f, 0.09f, 0.3f, 0.05f, ground);
+  } else if (name == "star") {
+    pen.Star(0, 0.03f, 0.48f, 0.2f, 5, ink);
+  } else if (name == "play") {
+    pen.Poly({{-0.2f, -0.36f}, {0.38f, 0.0f}, {-0.2f, 0.36f}});
+  } else if (name == "close") {
+    pen.Line(-0.27f, -0.27f, 0.27f, 0.27f, 0.13f);
+    pen.Line(-0.27f, 0.27f, 0.27f, -0.27f, 0.13f);
+  } else if (name == "figure") {
+    pen.Dot(0, -0.24f, 0.16f);
+    pen.Dot(0, 0.1f, 0.2f);
+    pen.Round(-0.28f, 0.1f, 0.28f, 0.42f, 0.08f, ink);
+  } else if (name == "moves") {
+    pen.Poly({{0.0f, -0.46f}, {0.14f, -0.28f}, {-0.14f, -0.28f}});
+    pen.Poly({{0.0f, 0.46f}, {-0.14f, 0.28f}, {0.14f, 0.28f}});
+    pen.Poly({{-0.46f, 0.0f}, {-0.28f, -0.14f}, {-0.28f, 0.14f}});
+    pen.Poly({{0.46f, 0.0f}, {0.28f, 0.14f}, {0.28f, -0.14f}});
+    pen.Dot(0, 0, 0.13f);
+  } else if (name == "plus") {
+    pen.Line(-0.3f, 0, 0.3f, 0, 0.14f);
+    pen.Line(0, -0.3f, 0, 0.3f, 0.14f);
+  } else if (name == "minus") {
+    pen.Line(-0.3f, 0, 0.3f, 0, 0.14f);
+  } else if (name == "check") {
+    pen.Line(-0.3f, 0.02f, -0.08f, 0.24f, 0.14f);
+    pen.Line(-0.08f, 0.24f, 0.32f, -0.22f, 0.14f);
+  } else if (name == "edit") {
+    pen.Line(-0.22f, 0.22f, 0.24f, -0.24f, 0.17f, ink, false);
+    pen.Poly({{-0.34f, 0.34f}, {-0.3f, 0.14f}, {-0.14f, 0.3f}});
+    pen.Line(0.2f, -0.2f, 0.28f, -0.28f, 0.17f, Mix(ink, ground, 0.45f), false);
+  } else if (name == "list") {
+    for (int i = 0; i < 3; ++i) {
+      float y = -0.24f + 0.24f * static_cast<float>(i);
+      pen.Dot(-0.3f, y, 0.06f);
+      pen.Line(-0.14f, y, 0.34f, y, 0.1f);
+    }
+  } else if (name == "trophy") {
+    pen.Poly({{-0.28f, -0.38f}, {0.28f, -0.38f}, {0.2f, 0.02f}, {-0.2f, 0.02f}});
+    pen.Dot(0, -0.02f, 0.2f);
+    pen.Arc(-0.27f, -0.2f, 0.1f, 0.06f, 90, 270);
+    pen.Arc(0.27f, -0.2f, 0.1f, 0.06f, -90, 90);
+    pen.Rect(-0.05f, 0.1f, 0.05f, 0.28f, ink);
+    pen.Round(-0.22f, 0.28f, 0.22f, 0.4f, 0.03f, ink);
+  } else if (name == "leaderboard") {
+    pen.Round(-0.4f, 0.0f, -0.14f, 0.4f, 0.03f, ink);
+    pen.Round(-0.13f, -0.34f, 0.13f, 0.4f, 0.03f, ink);
+    pen.Round(0.14f, -0.14f, 0.4f, 0.4f, 0.03f, ink);
+  } else if (name == "video") {
+    pen.Round(-0.42f, -0.24f, 0.18f, 0.24f, 0.07f, ink);
+    pen.Poly({{0.2f, -0.04f}, {0.42f, -0.2f}, {0.42f, 0.2f}, {0.2f, 0.04f}});
+    pen.Poly({{-0.18f, -0.12f}, {0.02f, 0.0f}, {-0.18f, 0.12f}}, ground);
+  } else if (name == "info") {
+    pen.Dot(0, -0.27f, 0.08f);
+    pen.Line(0, -0.08f, 0, 0.34f, 0.15f);
+  } else if (name == "clock" || name == "timer") {
+    pen.Arc(0, 0, 0.36f, 0.09f, 0, 360);
+    pen.Line(0, 0, 0, -0.2f, 0.08f);
+    pen.Line(0, 0, 0.15f, 0.08f, 0.08f);
+  } else if (name == "dice" || name == "random") {
+    pen.Round(-0.38f, -0.38f, 0.38f, 0.38f, 0.1f, ink);
+    pen.Dot(-0.18f, -0.18f, 0.07f, ground);
+    pen.Dot(0.0f, 0.0f, 0.07f, ground);
+    pen.Dot(0.18f, 0.18f, 0.07f, ground);
+  } else if (name == "save") {
+    pen.Round(-0.38f, -0.38f, 0.38f, 0.38f, 0.07f, ink);
+    pen.Rect(-0.2f, -0.38f, 0.16f, -0.14f, ground);
+    pen.Round(-0.22f, 0.06f, 0.22f, 0.3f, 0.03f, ground);
+  } else if (name == "door") {
+    pen.Round(-0.28f, -0.42f, 0.28f, 0.42f, 0.06f, ink);
+    pen.Rect(-0.18f, -0.32f, 0.18f, 0.42f, ground);
+    pen.Dot(0.1f, 0.06f, 0.045f, ink);
+  } else if (name == "block") {
+    pen.Round(-0.36f, -0.36f, 0.36f, 0.36f, 0.07f, ink);
+    pen.Round(-0.22f, -0.22f, 0.22f, 0.22f, 0.04f, Mix(ink, ground, 0.3f));
+  } else if (name == "enemy") {
+    pen.Star(0, 0.04f, 0.46f, 0.3f, 8, ink);
+    pen.Line(-0.2f, -0.06f, -0.05f, 0.02f, 0.07f, ground);
+    pen.Line(0.2f, -0.06f, 0.05f, 0.02f, 0.07f, ground);
+  } else if (name == "remove" || name == "eraser") {
+    pen.Line(-0.2f, 0.2f, 0.16f, -0.16f, 0.3f, ink, false);
+    pen.Line(-0.3f, 0.38f, 0.36f, 0.38f, 0.06f);
+  } else if (name == "paste" || name == "import") {
+    pen.Round(-0.32f, -0.3f, 0.32f, 0.42f, 0.06f, ink);
+    pen.Round(-0.14f, -0.4f, 0.14f, -0.24f, 0.04f, ink);
+    pen.Rect(-0.2f, -0.14f, 0.2f, 0.32f, ground);
+    pen.Line(-0.1f, 0.0f, 0.1f, 0.0f, 0.05f);
+    pen.Line(-0.1f, 0.14f, 0.1f, 0.14f, 0.05f);
+  } else if (name == "copy") {
+    pen.Round(-0.34f, -0.38f, 0.14f, 0.16f, 0.05f, Mix(ink, ground, 0.4f));
+    pen.Round(-0.14f, -0.16f, 0.36f, 0.4f, 0.05f, ink);
+  } else if (name == "store") {
+    pen.Arc(0, -0.16f, 0.14f, 0.07f, 180, 360);
+    pen.Round(-0.34f, -0.16f, 0.34f, 0.42f, 0.06f, ink);
+  } else if (name == "quit" || name == "power") {
+    pen.Arc(0, 0.04f, 0.3f, 0.1f, -50, 230);
+    pen.Line(0, -0.4f, 0, -0.04f, 0.1f);
+  } else if (name == "gift") {
+    pen.Round(-0.36f, -0.12f, 0.36f, 0.42f, 0.04f, ink);
+    pen.Rect(-0.06f, -0.12f, 0.06f, 0.42f, ground);
+    pen.Arc(-0.12f, -0.2f, 0.09f, 0.06f, 0, 360);
+    pen.Arc(0.12f, -0.2f, 0.09f, 0.06f, 0, 360);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::sdl

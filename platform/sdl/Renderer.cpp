@@ -1,0 +1,193 @@
+#include "platform/sdl/Renderer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/World.h"
+#include "platform/sdl/Png.h"
+#include "scenes/UiKit.h"
+
+namespace platform::sdl {
+
+namespace pal = game::ui::palette;
+
+namespace {
+
+bool IsSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0) return true;
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+}
+
+Uint32 Pack(Color c) {
+  auto b = [](float v) { return static_cast<Uint32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return 0xFF000000u | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+}
+
+struct Disc {
+  Vec2 centre;
+  float radius;
+  Color colour;  // its alpha is how much it shows
+};
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
+    : renderer_(renderer), painter_(renderer), text_(renderer) {
+  board_.SetSmoothing(live);
+  ui_.SetAnimation(live);
+  // Soft edges on every triangle are cheap on a GPU and for still pictures;
+  // the software renderer in a live window goes without them.
+  painter_.SetSoftEdges(!live || !IsSoftware(renderer));
+}
+
+FrameRenderer::~FrameRenderer() {
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+}
+
+bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
+
+void FrameRenderer::Backdrop(bool withCamera, Color top) {
+  const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
+  const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
+  if (w <= 0 || h <= 0) return;
+  if (!backdrop_ || w != backdropW_ || h != backdropH_ || withCamera != backdropCamera_ || !(top == backdropTop_)) {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    backdropW_ = w;
+    backdropH_ = h;
+    backdropCamera_ = withCamera;
+    backdropTop_ = top;
+    if (!backdrop_) return;
+    // Made once per size: a soft vertical gradient, and on screens without a
+    // board a few large, faint discs so the menu does not look bare.
+    Color a = withCamera ? Mix(top, {1, 1, 1, 1}, 0.3f) : Color{0.96f, 0.975f, 0.99f, 1};
+    Color b = withCamera ? Shade(top, 0.9f) : Shade(pal::kBackdrop, 0.96f);
+    std::vector<Disc> discs;
+    if (!withCamera)
+      discs = {{{960, 260}, 300, WithAlpha(pal::kAccent, 0.06f)},
+               {{120, 880}, 220, WithAlpha(pal::kWarm, 0.06f)},
+               {{900, 1700}, 360, WithAlpha(pal::kGood, 0.05f)}};
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      Color row = Mix(a, b, static_cast<float>(y) / static_cast<float>(std::max(1, h - 1)));
+      Uint32 packed = Pack(row);
+      Uint32* line = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      std::fill(line, line + w, packed);
+      for (const Disc& d : discs) {
+        float cy = d.centre.y * map_.scale, cx = d.centre.x * map_.scale, r = d.radius * map_.scale;
+        float dy = static_cast<float>(y) + 0.5f - cy;
+        if (std::abs(dy) > r + 1) continue;
+        // Only the pixels at the rim need the distance; the inside is one colour.
+        float half = std::sqrt(std::max(0.0f, r * r - dy * dy));
+        float inner = std::sqrt(std::max(0.0f, (r - 1) * (r - 1) - dy * dy));
+        if (std::abs(dy) > r - 1) inner = 0;
+        Uint32 inside = Pack(Mix(row, d.colour, d.colour.a));
+        int x0 = std::max(0, static_cast<int>(cx - half - 1)), x1 = std::min(w, static_cast<int>(cx + half + 2));
+        int i0 = std::max(0, static_cast<int>(std::ceil(cx - inner))), i1 = std::min(w, static_cast<int>(cx + inner));
+        if (inner > 0 && i1 > i0) std::fill(line + i0, line + i1, inside);
+        for (int x = x0; x < x1; ++x) {
+          if (inner > 0 && x >= i0 && x < i1) {
+            x = i1 - 1;
+            continue;
+          }
+          float dx = static_cast<float>(x) + 0.5f - cx;
+          float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+          if (cover <= 0) continue;
+          line[x] = Pack(Mix(row, d.colour, d.colour.a * cover));
+        }
+      }
+    }
+    SDL_UpdateTexture(backdrop_, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  }
+  if (!backdrop_) return;
+  SDL_Rect dst{static_cast<int>(map_.ox), static_cast<int>(map_.oy), w, h};
+  SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
+}
+
+void FrameRenderer::Draw(int outW, int outH) {
+  map_ = CanvasMap::Letterbox(outW, outH);
+  const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
+  const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
+  if (w < outW || h < outH || map_.ox > 0 || map_.oy > 0) {
+    // Beyond the 9:16 area: a deep slate that frames the game.
+    SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
+    SDL_RenderClear(renderer_);
+  }
+  painter_.Begin(map_);
+  engine::Camera* cam = engine::Camera::Main();
+  Backdrop(cam != nullptr, cam ? cam->background : Color{});
+  if (cam) board_.Draw(painter_, *cam);
+  ui_.Draw(painter_, text_);
+  painter_.Flush();
+  text_.EndFrame();
+}
+
+bool AnimationEventsDue() {
+  for (auto* anim : engine::W().FindObjectsOfType<engine::Animator>()) {
+    for (auto& clip : anim->clips) {
+      if (clip.event.empty() || !anim->GetBool(clip.parameter)) continue;
+      if (anim->TimeInState(clip.parameter) <= clip.eventTime + 0.05f) return true;
+    }
+  }
+  return false;
+}
+
+std::string SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file) {
+  if (file.empty()) return "screenshot needs a file name";
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.channels = 3;
+  img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, img.pixels.data(), w * 3) != 0)
+    return std::string("cannot read the picture back: ") + SDL_GetError();
+  std::string png = EncodePng(img);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot write " + file + ": " + std::strerror(errno);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out) return "cannot write " + file + ": " + std::strerror(errno);
+  return {};
+}
+
+Screenshotter::~Screenshotter() {
+  frame_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Screenshotter::Start() {
+  if (started_) return renderer_ ? std::string() : std::string("the offscreen renderer did not start");
+  started_ = true;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    // Never a window: the offscreen driver, whatever display there is.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot start SDL video: ") + SDL_GetError();
+    videoStarted_ = true;
+  }
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(engine::kCanvasWidth),
+                                            static_cast<int>(engine::kCanvasHeight), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) return std::string("cannot make the picture: ") + SDL_GetError();
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) return std::string("cannot start the software renderer: ") + SDL_GetError();
+  frame_ = std::make_unique<FrameRenderer>(renderer_, false);
+  return {};
+}
+
+std::string Screenshotter::operator()(const std::string& file) {
+  if (auto e = Start(); !e.empty()) return e;
+  frame_->Draw(surface_->w, surface_->h);
+  SDL_RenderFlush(renderer_);
+  return SavePng(renderer_, surface_->w, surface_->h, file);
+}
+
+}  // namespace platform::sdl

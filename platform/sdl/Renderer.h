@@ -1,0 +1,74 @@
+#pragma once
+// One picture of the game: the backdrop, the board through the main camera
+// and the UI on top, letterboxed into any output size.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/sdl/Board.h"
+#include "platform/sdl/Painter.h"
+#include "platform/sdl/Text.h"
+#include "platform/sdl/Ui.h"
+
+namespace platform::sdl {
+
+class FrameRenderer {
+ public:
+  // `live`: figures glide and panels pop in (the window); off, every frame
+  // shows the state as it is (screenshots).
+  FrameRenderer(SDL_Renderer* renderer, bool live);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  // Clears and draws the whole output of outW x outH pixels.
+  void Draw(int outW, int outH);
+  // Something on screen still moves by itself, or an animation event is due.
+  bool busy() const;
+  const CanvasMap& map() const { return map_; }
+  TextRenderer& text() { return text_; }
+
+ private:
+  void Backdrop(bool withCamera, Color top);
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* backdrop_ = nullptr;
+  int backdropW_ = 0, backdropH_ = 0;
+  bool backdropCamera_ = false;
+  Color backdropTop_;
+  Painter painter_;
+  TextRenderer text_;
+  BoardView board_;
+  UiView ui_;
+  CanvasMap map_;
+};
+
+// An animator whose clip event is still to come: frames must keep running.
+bool AnimationEventsDue();
+
+// Reads the renderer's output into an RGB image and writes it as PNG;
+// returns an error text, empty on success.
+std::string SavePng(SDL_Renderer* renderer, int w, int h, const std::string& file);
+
+// The picture of the current frame at 1080 x 1920 on the software renderer
+// under SDL's offscreen video driver: the driver's `screenshot` command.
+class Screenshotter {
+ public:
+  Screenshotter() = default;
+  ~Screenshotter();
+  Screenshotter(const Screenshotter&) = delete;
+  Screenshotter& operator=(const Screenshotter&) = delete;
+  std::string operator()(const std::string& file);
+
+ private:
+  std::string Start();
+  bool started_ = false;
+  bool videoStarted_ = false;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<FrameRenderer> frame_;
+};
+
+}  // namespace platform::sdl

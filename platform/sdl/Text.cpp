@@ -1,0 +1,220 @@
+#include "platform/sdl/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace platform::sdl {
+
+namespace {
+
+// Debian's font packages, most wanted first: fonts-dejavu-core, fonts-noto,
+// fonts-liberation2, fonts-liberation, fonts-freefont-ttf.
+const char* const kRegular[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+};
+const char* const kBold[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+};
+
+template <std::size_t N>
+std::string FirstExisting(const char* const (&list)[N]) {
+  std::error_code ec;
+  for (const char* p : list)
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  return {};
+}
+
+constexpr std::size_t kMaxTextures = 400;
+constexpr std::uint64_t kKeepFrames = 240;
+
+std::string Key(const std::string& text, bool bold, int px) {
+  std::string k;
+  k.reserve(text.size() + 12);
+  k += bold ? 'b' : 'r';
+  k += std::to_string(px);
+  k += '\x1f';
+  k += text;
+  return k;
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (!TTF_WasInit()) {
+    if (TTF_Init() != 0) {
+      std::fprintf(stderr, "quillfen: no text: %s\n", TTF_GetError());
+      return;
+    }
+    ttfStarted_ = true;
+  }
+  paths_[0] = FirstExisting(kRegular);
+  paths_[1] = FirstExisting(kBold);
+  if (paths_[1].empty()) paths_[1] = paths_[0];
+  if (paths_[0].empty()) paths_[0] = paths_[1];
+  if (paths_[0].empty())
+    std::fprintf(stderr, "quillfen: no font found (install fonts-dejavu-core); texts are left out\n");
+}
+
+TextRenderer::~TextRenderer() {
+  for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::Font(bool bold, int px) {
+  if (!available()) return nullptr;
+  px = std::clamp(px, 4, 1000);
+  auto key = std::make_pair(bold ? 1 : 0, px);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (fonts_.size() > 48) {
+    // A window dragged through many sizes: start afresh rather than hoard.
+    for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+    textures_.clear();
+    layouts_.clear();
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+  TTF_Font* f = TTF_OpenFont(paths_[bold ? 1 : 0].c_str(), px);
+  if (!f) {
+    std::fprintf(stderr, "quillfen: cannot open font %s: %s\n", paths_[bold ? 1 : 0].c_str(), TTF_GetError());
+    paths_[0].clear();
+    paths_[1].clear();
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
+  fonts_[key] = f;
+  return f;
+}
+
+int TextRenderer::Width(const std::string& line, bool bold, int px) {
+  TTF_Font* f = Font(bold, px);
+  if (!f || line.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, int maxW, int maxH) {
+  std::string key = Key(text, bold, px) + '\x1f' + std::to_string(maxW) + 'x' + std::to_string(maxH);
+  auto it = layouts_.find(key);
+  if (it != layouts_.end()) {
+    it->second.used = frame_;
+    return it->second.layout;
+  }
+  TextLayout out;
+  const int minPx = std::max(6, static_cast<int>(static_cast<float>(px) * 0.4f));
+  int size = std::max(minPx, px);
+  for (;;) {
+    out = TextLayout{};
+    out.px = size;
+    TTF_Font* f = Font(bold, size);
+    if (!f) break;
+    out.lineSkip = TTF_FontLineSkip(f);
+    int widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string para = text.substr(start, end - start);
+      // Greedy wrap at blanks.
+      std::string line;
+      std::size_t p = 0;
+      bool any = false;
+      while (p <= para.size()) {
+        std::size_t q = para.find(' ', p);
+        if (q == std::string::npos) q = para.size();
+        std::string word = para.substr(p, q - p);
+        std::string trial = line.empty() ? word : line + " " + word;
+        if (!line.empty() && Width(trial, bold, size) > maxW) {
+          out.lines.push_back(line);
+          line = word;
+        } else {
+          line = trial;
+        }
+        any = true;
+        p = q + 1;
+      }
+      if (any || para.empty()) out.lines.push_back(line);
+      start = end + 1;
+      if (end == text.size()) break;
+    }
+    for (auto& l : out.lines) {
+      int w = Width(l, bold, size);
+      out.widths.push_back(w);
+      widest = std::max(widest, w);
+    }
+    int n = static_cast<int>(out.lines.size());
+    out.height = n > 0 ? (n - 1) * out.lineSkip + TTF_FontHeight(f) : 0;
+    if ((widest <= maxW && out.height <= maxH) || size <= minPx) break;
+    size = std::max(minPx, static_cast<int>(static_cast<float>(size) * 0.9f));
+  }
+  auto& slot = layouts_[key];
+  slot.layout = std::move(out);
+  slot.used = frame_;
+  return slot.layout;
+}
+
+void TextRenderer::DrawLine(const std::string& line, bool bold, int px, float x, float y, float k,
+                            engine::Color colour) {
+  if (line.empty() || colour.a <= 0.003f) return;
+  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const SDL_Color ink{byte(colour.r), byte(colour.g), byte(colour.b), 255};
+  // The colour goes into the texture: plain alpha blits are the software
+  // renderer's fast ones.
+  std::string key = Key(line, bold, px);
+  key += static_cast<char>(ink.r);
+  key += static_cast<char>(ink.g);
+  key += static_cast<char>(ink.b);
+  auto it = textures_.find(key);
+  if (it == textures_.end()) {
+    TTF_Font* f = Font(bold, px);
+    if (!f) return;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), ink);
+    if (!s) return;
+    Texture t;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.w = s->w;
+    t.h = s->h;
+    SDL_FreeSurface(s);
+    if (!t.texture) return;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    it = textures_.emplace(key, t).first;
+  }
+  Texture& t = it->second;
+  t.used = frame_;
+  SDL_SetTextureAlphaMod(t.texture, byte(colour.a));
+  SDL_FRect dst{x, y, static_cast<float>(t.w) * k, static_cast<float>(t.h) * k};
+  if (k == 1.0f) {
+    // Whole pixels keep unscaled text crisp.
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+  }
+  SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+}
+
+void TextRenderer::EndFrame() {
+  ++frame_;
+  if (textures_.size() > kMaxTextures) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+      if (frame_ - it->second.used > kKeepFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = textures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (layouts_.size() > kMaxTextures) std::erase_if(layouts_, [&](auto& kv) { return frame_ - kv.second.used > kKeepFrames; });
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,72 @@
+#pragma once
+// Text with SDL2_ttf: a regular and a bold face found among Debian's font
+// packages at run time, lines wrapped and shrunk to fit their box, and the
+// rendered lines kept as textures until they go unused.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace platform::sdl {
+
+struct TextLayout {
+  int px = 0;          // the size the text fits at
+  int lineSkip = 0;
+  int height = 0;      // of the whole block, in pixels
+  std::vector<std::string> lines;
+  std::vector<int> widths;
+};
+
+class TextRenderer {
+ public:
+  explicit TextRenderer(SDL_Renderer* renderer);
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // False when no font was found: texts are then left out.
+  bool available() const { return !paths_[0].empty(); }
+
+  // Wraps `text` at blanks to lines no wider than maxW pixels ("\n" breaks a
+  // line) and shrinks it until the block fits maxW x maxH.
+  const TextLayout& Fit(const std::string& text, bool bold, int px, int maxW, int maxH);
+  // One line with its top left at (x, y) pixels, scaled by k.
+  void DrawLine(const std::string& line, bool bold, int px, float x, float y, float k, engine::Color colour);
+  int Width(const std::string& line, bool bold, int px);
+
+  // Drops what went unused for a while.
+  void EndFrame();
+
+  // The font files in use, for --version and the tests.
+  const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
+
+ private:
+  TTF_Font* Font(bool bold, int px);
+
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t used = 0;
+  };
+  struct Layout {
+    TextLayout layout;
+    std::uint64_t used = 0;
+  };
+
+  SDL_Renderer* renderer_;
+  std::string paths_[2];
+  bool ttfStarted_ = false;
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (bold, px)
+  std::unordered_map<std::string, Texture> textures_;
+  std::unordered_map<std::string, Layout> layouts_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,330 @@
+#include "platform/sdl/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Time.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/sdl/Icons.h"
+#include "scenes/UiKit.h"
+
+namespace platform::sdl {
+
+using engine::GameObject;
+using engine::UIStyle;
+namespace pal = game::ui::palette;
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kShadow{0.10f, 0.13f, 0.22f, 1};
+constexpr Color kDisabledFace{0.80f, 0.83f, 0.88f, 1};
+constexpr Color kDisabledLip{0.70f, 0.73f, 0.79f, 1};
+constexpr Color kLightLip{0.80f, 0.84f, 0.90f, 1};
+
+bool IsDefault(Color c) { return c == kWhite; }
+
+Rect Inset(Rect r, float d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
+Rect Offset(Rect r, float dx, float dy) { return {r.x + dx, r.y + dy, r.w, r.h}; }
+
+float Radius(const engine::UIRect& r, float h) { return std::min(r.cornerRadius * 1.25f, h * 0.5f); }
+
+// How far a counter is into its pulse: the animator's parameters that are
+// on, the longest-running first.
+float PulseTime(const GameObject& o) {
+  auto* anim = o.GetComponent<engine::Animator>();
+  if (!anim) return -1;
+  float t = -1;
+  for (auto& p : anim->Parameters())
+    if (p.value) t = std::max(t, anim->TimeInState(p.name));
+  return t;
+}
+
+struct TextBox {
+  Rect box;
+  float padX = 0;
+  bool top = false;  // from the top instead of centred
+};
+
+void DrawText(Painter& p, TextRenderer& tr, const std::string& s, float fontSize, bool bold, engine::TextAlign align,
+              const TextBox& tb, Color colour) {
+  if (s.empty() || !tr.available()) return;
+  const float base = p.map().scale;
+  const float k = p.Len(1) / base;  // the pulse on top of the canvas scale
+  int px = std::max(4, static_cast<int>(std::lround(fontSize * base)));
+  int maxW = std::max(1, static_cast<int>((tb.box.w - 2 * tb.padX) * base));
+  int maxH = std::max(1, static_cast<int>(tb.box.h * base));
+  const TextLayout& lay = tr.Fit(s, bold, px, maxW, maxH);
+  if (lay.lines.empty()) return;
+  p.Flush();
+  Vec2 centre = p.Px(tb.box.Center());
+  Vec2 topLeft = p.Px({tb.box.x + tb.padX, tb.box.y});
+  Vec2 topRight = p.Px({tb.box.x + tb.box.w - tb.padX, tb.box.y});
+  float y = tb.top ? topLeft.y : centre.y - static_cast<float>(lay.height) * k * 0.5f;
+  // Capitals sit a touch low in the line box of most fonts.
+  if (!tb.top) y -= static_cast<float>(lay.px) * 0.04f * k;
+  for (std::size_t i = 0; i < lay.lines.size(); ++i) {
+    float w = static_cast<float>(lay.widths[i]) * k;
+    float x = align == engine::TextAlign::Left    ? topLeft.x
+              : align == engine::TextAlign::Right ? topRight.x - w
+                                                  : centre.x - w * 0.5f;
+    tr.DrawLine(lay.lines[i], bold, lay.px, x, y, k, colour);
+    y += static_cast<float>(lay.lineSkip) * k;
+  }
+}
+
+// A shadow under the bottom edge only: the face hides the rest, and filling
+// hidden area costs the software renderer dearly.
+void SoftShadow(Painter& p, Rect r, float radius, float drop, float alpha) {
+  for (int i = 0; i < 2; ++i) {
+    float grow = static_cast<float>(i) * 5.0f;
+    float top = r.y + r.h - radius;
+    Rect s{r.x - grow + 3, top + grow * 0.5f, r.w + 2 * grow - 6, radius + drop};
+    p.RoundRect(s, std::min(radius + grow, s.h * 0.5f), WithAlpha(kShadow, alpha / static_cast<float>(i + 1)));
+  }
+}
+
+// A raised button: its lip below, the face on top; pressed, the face sinks.
+Rect RaisedButton(Painter& p, Rect r, float radius, Color face, Color lip, bool pressed, bool flat) {
+  float lipH = std::clamp(r.h * 0.07f, 5.0f, 12.0f);
+  Rect faceRect{r.x, r.y, r.w, r.h - lipH};
+  if (!flat && !pressed) SoftShadow(p, Offset(faceRect, 0, lipH), radius, 6, 0.08f);
+  p.RoundRect(Offset(faceRect, 0, lipH), radius, lip);
+  if (pressed) faceRect = Offset(faceRect, 0, lipH * 0.75f);
+  p.RoundRect(faceRect, radius, face);
+  return faceRect;
+}
+
+}  // namespace
+
+float UiView::ShownFor(const GameObject& o) {
+  if (!animate_) return 1e9f;
+  auto it = seen_.find(&o);
+  bool fresh = it == seen_.end() || it->second.pass + 1 < pass_ || it->second.object.expired() ||
+               it->second.object.lock().get() != &o;
+  if (fresh) {
+    Seen s;
+    s.object = o.shared_from_this();
+    s.since = engine::Time::time;
+    it = seen_.insert_or_assign(&o, s).first;
+  }
+  it->second.pass = pass_;
+  return static_cast<float>(engine::Time::time - it->second.since);
+}
+
+void UiView::Draw(Painter& painter, TextRenderer& text) {
+  painter_ = &painter;
+  text_ = &text;
+  busy_ = false;
+  ++pass_;
+  for (auto& sp : engine::W().Objects())
+    if (!sp->destroyed() && sp->parent() == nullptr) DrawTree(*sp);
+  painter.Flush();
+  std::erase_if(seen_, [&](auto& kv) { return kv.second.pass + 1 < pass_; });
+}
+
+void UiView::DrawTree(const GameObject& o) {
+  if (o.destroyed() || !o.activeSelf()) return;
+  Painter& p = *painter_;
+  auto* r = o.GetComponent<engine::UIRect>();
+  int pushed = 0;
+  if (r) {
+    // Counters pulse while their animator runs.
+    float t = PulseTime(o);
+    if (t >= 0) {
+      if (t < 10) busy_ = true;
+      float k = 1.0f + 0.16f * std::abs(std::sin(engine::kPi * t / 0.3f));
+      p.PushScale(r->rect.Center(), k);
+      ++pushed;
+    }
+    // Cards pop in when they appear.
+    if (r->style == UIStyle::Panel) {
+      float s = ShownFor(o);
+      if (s < 0.22f) {
+        busy_ = true;
+        float e = 1.0f - std::pow(1.0f - s / 0.22f, 3.0f);
+        p.PushScale(r->rect.Center(), 0.9f + 0.1f * e);
+        ++pushed;
+      }
+    }
+    DrawElement(o);
+  }
+  for (const GameObject* c : o.children()) DrawTree(*c);
+  while (pushed-- > 0) p.PopScale();
+}
+
+void UiView::DrawElement(const GameObject& o) {
+  Painter& p = *painter_;
+  TextRenderer& tr = *text_;
+  const auto& r = *o.GetComponent<engine::UIRect>();
+  const Rect rect = r.rect;
+  auto* text = o.GetComponent<engine::Text>();
+  auto* button = o.GetComponent<engine::Button>();
+  auto* field = o.GetComponent<engine::InputField>();
+  const bool disabled = (button && !button->interactable) || (field && !field->interactable);
+  const bool pressed = button && button->pressed && !disabled;
+
+  Rect content = rect;   // where the icon and the text go
+  Color ink = pal::kInk;  // icon colour
+  Color ground = kWhite;  // colour behind the icon
+  float textAlpha = disabled ? 0.55f : 1.0f;
+  bool tintIcon = true;
+
+  switch (r.style) {
+    case UIStyle::None:
+    case UIStyle::Label:
+      ink = IsDefault(r.color) ? pal::kAccent : r.color;
+      ground = pal::kBackdrop;
+      break;
+    case UIStyle::Overlay: {
+      float s = ShownFor(o);
+      float fade = s < 0.18f ? s / 0.18f : 1.0f;
+      if (s < 0.18f) busy_ = true;
+      Color dim = IsDefault(r.color) ? WithAlpha(pal::kInk, 0.55f) : r.color;
+      dim.a *= fade;
+      p.FillRect(rect, dim);
+      break;
+    }
+    case UIStyle::Panel: {
+      float rad = r.cornerRadius * 1.4f;
+      SoftShadow(p, rect, rad, 12, 0.06f);
+      Color face = r.color;
+      p.RoundRect(rect, rad, face);
+      ground = face;
+      break;
+    }
+    case UIStyle::Primary: {
+      Color face = IsDefault(r.color) ? pal::kAccent : r.color;
+      Color lip = Shade(face, 0.74f);
+      if (disabled) {
+        face = kDisabledFace;
+        lip = kDisabledLip;
+      } else if (pressed) {
+        face = Shade(face, 0.9f);
+      }
+      content = RaisedButton(p, rect, Radius(r, rect.h), face, lip, pressed, disabled);
+      ink = disabled ? Mix(kWhite, kDisabledFace, 0.2f) : kWhite;
+      ground = face;
+      tintIcon = false;
+      textAlpha = disabled ? 0.85f : 1.0f;
+      break;
+    }
+    case UIStyle::Secondary:
+    case UIStyle::Icon: {
+      Color face = kWhite;
+      Color lip = kLightLip;
+      if (disabled) {
+        face = {0.90f, 0.91f, 0.93f, 1};
+        lip = {0.82f, 0.84f, 0.88f, 1};
+      } else if (pressed) {
+        face = {0.90f, 0.93f, 0.97f, 1};
+      }
+      if (!IsDefault(r.color) && !disabled) face = pressed ? Shade(r.color, 0.92f) : r.color;
+      float rad = r.style == UIStyle::Icon ? std::min(rect.w, rect.h) * 0.5f : Radius(r, rect.h);
+      content = RaisedButton(p, rect, rad, face, lip, pressed, disabled);
+      ink = disabled ? Color{0.62f, 0.66f, 0.72f, 1} : pal::kAccent;
+      ground = face;
+      tintIcon = !disabled;
+      break;
+    }
+    case UIStyle::Badge: {
+      float rad = rect.h * 0.5f;
+      SoftShadow(p, rect, rad, 5, 0.06f);
+      p.RoundRect(rect, rad, kWhite);
+      ground = kWhite;
+      if (!r.icon.empty()) {
+        // The symbol in a coloured disc at the pill's left end.
+        float d = rect.h - 18;
+        Vec2 c{rect.x + 9 + d * 0.5f, rect.y + rect.h * 0.5f};
+        Color disc = IsDefault(r.color) ? IconTint(r.icon, pal::kAccent) : r.color;
+        p.Circle(c, d * 0.5f, disc);
+        DrawIcon(p, r.icon, c, d * 0.56f, kWhite, disc);
+      }
+      break;
+    }
+  }
+
+  // The input field: a sunken box with its text, the caret while selected.
+  if (field) {
+    bool selected = engine::UI::Selected() == &o;
+    Rect box = rect;
+    if (r.style == UIStyle::None || r.style == UIStyle::Label) {
+      Color border = selected ? pal::kAccent : Color{0.78f, 0.82f, 0.88f, 1};
+      p.RoundRect(box, 22, border);
+      p.RoundRect(Inset(box, selected ? 5.0f : 3.0f), 19, disabled ? Color{0.95f, 0.96f, 0.97f, 1} : kWhite);
+    } else if (selected) {
+      p.RoundRectRing(box, Radius(r, box.h), 5, pal::kAccent);
+    }
+    float size = text ? text->fontSize : 40.0f;
+    bool showPlaceholder = field->text.empty();
+    const std::string& s = showPlaceholder ? field->placeholder : field->text;
+    Color c = showPlaceholder ? pal::kMuted : (text ? text->color : pal::kInk);
+    TextBox tb{Inset(box, 24), 0, field->multiline};
+    DrawText(p, tr, s, size, false, engine::TextAlign::Left, tb, WithAlpha(c, c.a * textAlpha));
+    if (selected && tr.available()) {
+      // The caret after the last character, when the text fits unshrunk.
+      int px = std::max(4, static_cast<int>(std::lround(size * p.map().scale)));
+      const TextLayout& lay = tr.Fit(field->text, false, px, std::max(1, static_cast<int>(tb.box.w * p.map().scale)),
+                                     std::max(1, static_cast<int>(tb.box.h * p.map().scale)));
+      float lineH = static_cast<float>(lay.lineSkip) / p.map().scale;
+      int n = std::max<int>(1, static_cast<int>(lay.lines.size()));
+      float lastW = lay.widths.empty() || field->text.empty() ? 0 : static_cast<float>(lay.widths.back()) / p.map().scale;
+      float top = field->multiline ? tb.box.y : tb.box.Center().y - lineH * 0.5f;
+      float cy = top + lineH * static_cast<float>(n - 1);
+      p.FillRect({tb.box.x + lastW + 3, cy + lineH * 0.12f, 4, lineH * 0.8f}, pal::kAccent);
+    }
+    return;
+  }
+
+  // A hint ring is drawn round its box, not inside it.
+  if (r.icon == "hint-ring") {
+    Color c = IsDefault(r.color) ? pal::kWarm : r.color;
+    p.RoundRectRing(Inset(rect, -6), 46, 10, WithAlpha(c, 0.35f));
+    p.RoundRectRing(rect, 40, 10, c);
+    return;
+  }
+
+  const bool hasText = text && !text->text.empty();
+  const bool iconInside = !r.icon.empty() && r.style != UIStyle::Badge;
+  Color iconInk = ink;
+  if (tintIcon && (r.style == UIStyle::Secondary || r.style == UIStyle::Icon)) iconInk = IconTint(r.icon, ink);
+  if (tintIcon && (r.style == UIStyle::Label || r.style == UIStyle::None) && IsDefault(r.color))
+    iconInk = IconTint(r.icon, ink);
+
+  if (iconInside && !hasText) {
+    float frac = r.style == UIStyle::Label || r.style == UIStyle::None ? 0.95f : 0.52f;
+    float size = std::min(content.w, content.h) * frac;
+    DrawIcon(p, r.icon, content.Center(), size, iconInk, ground);
+    return;
+  }
+  if (!hasText) return;
+
+  Color tc = text->color;
+  tc.a *= textAlpha;
+  TextBox tb{content, content.w > 200 ? 24.0f : 8.0f, false};
+  if (iconInside) {
+    // Icon and caption side by side, centred together.
+    float iconSize = std::min(content.h * 0.46f, 80.0f);
+    float gap = iconSize * 0.35f;
+    float avail = content.w - 2 * tb.padX - iconSize - gap;
+    int px = std::max(4, static_cast<int>(std::lround(text->fontSize * p.map().scale)));
+    float textW = 0;
+    if (tr.available()) {
+      const TextLayout& lay = tr.Fit(text->text, text->bold, px, std::max(1, static_cast<int>(avail * p.map().scale)),
+                                     std::max(1, static_cast<int>(content.h * p.map().scale)));
+      for (int w : lay.widths) textW = std::max(textW, static_cast<float>(w) / p.map().scale);
+    }
+    float total = iconSize + gap + textW;
+    float x0 = content.x + (content.w - total) * 0.5f;
+    DrawIcon(p, r.icon, {x0 + iconSize * 0.5f, content.Center().y}, iconSize, iconInk, ground);
+    TextBox side{{x0 + iconSize + gap, content.y, textW + 2, content.h}, 0, false};
+    DrawText(p, tr, text->text, text->fontSize, text->bold, engine::TextAlign::Left, side, tc);
+    return;
+  }
+  DrawText(p, tr, text->text, text->fontSize, text->bold, text->align, tb, tc);
+}
+
+}  // namespace platform::sdl

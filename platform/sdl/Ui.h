@@ -1,0 +1,44 @@
+#pragma once
+// The UI model drawn over the board: every shown element, parents before
+// their children, in the look its UIStyle names.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/Object.h"
+#include "platform/sdl/Painter.h"
+#include "platform/sdl/Text.h"
+
+namespace platform::sdl {
+
+class UiView {
+ public:
+  // Off: panels appear at once (screenshots of a scripted run).
+  void SetAnimation(bool on) { animate_ = on; }
+
+  void Draw(Painter& painter, TextRenderer& text);
+  // Something in the UI still moves by itself.
+  bool busy() const { return busy_; }
+
+ private:
+  void DrawTree(const engine::GameObject& o);
+  void DrawElement(const engine::GameObject& o);
+  // Seconds since the element came into view this time.
+  float ShownFor(const engine::GameObject& o);
+
+  struct Seen {
+    std::weak_ptr<const engine::GameObject> object;
+    double since = 0;
+    std::uint64_t pass = 0;
+  };
+
+  Painter* painter_ = nullptr;
+  TextRenderer* text_ = nullptr;
+  bool animate_ = true;
+  bool busy_ = false;
+  std::uint64_t pass_ = 0;
+  std::unordered_map<const engine::GameObject*, Seen> seen_;
+};
+
+}  // namespace platform::sdl

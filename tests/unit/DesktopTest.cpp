@@ -1,0 +1,312 @@
+// The desktop front end in its real loop under SDL's offscreen video driver:
+// the pointer presses, releases and clicks controls, keys reach the game,
+// text boxes take typing and the clipboard; and the SDL mixer sink plays the
+// sound model's channels.
+
+#if QF_HAS_DESKTOP
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Sound.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "game/meta/SoundClips.h"
+#include "platform/sdl/Desktop.h"
+#include "platform/sdl/MixerSink.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qf-desk-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+struct Counts {
+  int press = 0, release = 0, click = 0;
+};
+
+class Desktop : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::unique_ptr<platform::sdl::DesktopApp> app;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::W().Reset();
+    app = std::make_unique<platform::sdl::DesktopApp>();
+    platform::sdl::DesktopOptions o;
+    o.dataDir = (dir.path / "data").string();
+    o.sound = false;
+    ASSERT_EQ(app->Start(o), "");
+  }
+  void TearDown() override {
+    app.reset();
+    engine::UI::SetSelected(nullptr);
+    engine::W().Reset();
+  }
+
+  // A control of our own over whatever the menu shows.
+  engine::Button& AddButton(const std::string& name, engine::Rect rect, Counts& c) {
+    engine::GameObject& o = engine::W().CreateObject(name);
+    auto& r = o.AddComponent<engine::UIRect>();
+    r.rect = rect;
+    r.style = engine::UIStyle::Primary;
+    auto& b = o.AddComponent<engine::Button>();
+    b.onPress.push_back([&c] { ++c.press; });
+    b.onRelease.push_back([&c] { ++c.release; });
+    b.onClick.push_back([&c] { ++c.click; });
+    return b;
+  }
+
+  // Window coordinates of a canvas point: the letterbox of the window.
+  SDL_Point WindowPoint(engine::Vec2 canvas) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app->window(), &w, &h);
+    float s = std::min(w / engine::kCanvasWidth, h / engine::kCanvasHeight);
+    float ox = std::floor((w - engine::kCanvasWidth * s) * 0.5f), oy = std::floor((h - engine::kCanvasHeight * s) * 0.5f);
+    return {static_cast<int>(ox + canvas.x * s), static_cast<int>(oy + canvas.y * s)};
+  }
+
+  void Mouse(Uint32 type, engine::Vec2 canvas) {
+    SDL_Point p = WindowPoint(canvas);
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(app->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = p.x;
+    e.button.y = p.y;
+    SDL_PushEvent(&e);
+    Turn();
+  }
+  void Key(SDL_Keycode k, Uint16 mod = 0, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(app->window());
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    Turn();
+  }
+  void Type(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(app->window());
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    Turn();
+  }
+  // Enough turns of the loop that the event has reached a frame.
+  void Turn() {
+    std::uint64_t before = app->framesPresented();
+    for (int i = 0; i < 20 && app->framesPresented() < before + 2; ++i) ASSERT_TRUE(app->Step());
+  }
+};
+
+const engine::Rect kBox{300, 700, 400, 200};
+const engine::Vec2 kInside{500, 800}, kOutside{100, 1850};
+
+TEST_F(Desktop, PointerPressesReleasesAndClicks) {
+  struct Case {
+    const char* what;
+    bool enabled;
+    engine::Vec2 up;          // where the pointer lifts
+    bool disableBetween;      // the control turns unusable while held
+    Counts want;
+  };
+  const Case cases[] = {
+      {"a click", true, kInside, false, {1, 1, 1}},
+      {"a press dragged off", true, kOutside, false, {1, 1, 0}},
+      {"a disabled control", false, kInside, false, {0, 0, 0}},
+      {"disabled while held", true, kInside, true, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    Counts got;
+    auto& b = AddButton(std::string("Test.") + c.what, kBox, got);
+    b.interactable = c.enabled;
+    Mouse(SDL_MOUSEBUTTONDOWN, kInside);
+    EXPECT_EQ(b.pressed, c.want.press == 1) << c.what;
+    if (c.disableBetween) b.interactable = false;
+    Mouse(SDL_MOUSEBUTTONUP, c.up);
+    EXPECT_FALSE(b.pressed) << c.what;
+    EXPECT_EQ(got.press, c.want.press) << c.what;
+    EXPECT_EQ(got.release, c.want.release) << c.what;
+    EXPECT_EQ(got.click, c.want.click) << c.what;
+    engine::W().Destroy(b.gameObject());
+  }
+}
+
+TEST_F(Desktop, PressOnAControlSelectsItAndAPressOnNothingClearsIt) {
+  Counts got;
+  auto& b = AddButton("Test.button", kBox, got);
+  Mouse(SDL_MOUSEBUTTONDOWN, kInside);
+  Mouse(SDL_MOUSEBUTTONUP, kInside);
+  EXPECT_EQ(engine::UI::Selected(), &b.gameObject());
+  // The editor's board taps ignore presses while a control is selected;
+  // a press beside every control clears the selection in the same frame.
+  Mouse(SDL_MOUSEBUTTONDOWN, {540, 1500});
+  EXPECT_EQ(engine::UI::Selected(), nullptr);
+  Mouse(SDL_MOUSEBUTTONUP, {540, 1500});
+}
+
+TEST_F(Desktop, KeysPressTheDirectionButtonsAndTheBackControl) {
+  Counts left, up, back;
+  AddButton("Movement.buttons/0", {0, 0, 100, 100}, left);
+  AddButton("Movement.buttons/2", {100, 0, 100, 100}, up);
+  auto& esc = AddButton("Test.back", {200, 0, 100, 100}, back);
+  esc.gameObject().tag = std::string(game::kEscapeTag);
+  Key(SDLK_LEFT);
+  Key(SDLK_a);
+  Key(SDLK_a, 0, /*repeat=*/true);  // a held key is one press
+  Key(SDLK_w);
+  Key(SDLK_UP, KMOD_LCTRL);         // not with Ctrl held
+  Key(SDLK_ESCAPE);
+  EXPECT_EQ(left.click, 2);
+  EXPECT_EQ(up.click, 1);
+  EXPECT_EQ(back.click, 1);
+}
+
+TEST_F(Desktop, TextBoxTakesTypingAndTheClipboard) {
+  engine::GameObject& o = engine::W().CreateObject("Test.field");
+  o.AddComponent<engine::UIRect>().rect = kBox;
+  auto& field = o.AddComponent<engine::InputField>();
+  std::vector<std::string> ended;
+  field.onEndEdit.push_back([&](const std::string& t) { ended.push_back(t); });
+  Counts left;
+  AddButton("Movement.buttons/0", {0, 0, 100, 100}, left);
+
+  Mouse(SDL_MOUSEBUTTONDOWN, kInside);
+  Mouse(SDL_MOUSEBUTTONUP, kInside);
+  ASSERT_EQ(engine::UI::Selected(), &o);
+  Type("RU#4");
+  Key(SDLK_BACKSPACE);
+  Key(SDLK_a);  // typing, not a move
+  EXPECT_EQ(field.text, "RU#");
+  EXPECT_EQ(left.click, 0);
+
+  // Shared text may come with Windows line ends; the box keeps plain ones.
+  ASSERT_EQ(SDL_SetClipboardText("4#3#3#\r\nRU#4#3#3#"), 0);
+  Key(SDLK_v, KMOD_LCTRL);
+  EXPECT_EQ(field.text, "RU#4#3#3#\nRU#4#3#3#");
+  field.text = "copied level";
+  Key(SDLK_c, KMOD_LCTRL);
+  char* clip = SDL_GetClipboardText();
+  EXPECT_STREQ(clip, "copied level");
+  SDL_free(clip);
+
+  // Pressing elsewhere ends the edit with the text as it stands.
+  Mouse(SDL_MOUSEBUTTONDOWN, kOutside);
+  Mouse(SDL_MOUSEBUTTONUP, kOutside);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], "copied level");
+  EXPECT_EQ(engine::UI::Selected(), nullptr);
+}
+
+TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
+  // The menu waits three seconds before it starts the music; after that a
+  // still menu needs no frames but the once-a-second clock.
+  for (int i = 0; i < 400 && engine::W().HasTimedWork(); ++i) ASSERT_TRUE(app->Step());
+  ASSERT_FALSE(engine::W().HasTimedWork());
+  std::uint64_t before = app->framesPresented();
+  std::uint64_t t0 = SDL_GetTicks64();
+  while (SDL_GetTicks64() - t0 < 1500) ASSERT_TRUE(app->Step());
+  EXPECT_LE(app->framesPresented() - before, 3u);
+}
+
+// --- the mixer sink --------------------------------------------------------------
+
+int PlayingChannels() { return Mix_Playing(-1); }
+
+class Mixer : public ::testing::Test {
+ protected:
+  platform::sdl::MixerSink sink;
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::W().Reset();
+    std::string why;
+    ASSERT_TRUE(sink.Open(&why)) << why;
+    engine::SetSoundSink(&sink);
+  }
+  void TearDown() override {
+    engine::W().Reset();
+    engine::SetSoundSink(nullptr);
+    sink.Close();
+  }
+};
+
+TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
+  engine::GameObject& o = engine::W().CreateObject("Sound");
+  auto& effects = o.AddComponent<engine::AudioSource>();
+  auto& music = engine::W().CreateObject("Music", &o).AddComponent<engine::AudioSource>();
+  music.clip = game::SoundClip("music");
+  music.SetLoop(true);
+
+  music.Play();
+  EXPECT_EQ(PlayingChannels(), 1);
+  effects.PlayOneShot(game::SoundClip("click"));
+  effects.PlayOneShot(game::SoundClip("win"));  // over what plays already
+  EXPECT_EQ(PlayingChannels(), 3);
+
+  // The music's channel follows its source's volume (0.1 behind the result panel).
+  int musicChannel = -1;
+  for (int ch = 0; ch < 32; ++ch)
+    if (Mix_Playing(ch) && Mix_GetChunk(ch) && Mix_GetChunk(ch)->alen > 44100 * 4 * 10) musicChannel = ch;
+  ASSERT_GE(musicChannel, 0);
+  EXPECT_EQ(Mix_Volume(musicChannel, -1), MIX_MAX_VOLUME);
+  music.SetVolume(0.1f);
+  EXPECT_EQ(Mix_Volume(musicChannel, -1), 13);
+
+  // Stopping a channel stops what it started, the one-shots too.
+  effects.Stop();
+  EXPECT_EQ(PlayingChannels(), 1);
+  music.Stop();
+  EXPECT_EQ(PlayingChannels(), 0);
+  // Play starts again from the beginning.
+  music.Play();
+  EXPECT_EQ(PlayingChannels(), 1);
+  engine::W().Destroy(o);
+  EXPECT_EQ(PlayingChannels(), 0) << "a destroyed source falls silent";
+}
+
+TEST(MixerOpen, WithoutADeviceSaysWhy) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  platform::sdl::MixerSink sink;
+  std::string why;
+  EXPECT_FALSE(sink.Open(&why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(sink.open());
+  // A sink that never opened takes calls without a sound.
+  engine::W().Reset();
+  engine::SetSoundSink(&sink);
+  auto& s = engine::W().CreateObject("Sound").AddComponent<engine::AudioSource>();
+  s.clip = game::SoundClip("music");
+  s.Play();
+  s.PlayOneShot(game::SoundClip("click"));
+  s.Stop();
+  engine::SetSoundSink(nullptr);
+  engine::W().Reset();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+
+#endif  // QF_HAS_DESKTOP

@@ -1,0 +1,287 @@
+// Screenshots of the scenes through the scripted driver, drawn by the
+// desktop's own renderer under SDL's offscreen video driver: the picture is
+// there, the board stands where its camera puts it, and a button's state
+// shows. One test also runs the quillfen binary itself.
+
+#if QF_HAS_DESKTOP
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/headless/Driver.h"
+#include "platform/sdl/Png.h"
+#include "platform/sdl/Renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::sdl::Image;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qf-shot-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+};
+
+float Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// The mean colour of a small square round a pixel, 0..255 a channel.
+Rgb Patch(const Image& img, engine::Vec2 at, int half = 4) {
+  Rgb sum;
+  int n = 0;
+  for (int y = static_cast<int>(at.y) - half; y <= static_cast<int>(at.y) + half; ++y)
+    for (int x = static_cast<int>(at.x) - half; x <= static_cast<int>(at.x) + half; ++x) {
+      if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+      const std::uint8_t* p = img.At(x, y);
+      sum.r += p[0];
+      sum.g += p[1];
+      sum.b += p[2];
+      ++n;
+    }
+  if (n == 0) return sum;
+  return {sum.r / static_cast<float>(n), sum.g / static_cast<float>(n), sum.b / static_cast<float>(n)};
+}
+
+// A picture is not blank when it holds many colours spread over the frame.
+void ExpectNotBlank(const Image& img) {
+  ASSERT_EQ(img.width, 1080);
+  ASSERT_EQ(img.height, 1920);
+  std::map<std::uint32_t, int> colours;
+  for (int y = 0; y < img.height; y += 7)
+    for (int x = 0; x < img.width; x += 7) {
+      const std::uint8_t* p = img.At(x, y);
+      colours[(std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]]++;
+    }
+  EXPECT_GT(colours.size(), 50u);
+  int most = 0;
+  for (auto& [c, n] : colours) most = std::max(most, n);
+  // No single colour covers nearly everything.
+  EXPECT_LT(most, (img.width / 7 + 1) * (img.height / 7 + 1) * 9 / 10);
+}
+
+struct Cell {
+  int x, z;
+  engine::Vec2 body;   // where a figure's body or the floor shows, in pixels
+  engine::Vec2 floor;  // a floor spot of the cell away from its marker
+};
+
+struct ButtonSeen {
+  engine::Rect rect;
+  bool interactable = false;
+  bool visible = false;
+};
+
+struct TextSeen {
+  engine::Rect rect;
+  engine::Color colour;
+  std::string text;
+  bool faded = false;  // on a disabled control
+};
+
+// What a screenshot showed, with where the scene's objects were at that moment.
+struct Shot {
+  Image image;
+  std::vector<Cell> figures, tiles, occupied;
+  std::map<std::string, ButtonSeen> buttons;
+  std::vector<TextSeen> texts;
+};
+
+// Runs a script through the driver in this process; its `screenshot` lines
+// draw with the desktop renderer and note where things stood.
+class DriverShots : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::map<std::string, Shot> shots;
+  std::string output;
+
+  int Run(const std::string& script) {
+    fs::path file = dir.path / "script.qfs";
+    std::ofstream(file) << script;
+    platform::DriverOptions options;
+    options.script = file.string();
+    options.dataDir = (dir.path / "data").string();
+    platform::sdl::Screenshotter shooter;
+    std::ostringstream out;
+    int rc = platform::RunDriver(
+        options,
+        [&](const std::string& name) {
+          fs::path png = dir.path / name;
+          std::string error = shooter(png.string());
+          if (!error.empty()) return error;
+          Shot s;
+          auto decoded = platform::sdl::DecodePng(ReadFile(png));
+          if (!decoded) return std::string("the picture does not decode");
+          s.image = *decoded;
+          Note(s);
+          shots[name] = std::move(s);
+          return std::string();
+        },
+        out);
+    output = out.str();
+    return rc;
+  }
+
+  static void Note(Shot& s) {
+    engine::Camera* cam = engine::Camera::Main();
+    for (auto& o : engine::W().Objects()) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      if (cam && (o->tag == "Player" || o->tag == "Back" || o->tag == "Static" || o->tag == "Enemy" || o->tag == "Door")) {
+        engine::Vec3 p = o->position();
+        Cell c{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.z)), {}, {}};
+        engine::Vec3 body = cam->WorldToScreenPoint(p + engine::Vec3{0, 0.35f, 0});
+        engine::Vec3 floor = cam->WorldToScreenPoint(p + engine::Vec3{-0.3f, 0, 0.3f});
+        c.body = {body.x, body.y};
+        c.floor = {floor.x, floor.y};
+        if (o->tag == "Player") s.figures.push_back(c);
+        else if (o->tag == "Back") s.tiles.push_back(c);
+        else s.occupied.push_back(c);
+      }
+      if (auto* r = o->GetComponent<engine::UIRect>()) {
+        if (auto* b = o->GetComponent<engine::Button>())
+          s.buttons[o->name] = {r->rect, b->interactable, engine::UI::Visible(*o)};
+        if (auto* t = o->GetComponent<engine::Text>(); t && !t->text.empty() && engine::UI::Visible(*o)) {
+          auto* b = o->GetComponent<engine::Button>();
+          s.texts.push_back({r->rect, t->color, t->text, b && !b->interactable});
+        }
+      }
+    }
+  }
+};
+
+// The example level as one of the player's own levels, one move played:
+// Right leaves the Right button disabled and the others usable.
+const char* const kGameScript =
+    "pref set MyGame int 1\n"
+    "pref set TempMyLevel int 1\n"
+    "pref set MyLevel int 1\n"
+    "pref set Heart int 5\n"
+    "file set LevelData.txt RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#\\n\n"
+    "launch 02Game\n"
+    "click Movement.buttons/1\n"
+    "wait 1\n"
+    "expect ui Movement.buttons/1 interactable == false\n"
+    "expect ui Movement.buttons/0 interactable == true\n"
+    "screenshot game.png\n";
+
+TEST_F(DriverShots, GameSceneShowsTheBoardWhereItsCameraPutsIt) {
+  ASSERT_EQ(Run(kGameScript), 0) << output;
+  ASSERT_TRUE(shots.count("game.png"));
+  const Shot& s = shots["game.png"];
+  ExpectNotBlank(s.image);
+  ASSERT_EQ(s.figures.size(), 1u);
+  EXPECT_EQ(s.figures[0].x, 1);
+  EXPECT_EQ(s.figures[0].z, 0);
+
+  // Every empty floor cell looks alike, and the figure's cell looks different.
+  std::vector<Rgb> floors;
+  for (const Cell& t : s.tiles) {
+    bool taken = false;
+    for (const Cell& o : s.occupied) taken |= o.x == t.x && o.z == t.z;
+    for (const Cell& f : s.figures) taken |= f.x == t.x && f.z == t.z;
+    if (!taken) floors.push_back(Patch(s.image, t.body));
+  }
+  ASSERT_GE(floors.size(), 3u);
+  Rgb figure = Patch(s.image, s.figures[0].body);
+  for (const Rgb& f : floors) EXPECT_GT(Distance(figure, f), 90.0f);
+  for (const Rgb& f : floors) EXPECT_LT(Distance(floors[0], f), 60.0f);
+
+  // The board stands out from the backdrop around it.
+  Rgb backdrop = Patch(s.image, {40, 900});
+  for (const Rgb& f : floors) EXPECT_GT(Distance(backdrop, f), 12.0f);
+}
+
+TEST_F(DriverShots, DisabledButtonLooksDifferentFromEnabledOnes) {
+  ASSERT_EQ(Run(kGameScript), 0) << output;
+  const Shot& s = shots["game.png"];
+  ASSERT_TRUE(s.buttons.count("Movement.buttons/0") && s.buttons.count("Movement.buttons/1") &&
+              s.buttons.count("Movement.buttons/2"));
+  // A spot on each button's face, clear of its arrow.
+  auto face = [&](const std::string& name) {
+    const engine::Rect& r = s.buttons.at(name).rect;
+    return Patch(s.image, {r.x + r.w * 0.15f, r.y + r.h * 0.3f}, 3);
+  };
+  Rgb left = face("Movement.buttons/0"), right = face("Movement.buttons/1"), up = face("Movement.buttons/2");
+  EXPECT_LT(Distance(left, up), 10.0f) << "two usable buttons of one style look alike";
+  EXPECT_GT(Distance(left, right), 60.0f) << "the disabled one stands apart";
+}
+
+TEST_F(DriverShots, MenuSceneIsDrawnWithItsTexts) {
+  ASSERT_EQ(Run("launch 01Menu\nscreenshot menu.png\n"), 0) << output;
+  ASSERT_TRUE(shots.count("menu.png"));
+  const Shot& s = shots["menu.png"];
+  ExpectNotBlank(s.image);
+  // Each shown text leaves pixels of its own colour inside its box (a
+  // disabled control's caption is faded on purpose).
+  ASSERT_FALSE(s.texts.empty());
+  int drawn = 0, expected = 0;
+  for (const TextSeen& t : s.texts) {
+    if (t.faded) continue;
+    ++expected;
+    Rgb want{t.colour.r * 255, t.colour.g * 255, t.colour.b * 255};
+    bool found = false;
+    for (int y = static_cast<int>(t.rect.y); y < static_cast<int>(t.rect.y + t.rect.h) && !found; y += 2)
+      for (int x = static_cast<int>(t.rect.x); x < static_cast<int>(t.rect.x + t.rect.w) && !found; x += 2) {
+        if (x < 0 || y < 0 || x >= s.image.width || y >= s.image.height) continue;
+        const std::uint8_t* p = s.image.At(x, y);
+        found = Distance({float(p[0]), float(p[1]), float(p[2])}, want) < 24;
+      }
+    drawn += found;
+    EXPECT_TRUE(found) << "no trace of \"" << t.text << "\"";
+  }
+  EXPECT_EQ(drawn, expected);
+  EXPECT_GE(expected, 3);
+}
+
+TEST_F(DriverShots, AScreenshotThatCannotBeWrittenIsAnError) {
+  EXPECT_EQ(Run("launch 01Menu\nscreenshot no-such-folder/menu.png\n"), 1);
+  EXPECT_NE(output.find("cannot write"), std::string::npos) << output;
+}
+
+// The binary end to end: `quillfen --headless` writes the pictures itself.
+TEST(QuillfenBinary, WritesScreenshotsOfEachScene) {
+  TempDir dir;
+  fs::path script = dir.path / "shots.qfs";
+  std::ofstream(script) << "launch 01Menu\nscreenshot menu.png\nlaunch 02Game\nwait 0.5\nscreenshot game.png\n";
+  std::string cmd = "cd '" + dir.path.string() + "' && '" QF_BINARY_DIR "/quillfen' --headless --script shots.qfs --data-dir data > out.jsonl 2> err.txt";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir.path / "out.jsonl") << ReadFile(dir.path / "err.txt");
+  auto menu = platform::sdl::DecodePng(ReadFile(dir.path / "menu.png"));
+  auto game = platform::sdl::DecodePng(ReadFile(dir.path / "game.png"));
+  ASSERT_TRUE(menu && game);
+  ExpectNotBlank(*menu);
+  ExpectNotBlank(*game);
+  EXPECT_NE(menu->pixels, game->pixels);
+}
+
+}  // namespace
+
+#endif  // QF_HAS_DESKTOP
