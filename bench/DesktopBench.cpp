@@ -228,13 +228,14 @@ void BM_DesktopIdleMenuCpu(benchmark::State& state) {
       }
       double cpu0 = CpuSeconds();
       std::int64_t t0 = MonotonicNs();
-      std::uint64_t frames0 = desk.framesPresented();
+      std::uint64_t frames0 = desk.framesRun(), drawn0 = desk.framesPresented();
       until = t0 + 5'000'000'000;
       while (MonotonicNs() < until && desk.Step()) {
       }
       double wall = static_cast<double>(MonotonicNs() - t0) / 1e9;
       percent = (CpuSeconds() - cpu0) / wall * 100;
-      state.counters["idle_frames_per_s"] = static_cast<double>(desk.framesPresented() - frames0) / wall;
+      state.counters["idle_frames_per_s"] = static_cast<double>(desk.framesRun() - frames0) / wall;
+      state.counters["idle_draws_per_s"] = static_cast<double>(desk.framesPresented() - drawn0) / wall;
       state.SetIterationTime(wall);
     }
     w.Reset();

@@ -554,7 +554,8 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
   busy_ = false;
   xforms_.clear();
   const double now = engine::Time::time;
-  const float dt = std::max(0.0f, engine::Time::deltaTime);
+  // The first frame after a still spell may be long; a glide still starts gently.
+  const float dt = std::clamp(engine::Time::deltaTime, 0.0f, 1.0f / 30.0f);
 
   // Glide the figures toward where the rules have put them.
   std::vector<const GameObject*> drawn;
@@ -674,7 +675,7 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
       // Spinning up and away once it has left through a door.
       if (height > 0.05f) {
         in.rot = x.rot * Quat::AngleAxis(height * 140.0f, {0, 1, 0});
-        in.alpha = Clamp01((5.0f - height) / 2.5f);
+        in.alpha = Clamp01((4.0f - height) / 2.5f);
       }
       auto* anim = o.GetComponent<engine::Animator>();
       if (anim && anim->GetBool("PlayerDeath")) {

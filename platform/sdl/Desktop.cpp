@@ -321,18 +321,28 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
 
 void DesktopApp::RunFrame() {
   std::uint64_t now = SDL_GetTicks64();
-  float dt = presented_ == 0 ? 1.0f / 60.0f
+  float dt = frames_ == 0 ? 1.0f / 60.0f
                              : static_cast<float>(std::min<std::uint64_t>(now - lastFrame_, 1000)) / 1000.0f;
   lastFrame_ = now;
   nextFrame_ = now + kFrameMs;
+  const bool force = dirty_ || frames_ == 0;
   dirty_ = false;
-  engine::W().Frame(dt, [this] {
+  bool drawn = false;
+  engine::W().Frame(dt, [&] {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // A still screen whose content has not changed is left as it is.
+    std::uint64_t sig = frame_->Signature(w, h);
+    if (!force && !frame_->busy() && sig == shown_) return;
     frame_->Draw(w, h);
+    shown_ = sig;
+    drawn = true;
   });
-  SDL_RenderPresent(renderer_);
-  ++presented_;
+  if (drawn) {
+    SDL_RenderPresent(renderer_);
+    ++presented_;
+  }
+  ++frames_;
   // A scene that has just been built starts on the next frame: run it soon.
   if (!engine::W().TakeLoads().empty()) dirty_ = true;
 }

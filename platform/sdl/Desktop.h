@@ -46,6 +46,7 @@ class DesktopApp {
   void RequestQuit() { quit_ = true; }
 
   std::uint64_t framesPresented() const { return presented_; }
+  std::uint64_t framesRun() const { return frames_; }
   SDL_Window* window() const { return window_; }
 
  private:
@@ -71,6 +72,8 @@ class DesktopApp {
   std::uint64_t lastFrame_ = 0;
   std::uint64_t nextFrame_ = 0;
   std::uint64_t presented_ = 0;
+  std::uint64_t frames_ = 0;
+  std::uint64_t shown_ = 0;  // signature of the picture on screen
   std::vector<std::function<void()>> queue_;
   engine::Handle<engine::GameObject> pressed_;
 };

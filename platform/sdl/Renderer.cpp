@@ -9,6 +9,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Camera.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/sdl/Png.h"
 #include "scenes/UiKit.h"
@@ -52,6 +53,90 @@ FrameRenderer::~FrameRenderer() {
 }
 
 bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
+
+namespace {
+
+struct Digest {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, std::size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    Bytes(s.data(), s.size());
+  }
+  void Add(engine::Vec3 v) { Add(v.x), Add(v.y), Add(v.z); }
+  void Add(engine::Quat q) { Add(q.x), Add(q.y), Add(q.z), Add(q.w); }
+  void Add(Color c) { Add(c.r), Add(c.g), Add(c.b), Add(c.a); }
+};
+
+}  // namespace
+
+std::uint64_t FrameRenderer::Signature(int outW, int outH) const {
+  Digest d;
+  d.Add(outW);
+  d.Add(outH);
+  d.Add(reinterpret_cast<std::uintptr_t>(engine::UI::Selected()));
+  for (auto& sp : engine::W().Objects()) {
+    const engine::GameObject& o = *sp;
+    if (o.destroyed() || !o.activeInHierarchy()) continue;
+    d.Add(reinterpret_cast<std::uintptr_t>(&o));
+    for (auto& c : o.components()) {
+      if (!c->alive()) continue;
+      if (auto* r = dynamic_cast<const engine::UIRect*>(c.get())) {
+        d.Add(r->rect.x), d.Add(r->rect.y), d.Add(r->rect.w), d.Add(r->rect.h);
+        d.Add(static_cast<int>(r->style));
+        d.Add(r->color);
+        d.Add(r->icon);
+        d.Add(r->cornerRadius);
+      } else if (auto* t = dynamic_cast<const engine::Text*>(c.get())) {
+        d.Add(t->text);
+        d.Add(t->fontSize);
+        d.Add(t->color);
+        d.Add(static_cast<int>(t->align));
+        d.Add(t->bold);
+      } else if (auto* b = dynamic_cast<const engine::Button*>(c.get())) {
+        d.Add(b->interactable);
+        d.Add(b->pressed);
+      } else if (auto* f = dynamic_cast<const engine::InputField*>(c.get())) {
+        d.Add(f->text);
+        d.Add(f->placeholder);
+        d.Add(f->interactable);
+        d.Add(f->multiline);
+      } else if (auto* m = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
+        d.Add(m->mesh);
+        d.Add(m->color);
+        d.Add(m->emission);
+        d.Add(m->textureOffset.x), d.Add(m->textureOffset.y);
+        d.Add(m->visible);
+        d.Add(o.position());
+        d.Add(o.rotation());
+        d.Add(o.localScale);
+      } else if (auto* a = dynamic_cast<const engine::Animator*>(c.get())) {
+        for (auto& p : a->Parameters()) d.Add(p.value);
+      } else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get())) {
+        d.Add(ps->playing);
+        d.Add(ps->started);
+      } else if (auto* cam = dynamic_cast<const engine::Camera*>(c.get())) {
+        d.Add(o.position());
+        d.Add(o.rotation());
+        d.Add(cam->fieldOfView);
+        d.Add(cam->viewportY);
+        d.Add(cam->viewportHeight);
+        d.Add(cam->background);
+      }
+    }
+  }
+  return d.h;
+}
 
 void FrameRenderer::Backdrop(bool withCamera, Color top) {
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ class FrameRenderer {
   void Draw(int outW, int outH);
   // Something on screen still moves by itself, or an animation event is due.
   bool busy() const;
+  // A digest of everything the picture shows; equal digests, equal pictures
+  // (while nothing is busy), so a still screen need not be drawn again.
+  std::uint64_t Signature(int outW, int outH) const;
   const CanvasMap& map() const { return map_; }
   TextRenderer& text() { return text_; }
 

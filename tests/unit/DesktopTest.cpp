@@ -117,8 +117,8 @@ class Desktop : public ::testing::Test {
   }
   // Enough turns of the loop that the event has reached a frame.
   void Turn() {
-    std::uint64_t before = app->framesPresented();
-    for (int i = 0; i < 20 && app->framesPresented() < before + 2; ++i) ASSERT_TRUE(app->Step());
+    std::uint64_t before = app->framesRun();
+    for (int i = 0; i < 20 && app->framesRun() < before + 2; ++i) ASSERT_TRUE(app->Step());
   }
 };
 
@@ -226,10 +226,12 @@ TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
   // still menu needs no frames but the once-a-second clock.
   for (int i = 0; i < 400 && engine::W().HasTimedWork(); ++i) ASSERT_TRUE(app->Step());
   ASSERT_FALSE(engine::W().HasTimedWork());
-  std::uint64_t before = app->framesPresented();
+  std::uint64_t ran = app->framesRun(), drawn = app->framesPresented();
   std::uint64_t t0 = SDL_GetTicks64();
   while (SDL_GetTicks64() - t0 < 1500) ASSERT_TRUE(app->Step());
-  EXPECT_LE(app->framesPresented() - before, 3u);
+  EXPECT_LE(app->framesRun() - ran, 3u);
+  // Nothing changed, so nothing was drawn again.
+  EXPECT_EQ(app->framesPresented() - drawn, 0u);
 }
 
 // --- the mixer sink --------------------------------------------------------------
