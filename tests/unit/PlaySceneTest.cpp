@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "tests/unit/TestFiles.h"
+
+#include <memory>
 #include <random>
 
 #include "engine/PrefStore.h"
@@ -29,9 +31,8 @@ class PlayScene : public ::testing::Test {
   void SetUp() override {
     engine::W().Reset();
     engine::InstallPrefs(engine::MakeMemoryPrefStore());
-    dir_ = std::filesystem::temp_directory_path() / ("qf-play-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    engine::Files::SetDataDirectory(dir_);
+    dir_ = std::make_unique<testfiles::TempDir>("qf-play");
+    engine::Files::SetDataDirectory(dir_->path);
     engine::SetSoundSink(&sink_);
     engine::Prefs().SetInt("Sound", 1);
   }
@@ -39,7 +40,7 @@ class PlayScene : public ::testing::Test {
     engine::SetSoundSink(nullptr);
     SetLevelListOverride(std::nullopt);
     engine::W().Reset();
-    std::filesystem::remove_all(dir_);
+    dir_.reset();
   }
   void Launch(const std::string& levels, int level = 1) {
     SetLevelListOverride(levels);
@@ -59,7 +60,7 @@ class PlayScene : public ::testing::Test {
     EXPECT_NE(t, nullptr);
     return *t;
   }
-  std::filesystem::path dir_;
+  std::unique_ptr<testfiles::TempDir> dir_;
   engine::RecordingSink sink_;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/PrefStore.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/unit/TestFiles.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -20,29 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using engine::PrefStore;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::path(testing::TempDir()) / "qf-prefs-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+// Each suite's scratch directories carry its own prefix.
+struct TempDir : testfiles::TempDir {
+  TempDir() : testfiles::TempDir("qf-prefs") {}
 };
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return std::move(out).str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& data) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << data;
-}
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
 
 bool IsCompanion(const fs::path& p) {
   const std::string s = p.string();

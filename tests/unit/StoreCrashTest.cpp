@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "tests/unit/TestFiles.h"
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -34,29 +36,12 @@ using std::chrono::milliseconds;
 #error "QF_STORE_WRITER_PATH must name the qf_store_writer helper"
 #endif
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::path(testing::TempDir()) / "qf-crash-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+// Each suite's scratch directories carry its own prefix.
+struct TempDir : testfiles::TempDir {
+  TempDir() : testfiles::TempDir("qf-crash") {}
 };
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return std::move(out).str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& data) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << data;
-}
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
 
 struct Round {
   std::vector<long> acks;             // every write the child reported done
