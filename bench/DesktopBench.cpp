@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "platform/headless/AppSetup.h"
 #include "platform/sdl/Desktop.h"
@@ -56,8 +57,11 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// An 8 x 8 level, the largest board the game camera is made for.
-const char* const kBigLevel = "RULD#30#8#8#P|0,0#P|3,4#P|6,1#D|7,7#D|0,7#S|2,2#S|5,5#S|1,6#S|6,3#E|4,0#E|3,7#S|7,4#\n";
+// An 8 x 8 level, the largest board the game camera is made for. Its door and
+// its enemy sit in corners walled off by blocks, so the figures can slide
+// about for as long as the benchmark runs.
+const char* const kBigLevel =
+    "RULD#99#8#8#P|1,1#P|4,3#P|6,4#S|0,3#S|7,2#S|3,6#S|5,0#S|2,5#S|6,7#S|7,6#E|7,7#S|1,7#S|0,6#D|0,7#\n";
 
 // --- start to the first presented frame -----------------------------------------------
 //
@@ -170,7 +174,8 @@ struct Offscreen {
 void BM_DesktopPlayFrame1080(benchmark::State& state) {
   TempDir dir;
   fs::path levels = dir.path / "levels.txt";
-  std::ofstream(levels) << kBigLevel;
+  // The big board third, so that the guided first levels stay out of the way.
+  std::ofstream(levels) << kBigLevel << kBigLevel << kBigLevel;
   platform::AppOptions app;
   app.dataDir = (dir.path / "data").string();
   app.levelsFile = levels.string();
@@ -179,25 +184,33 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     state.SkipWithError(e.c_str());
     return;
   }
+  engine::Prefs().SetInt("Heart", 5);
+  engine::Prefs().SetInt("Level", 3);
+  engine::Prefs().SetInt("TempLevel", 3);
   Offscreen off;
   if (!off.renderer) {
     state.SkipWithError("no software renderer");
     platform::TearDownApp();
     return;
   }
+  const bool moving = state.range(0) != 0;
   {
+    // As the window draws on the software renderer.
     platform::sdl::FrameRenderer frame(off.renderer, true);
     auto& w = engine::World::Get();
     w.Reset();
     game::Launch("02Game");
     auto draw = [&] { frame.Draw(1080, 1920); };
     for (int i = 0; i < 120; ++i) w.Frame(1.0f / 60, draw);
-    // A move under way: the figures glide, the buttons wait.
-    game::HandleKey(state.range(0) ? "Up" : "Left");
+    const char* keys[] = {"Right", "Left", "Up", "Down"};
+    int next = 0, moves = 0;
     for (auto _ : state) {
+      // Moves one after another: the figures glide, buttons and counters change.
+      if (moving && game::HandleKey(keys[next])) next = (next + 1) % 4, ++moves;
       w.Frame(1.0f / 60, draw);
       SDL_RenderFlush(off.renderer);
     }
+    state.counters["moves"] = moves;
     w.Reset();
   }
   platform::TearDownApp();

@@ -459,7 +459,8 @@ std::vector<float> MakeMusic() {
     AddAt(s, e, static_cast<double>(i) * kBeat * 0.5 + kBeat * 1.5, 0.035, true);
   }
 
-  Normalize(s, 0.5f);
+  // Under the effects, which peak near 0.5 to 0.6.
+  Normalize(s, 0.34f);
   return s;
 }
 

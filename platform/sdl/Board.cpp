@@ -72,7 +72,8 @@ void Box(Mesh& m, Vec3 lo, Vec3 hi, const Look& look, bool bottom = false) {
 
 // A square slab with a bevelled top edge: sides, then bevels, then the top,
 // so that its faces can be painted in the order made.
-void Slab(Mesh& m, float half, float top, float bottom, float bevel, float drop, const Look& sides, const Look& topLook) {
+void Slab(Mesh& m, float half, float top, float bottom, float bevel, float drop, const Look& sides, const Look& topLook,
+          const Look* grain = nullptr) {
   Vec3 c{0, (top + bottom) * 0.5f, 0};
   float h = half, i = half - bevel, yb = top - drop;
   Add(m, {{-h, bottom, -h}, {h, bottom, -h}, {h, yb, -h}, {-h, yb, -h}}, c, sides);
@@ -85,7 +86,13 @@ void Slab(Mesh& m, float half, float top, float bottom, float bevel, float drop,
   Add(m, {{-h, yb, h}, {h, yb, h}, {i, top, i}, {-i, top, i}}, c, bev);
   Add(m, {{-h, yb, -h}, {-h, yb, h}, {-i, top, i}, {-i, top, -i}}, c, bev);
   Add(m, {{h, yb, -h}, {h, yb, h}, {i, top, i}, {i, top, -i}}, c, bev);
-  Add(m, {{-i, top, -i}, {i, top, -i}, {i, top, i}, {-i, top, i}}, c, topLook);
+  if (!grain) {
+    Add(m, {{-i, top, -i}, {i, top, -i}, {i, top, i}, {-i, top, i}}, c, topLook);
+    return;
+  }
+  // The top split along a diagonal, one half in the grain's shade.
+  Add(m, {{-i, top, -i}, {i, top, -i}, {-i, top, i}}, c, *grain);
+  Add(m, {{i, top, -i}, {i, top, i}, {-i, top, i}}, c, topLook);
 }
 
 // A ring of `sides` points at radius r0 (height y0) joined to radius r1
@@ -143,12 +150,11 @@ Mesh MakeTile() {
   Look top;
   top.layer = kFloor;
   top.whiten = 0.18f;
-  Slab(m, 0.48f, 0.0f, -0.22f, 0.05f, 0.04f, sides, top);
   // Half the top a shade darker: a tile's quarter turn shows in the floor.
   Look grain;
   grain.layer = kFloor;
   grain.whiten = 0.1f;
-  Add(m, {{-0.43f, 0.0f, -0.43f}, {0.43f, 0.0f, -0.43f}, {-0.43f, 0.0f, 0.43f}}, {0, -1, 0}, grain);
+  Slab(m, 0.48f, 0.0f, -0.22f, 0.05f, 0.04f, sides, top, &grain);
   return m;
 }
 
@@ -723,12 +729,10 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
   const CanvasMap& m = painter.map();
   SDL_Rect clip{static_cast<int>(std::floor(m.ox)), static_cast<int>(std::floor(m.oy + cam.viewportY * m.scale)),
                 static_cast<int>(std::ceil(engine::kCanvasWidth * m.scale)), static_cast<int>(std::ceil(viewH * m.scale))};
-  painter.Flush();
-  SDL_RenderSetClipRect(painter.renderer(), &clip);
+  painter.PushClip(clip);
   for (const Face& f : faces)
     painter.ConvexPx(std::span<const Vec2>(f.px.data(), static_cast<std::size_t>(f.n)), f.colour);
-  painter.Flush();
-  SDL_RenderSetClipRect(painter.renderer(), nullptr);
+  painter.PopClip();
 }
 
 }  // namespace platform::sdl

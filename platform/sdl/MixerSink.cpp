@@ -62,7 +62,15 @@ int MixerSink::Volume(float v) { return static_cast<int>(std::lround(std::clamp(
 
 Mix_Chunk* MixerSink::ChunkFor(const engine::AudioClip& clip) {
   auto it = chunks_.find(&clip);
-  if (it != chunks_.end()) return it->second.chunk;
+  if (it != chunks_.end()) {
+    if (it->second.name == clip.name && it->second.samples == clip.samples.size()) return it->second.chunk;
+    // Another clip now lives where a freed one was: convert it afresh, once
+    // nothing plays the old chunk any more.
+    for (int ch = 0; ch < kAllChannels; ++ch)
+      if (Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
+    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+    chunks_.erase(it);
+  }
   if (clip.samples.empty() || clip.sampleRate <= 0) return nullptr;
 
   // Resample linearly to the device rate and spread to its channels.
@@ -93,6 +101,8 @@ Mix_Chunk* MixerSink::ChunkFor(const engine::AudioClip& clip) {
     }
   }
   c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+  c.name = clip.name;
+  c.samples = clip.samples.size();
   Mix_Chunk* chunk = c.chunk;
   chunks_.emplace(&clip, std::move(c));
   return chunk;

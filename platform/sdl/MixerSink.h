@@ -36,6 +36,8 @@ class MixerSink : public engine::SoundSink {
   struct Converted {
     std::vector<std::uint8_t> bytes;
     Mix_Chunk* chunk = nullptr;
+    std::string name;         // what was converted, to tell a clip that
+    std::size_t samples = 0;  // took a dead one's address from the same one
   };
   Mix_Chunk* ChunkFor(const engine::AudioClip& clip);
   int OwnChannel(const engine::AudioSource& source);
@@ -45,8 +47,8 @@ class MixerSink : public engine::SoundSink {
   int rate_ = 44100;
   Uint16 format_ = AUDIO_S16SYS;
   int outChannels_ = 2;
-  // Clips live as long as the game (they are made once and cached), so the
-  // clip's address identifies it.
+  // The game's clips live as long as it does (made once and cached), so a
+  // clip's address identifies it; name and length guard against reuse.
   std::unordered_map<const engine::AudioClip*, Converted> chunks_;
   std::unordered_map<const engine::AudioSource*, int> own_;  // source -> its reserved channel
   std::unordered_map<const engine::AudioSource*, std::vector<int>> oneShots_;

@@ -80,6 +80,10 @@ void Painter::Begin(const CanvasMap& map) {
   map_ = map;
   ++frame_;
   stack_.clear();
+  if (!clips_.empty()) {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
   scale_ = map.scale;
   verts_.clear();
 }
@@ -100,6 +104,30 @@ Vec2 Painter::Px(Vec2 canvas) const {
   Vec2 p = map_.ToPixels(canvas);
   for (const auto& s : stack_) p = s.pivot + (p - s.pivot) * s.k;
   return p;
+}
+
+void Painter::PushClip(SDL_Rect px) {
+  Flush();
+  if (!clips_.empty()) {
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&clips_.back(), &px, &cut)) cut = {px.x, px.y, 0, 0};
+    px = cut;
+  }
+  clips_.push_back(px);
+  // SDL treats an empty clip as none at all; one pixel off screen clips all.
+  SDL_Rect r = px.w > 0 && px.h > 0 ? px : SDL_Rect{-2, -2, 1, 1};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Painter::PopClip() {
+  Flush();
+  if (!clips_.empty()) clips_.pop_back();
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  } else {
+    SDL_Rect r = clips_.back().w > 0 && clips_.back().h > 0 ? clips_.back() : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+  }
 }
 
 void Painter::Batch(bool blend) {

@@ -81,6 +81,10 @@ class Painter {
 
   void Flush();
 
+  // Clipping in output pixels; a pushed clip is cut by the one it is inside.
+  void PushClip(SDL_Rect px);
+  void PopClip();
+
  private:
   // A disc (inner 0) or ring of `colour`, alpha = coverage. The colour is
   // baked in: SDL's software blitter is several times faster on a plain
@@ -103,6 +107,7 @@ class Painter {
   float scale_ = 1;  // canvas unit to pixels, with the pushed scales
   std::vector<SDL_Vertex> verts_;
   bool batchBlend_ = true;
+  std::vector<SDL_Rect> clips_;
   std::vector<Vec2> scratch_, normals_;
   struct DiscKey {
     int outer, inner;

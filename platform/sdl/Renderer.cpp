@@ -46,17 +46,21 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
   // Soft edges on every triangle are cheap on a GPU and for still pictures;
   // the software renderer in a live window goes without them.
   painter_.SetSoftEdges(!live || !IsSoftware(renderer));
+  SDL_RendererInfo info{};
+  cacheAllowed_ = live && IsSoftware(renderer) && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 
 FrameRenderer::~FrameRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
+  if (uiCache_) SDL_DestroyTexture(uiCache_);
 }
 
 bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
 
 namespace {
 
-struct Digest {
+struct Hash {
   std::uint64_t h = 1469598103934665603ull;
   void Bytes(const void* p, std::size_t n) {
     auto* b = static_cast<const unsigned char*>(p);
@@ -80,8 +84,12 @@ struct Digest {
 
 }  // namespace
 
-std::uint64_t FrameRenderer::Signature(int outW, int outH) const {
-  Digest d;
+std::uint64_t FrameRenderer::Signature(int outW, int outH) const { return Digest(outW, outH, false); }
+
+std::uint64_t FrameRenderer::UiSignature(int outW, int outH) const { return Digest(outW, outH, true); }
+
+std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
+  Hash d;
   d.Add(outW);
   d.Add(outH);
   d.Add(reinterpret_cast<std::uintptr_t>(engine::UI::Selected()));
@@ -111,7 +119,7 @@ std::uint64_t FrameRenderer::Signature(int outW, int outH) const {
         d.Add(f->placeholder);
         d.Add(f->interactable);
         d.Add(f->multiline);
-      } else if (auto* m = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
+      } else if (auto* m = dynamic_cast<const engine::MeshRenderer*>(c.get()); m && !uiOnly) {
         d.Add(m->mesh);
         d.Add(m->color);
         d.Add(m->emission);
@@ -122,12 +130,14 @@ std::uint64_t FrameRenderer::Signature(int outW, int outH) const {
         d.Add(o.localScale);
       } else if (auto* a = dynamic_cast<const engine::Animator*>(c.get())) {
         for (auto& p : a->Parameters()) d.Add(p.value);
-      } else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get())) {
+      } else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get()); ps && !uiOnly) {
         d.Add(ps->playing);
         d.Add(ps->started);
       } else if (auto* cam = dynamic_cast<const engine::Camera*>(c.get())) {
-        d.Add(o.position());
-        d.Add(o.rotation());
+        if (!uiOnly) {
+          d.Add(o.position());
+          d.Add(o.rotation());
+        }
         d.Add(cam->fieldOfView);
         d.Add(cam->viewportY);
         d.Add(cam->viewportHeight);
@@ -201,17 +211,75 @@ void FrameRenderer::Draw(int outW, int outH) {
   map_ = CanvasMap::Letterbox(outW, outH);
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
   const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
-  if (w < outW || h < outH || map_.ox > 0 || map_.oy > 0) {
+  const bool bars = w < outW || h < outH || map_.ox > 0 || map_.oy > 0;
+  auto clearBars = [&] {
     // Beyond the 9:16 area: a deep slate that frames the game.
     SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
     SDL_RenderClear(renderer_);
-  }
-  painter_.Begin(map_);
+  };
   engine::Camera* cam = engine::Camera::Main();
-  Backdrop(cam != nullptr, cam ? cam->background : Color{});
-  if (cam) board_.Draw(painter_, *cam);
-  ui_.Draw(painter_, text_);
+  const bool useCache = cam && cacheAllowed_ && !uiBusy_;
+  if (!useCache) {
+    if (bars) clearBars();
+    painter_.Begin(map_);
+    Backdrop(cam != nullptr, cam ? cam->background : Color{});
+    if (cam) board_.Draw(painter_, *cam);
+    ui_.Draw(painter_, text_);
+    painter_.Flush();
+    uiBusy_ = ui_.busy();
+    cacheValid_ = false;
+    text_.EndFrame();
+    return;
+  }
+
+  // The software renderer in a window: what lies above and below the board
+  // (backdrop and controls) is kept as a picture while it does not change,
+  // so a frame paints only the board and what reaches into it.
+  const std::uint64_t sig = UiSignature(outW, outH);
+  if (!cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
+    if (!uiCache_ || outW != cacheW_ || outH != cacheH_) {
+      if (uiCache_) SDL_DestroyTexture(uiCache_);
+      uiCache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+      cacheW_ = outW;
+      cacheH_ = outH;
+      if (!uiCache_) {
+        cacheAllowed_ = false;
+        Draw(outW, outH);
+        return;
+      }
+      SDL_SetTextureBlendMode(uiCache_, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(renderer_, uiCache_);
+    clearBars();
+    painter_.Begin(map_);
+    Backdrop(true, cam->background);
+    ui_.Draw(painter_, text_);
+    painter_.Flush();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    cacheSig_ = sig;
+    cacheValid_ = true;
+  }
+  const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
+  int y0 = std::clamp(static_cast<int>(std::floor(map_.oy + cam->viewportY * map_.scale)), 0, outH);
+  int y1 = std::clamp(static_cast<int>(std::ceil(map_.oy + (cam->viewportY + viewH) * map_.scale)), y0, outH);
+  const SDL_Rect above{0, 0, outW, y0}, below{0, y1, outW, outH - y1};
+  if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
+  if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
+  painter_.Begin(map_);
+  painter_.PushClip({0, y0, outW, y1 - y0});
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
+    SDL_Rect band{0, y0, outW, y1 - y0};
+    SDL_RenderFillRect(renderer_, &band);
+  }
+  Backdrop(true, cam->background);
+  board_.Draw(painter_, *cam);
+  const Rect band{0, cam->viewportY, engine::kCanvasWidth, viewH};
+  ui_.Draw(painter_, text_, &band);
+  painter_.PopClip();
   painter_.Flush();
+  uiBusy_ = ui_.busy();
+  if (uiBusy_) cacheValid_ = false;
   text_.EndFrame();
 }
 

@@ -31,17 +31,33 @@ class FrameRenderer {
   // A digest of everything the picture shows; equal digests, equal pictures
   // (while nothing is busy), so a still screen need not be drawn again.
   std::uint64_t Signature(int outW, int outH) const;
+  // The same for what the UI alone shows.
+  std::uint64_t UiSignature(int outW, int outH) const;
   const CanvasMap& map() const { return map_; }
   TextRenderer& text() { return text_; }
+  // Off: the UI is painted afresh every frame even where it could be kept.
+  void AllowUiCache(bool on) {
+    cacheAllowed_ = on && cacheAllowed_;
+    cacheValid_ = false;
+  }
 
  private:
   void Backdrop(bool withCamera, Color top);
+  std::uint64_t Digest(int outW, int outH, bool uiOnly) const;
 
   SDL_Renderer* renderer_;
   SDL_Texture* backdrop_ = nullptr;
   int backdropW_ = 0, backdropH_ = 0;
   bool backdropCamera_ = false;
   Color backdropTop_;
+  // The UI over the backdrop, kept while it does not change (live software
+  // drawing only).
+  SDL_Texture* uiCache_ = nullptr;
+  int cacheW_ = 0, cacheH_ = 0;
+  std::uint64_t cacheSig_ = 0;
+  bool cacheValid_ = false;
+  bool cacheAllowed_ = false;
+  bool uiBusy_ = true;
   Painter painter_;
   TextRenderer text_;
   BoardView board_;

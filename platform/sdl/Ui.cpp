@@ -103,6 +103,8 @@ Rect RaisedButton(Painter& p, Rect r, float radius, Color face, Color lip, bool 
 float UiView::ShownFor(const GameObject& o) {
   if (!animate_) return 1e9f;
   auto it = seen_.find(&o);
+  // Fresh: not shown when the UI was drawn last (every drawing walks the
+  // whole tree, also when it paints only a part).
   bool fresh = it == seen_.end() || it->second.pass + 1 < pass_ || it->second.object.expired() ||
                it->second.object.lock().get() != &o;
   if (fresh) {
@@ -115,9 +117,10 @@ float UiView::ShownFor(const GameObject& o) {
   return static_cast<float>(engine::Time::time - it->second.since);
 }
 
-void UiView::Draw(Painter& painter, TextRenderer& text) {
+void UiView::Draw(Painter& painter, TextRenderer& text, const Rect* only) {
   painter_ = &painter;
   text_ = &text;
+  only_ = only;
   busy_ = false;
   ++pass_;
   for (auto& sp : engine::W().Objects())
@@ -141,16 +144,20 @@ void UiView::DrawTree(const GameObject& o) {
       ++pushed;
     }
     // Cards pop in when they appear.
-    if (r->style == UIStyle::Panel) {
+    if (r->style == UIStyle::Panel || r->style == UIStyle::Overlay) {
       float s = ShownFor(o);
-      if (s < 0.22f) {
+      if (s < 0.22f && r->style == UIStyle::Panel) {
         busy_ = true;
         float e = 1.0f - std::pow(1.0f - s / 0.22f, 3.0f);
         p.PushScale(r->rect.Center(), 0.9f + 0.1f * e);
         ++pushed;
       }
     }
-    DrawElement(o);
+    // Only what reaches the part being drawn (with room for shadows and rings).
+    const Rect& e = r->rect;
+    bool reaches = !only_ || (e.x - 40 < only_->x + only_->w && e.x + e.w + 40 > only_->x &&
+                              e.y - 40 < only_->y + only_->h && e.y + e.h + 40 > only_->y);
+    if (reaches) DrawElement(o);
   }
   for (const GameObject* c : o.children()) DrawTree(*c);
   while (pushed-- > 0) p.PopScale();
@@ -180,7 +187,7 @@ void UiView::DrawElement(const GameObject& o) {
       ground = pal::kBackdrop;
       break;
     case UIStyle::Overlay: {
-      float s = ShownFor(o);
+      float s = ShownFor(o);  // marked in DrawTree already; this reads the time
       float fade = s < 0.18f ? s / 0.18f : 1.0f;
       if (s < 0.18f) busy_ = true;
       Color dim = IsDefault(r.color) ? WithAlpha(pal::kInk, 0.55f) : r.color;
@@ -258,6 +265,10 @@ void UiView::DrawElement(const GameObject& o) {
     } else if (selected) {
       p.RoundRectRing(box, Radius(r, box.h), 5, pal::kAccent);
     }
+    // Pasted text may be longer than the box: it stays inside it.
+    Vec2 c0 = p.Px({box.x, box.y}), c1 = p.Px({box.x + box.w, box.y + box.h});
+    p.PushClip({static_cast<int>(c0.x), static_cast<int>(c0.y), static_cast<int>(c1.x - c0.x),
+                static_cast<int>(c1.y - c0.y)});
     float size = text ? text->fontSize : 40.0f;
     bool showPlaceholder = field->text.empty();
     const std::string& s = showPlaceholder ? field->placeholder : field->text;
@@ -276,6 +287,7 @@ void UiView::DrawElement(const GameObject& o) {
       float cy = top + lineH * static_cast<float>(n - 1);
       p.FillRect({tb.box.x + lastW + 3, cy + lineH * 0.12f, 4, lineH * 0.8f}, pal::kAccent);
     }
+    p.PopClip();
     return;
   }
 

@@ -17,7 +17,9 @@ class UiView {
   // Off: panels appear at once (screenshots of a scripted run).
   void SetAnimation(bool on) { animate_ = on; }
 
-  void Draw(Painter& painter, TextRenderer& text);
+  // With `only`, elements that do not reach that canvas rectangle are
+  // skipped (their state is still followed).
+  void Draw(Painter& painter, TextRenderer& text, const Rect* only = nullptr);
   // Something in the UI still moves by itself.
   bool busy() const { return busy_; }
 
@@ -34,6 +36,7 @@ class UiView {
   };
 
   Painter* painter_ = nullptr;
+  const Rect* only_ = nullptr;
   TextRenderer* text_ = nullptr;
   bool animate_ = true;
   bool busy_ = false;

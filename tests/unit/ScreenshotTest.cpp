@@ -16,7 +16,12 @@
 #include <sstream>
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/Camera.h"
+#include "engine/PrefStore.h"
+#include "platform/headless/AppSetup.h"
+#include "scenes/Scenes.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/Driver.h"
@@ -280,6 +285,56 @@ TEST(QuillfenBinary, WritesScreenshotsOfEachScene) {
   ExpectNotBlank(*menu);
   ExpectNotBlank(*game);
   EXPECT_NE(menu->pixels, game->pixels);
+}
+
+// The window on the software renderer keeps the UI around the board as a
+// picture while it does not change; what it shows must be what a full
+// painting shows, also right after the UI changes.
+TEST(LiveDrawing, KeptUiMatchesAFullPainting) {
+  TempDir dir;
+  platform::AppOptions app;
+  app.dataDir = (dir.path / "data").string();
+  app.seed = 1;
+  ASSERT_EQ(platform::SetUpApp(app), "");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(renderer);
+  {
+    platform::sdl::FrameRenderer kept(renderer, true), full(renderer, true);
+    full.AllowUiCache(false);
+    engine::W().Reset();
+    engine::Prefs().SetInt("Heart", 5);
+    game::Launch("02Game");
+    std::vector<std::uint8_t> a(540 * 960 * 4), b(a.size());
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i)
+        engine::W().Frame(1.0f / 60, [&] {
+          kept.Draw(540, 960);
+          SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, a.data(), 540 * 4);
+          full.Draw(540, 960);
+          SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, b.data(), 540 * 4);
+        });
+    };
+    frames(40);
+    EXPECT_TRUE(a == b) << "at rest";
+    // A counter and a button change while the board stays as it is.
+    auto* moves = engine::W().FindByName("GameManager.moveCountTxt");
+    auto* up = engine::W().FindByName("Movement.buttons/2");
+    ASSERT_TRUE(moves && up);
+    moves->GetComponent<engine::Text>()->text = "77";
+    up->GetComponent<engine::Button>()->interactable = !up->GetComponent<engine::Button>()->interactable;
+    frames(1);
+    EXPECT_TRUE(a == b) << "the frame after a change";
+    frames(5);
+    EXPECT_TRUE(a == b) << "a few frames on";
+    engine::W().Reset();
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  platform::TearDownApp();
 }
 
 }  // namespace
