@@ -54,6 +54,14 @@ DesktopApp::~DesktopApp() {
 
 std::string DesktopApp::Start(const DesktopOptions& options) {
   sound_ = options.sound;
+  // The data directory and the levels first: a bad command line stops the
+  // game before any window opens.
+  platform::AppOptions app;
+  app.dataDir = options.dataDir;
+  app.levelsFile = options.levelsFile;
+  if (auto e = platform::SetUpApp(app); !e.empty()) return e;
+  started_ = true;
+
   // Touch arrives as the primary pointer through SDL's mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -85,12 +93,6 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   }
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
-
-  platform::AppOptions app;
-  app.dataDir = options.dataDir;
-  app.levelsFile = options.levelsFile;
-  if (auto e = platform::SetUpApp(app); !e.empty()) return e;
-  started_ = true;
 
   engine::W().AddFrameHook([this] { RunQueued(); });
   game::Launch();

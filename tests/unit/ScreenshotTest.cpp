@@ -130,6 +130,10 @@ class DriverShots : public ::testing::Test {
   int Run(const std::string& script) {
     fs::path file = dir.path / "script.qfs";
     std::ofstream(file) << script;
+    return RunFile(file);
+  }
+
+  int RunFile(const fs::path& file) {
     platform::DriverOptions options;
     options.script = file.string();
     options.dataDir = (dir.path / "data").string();
@@ -181,23 +185,23 @@ class DriverShots : public ::testing::Test {
   }
 };
 
-// The example level as one of the player's own levels, one move played:
-// Right leaves the Right button disabled and the others usable.
-const char* const kGameScript =
-    "pref set MyGame int 1\n"
-    "pref set TempMyLevel int 1\n"
-    "pref set MyLevel int 1\n"
-    "pref set Heart int 5\n"
-    "file set LevelData.txt RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#\\n\n"
-    "launch 02Game\n"
-    "click Movement.buttons/1\n"
-    "wait 1\n"
-    "expect ui Movement.buttons/1 interactable == false\n"
-    "expect ui Movement.buttons/0 interactable == true\n"
-    "screenshot game.png\n";
+// A picture of each scene; in the game scene one move has been played, so
+// the Right button is disabled and the others usable.
+const fs::path kScenes = fs::path(QF_SOURCE_DIR) / "tests/scenarios/desktop/screenshots.qfs";
+const char* const kSceneShots[] = {"menu.png", "game.png", "create.png", "test.png"};
+
+TEST_F(DriverShots, EverySceneIsDrawn) {
+  ASSERT_EQ(RunFile(kScenes), 0) << output;
+  for (const char* name : kSceneShots) {
+    ASSERT_TRUE(shots.count(name)) << name;
+    SCOPED_TRACE(name);
+    ExpectNotBlank(shots[name].image);
+  }
+  EXPECT_NE(shots["menu.png"].image.pixels, shots["game.png"].image.pixels);
+}
 
 TEST_F(DriverShots, GameSceneShowsTheBoardWhereItsCameraPutsIt) {
-  ASSERT_EQ(Run(kGameScript), 0) << output;
+  ASSERT_EQ(RunFile(kScenes), 0) << output;
   ASSERT_TRUE(shots.count("game.png"));
   const Shot& s = shots["game.png"];
   ExpectNotBlank(s.image);
@@ -224,7 +228,7 @@ TEST_F(DriverShots, GameSceneShowsTheBoardWhereItsCameraPutsIt) {
 }
 
 TEST_F(DriverShots, DisabledButtonLooksDifferentFromEnabledOnes) {
-  ASSERT_EQ(Run(kGameScript), 0) << output;
+  ASSERT_EQ(RunFile(kScenes), 0) << output;
   const Shot& s = shots["game.png"];
   ASSERT_TRUE(s.buttons.count("Movement.buttons/0") && s.buttons.count("Movement.buttons/1") &&
               s.buttons.count("Movement.buttons/2"));
@@ -239,7 +243,7 @@ TEST_F(DriverShots, DisabledButtonLooksDifferentFromEnabledOnes) {
 }
 
 TEST_F(DriverShots, MenuSceneIsDrawnWithItsTexts) {
-  ASSERT_EQ(Run("launch 01Menu\nscreenshot menu.png\n"), 0) << output;
+  ASSERT_EQ(RunFile(kScenes), 0) << output;
   ASSERT_TRUE(shots.count("menu.png"));
   const Shot& s = shots["menu.png"];
   ExpectNotBlank(s.image);
@@ -273,18 +277,17 @@ TEST_F(DriverShots, AScreenshotThatCannotBeWrittenIsAnError) {
 // The binary end to end: `quillfen --headless` writes the pictures itself.
 TEST(QuillfenBinary, WritesScreenshotsOfEachScene) {
   TempDir dir;
-  fs::path script = dir.path / "shots.qfs";
-  std::ofstream(script) << "launch 01Menu\nscreenshot menu.png\nlaunch 02Game\nwait 0.5\nscreenshot game.png\n";
-  std::string cmd = "cd '" + dir.path.string() + "' && '" QF_BINARY_DIR "/quillfen' --headless --script shots.qfs --data-dir data > out.jsonl 2> err.txt";
+  std::string cmd = "cd '" + dir.path.string() + "' && '" QF_BINARY_DIR "/quillfen' --headless --script '" +
+                    kScenes.string() + "' --data-dir data > out.jsonl 2> err.txt";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir.path / "out.jsonl") << ReadFile(dir.path / "err.txt");
-  auto menu = platform::sdl::DecodePng(ReadFile(dir.path / "menu.png"));
-  auto game = platform::sdl::DecodePng(ReadFile(dir.path / "game.png"));
-  ASSERT_TRUE(menu && game);
-  ExpectNotBlank(*menu);
-  ExpectNotBlank(*game);
-  EXPECT_NE(menu->pixels, game->pixels);
+  for (const char* name : kSceneShots) {
+    SCOPED_TRACE(name);
+    auto img = platform::sdl::DecodePng(ReadFile(dir.path / name));
+    ASSERT_TRUE(img);
+    ExpectNotBlank(*img);
+  }
 }
 
 // The window on the software renderer keeps the UI around the board as a
