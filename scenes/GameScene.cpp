@@ -222,6 +222,9 @@ void BuildPlayScene(bool testScene) {
   del.gameObject().SetActive(false);
   loader.deletedLevelBtn = &del.gameObject();
   auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1400, 150, 150}, UIStyle::Icon, "", "share");
+  // Shown for own levels as the loader says; it stays greyed out until the
+  // sharing service exists, so it never looks like it did something.
+  share.interactable = false;
   share.gameObject().SetActive(false);
   loader.shareLevelBtn = &share.gameObject();
   auto& reload = MakeButton("LevelLoad.relaodLevelBtn", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
