@@ -130,6 +130,29 @@ TEST(LevelSolver, FastSearchAgreesWithTheRuleSearch) {
   EXPECT_GT(unsolved, 20);
 }
 
+// Skipping the move straight back after a move that took no figure off the
+// board must change nothing but the work: the same status, the same
+// solution letter for letter and the same count of shortest solutions, also
+// on full 8 x 8 boards where exits and deaths break lines apart.
+TEST(LevelSolver, SkippingMovesBackChangesNoAnswer) {
+  levels::Rng rng(23);
+  levels::SolveOptions plain = kCounting;
+  plain.skipMovesBack = false;
+  int solved = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int w = round < 200 ? 2 + rng.Below(5) : 8, h = round < 200 ? 2 + rng.Below(5) : 8;
+    const CellBoard b = RandomBoard(rng, w, h);
+    const levels::SolveResult skipping = levels::Solve(b, kCounting);
+    const levels::SolveResult full = levels::Solve(b, plain);
+    ASSERT_EQ(skipping.status, full.status) << levels::DrawBoard(b);
+    EXPECT_EQ(skipping.moves, full.moves) << levels::DrawBoard(b);
+    EXPECT_EQ(skipping.shortestCount, full.shortestCount) << levels::DrawBoard(b);
+    EXPECT_EQ(skipping.states, full.states) << levels::DrawBoard(b);
+    solved += skipping.status == SolveStatus::Solved ? 1 : 0;
+  }
+  EXPECT_GT(solved, 30);
+}
+
 TEST(LevelSolver, ShortestSolutionsOfHandMadeBoards) {
   struct Case {
     const char* name;

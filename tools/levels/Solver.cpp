@@ -39,6 +39,12 @@ constexpr DirectionName kDirections[4] = {DirectionName::Left, DirectionName::Ri
                                           DirectionName::Down};
 constexpr char kLetters[4] = {'L', 'R', 'U', 'D'};
 constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
+// A position's `via`: the direction of the move that first reached it, and
+// whether that move took no figure off the board.
+constexpr std::uint8_t kDirectionBits = 3;
+constexpr std::uint8_t kKeptCounts = 4;
+// Directions are Left, Right, Up, Down.
+constexpr std::uint8_t Opposite(int d) { return static_cast<std::uint8_t>(d ^ 1); }
 
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t s = a + b;
@@ -183,6 +189,7 @@ template <class State, class Table, class Step, class IsGoal>
 SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, const SolveOptions& options) {
   SolveResult result;
   const bool count = options.countShortest;
+  const bool skipBack = options.skipMovesBack;
   std::vector<State> states{start};
   std::vector<std::uint32_t> parent{kNoParent};
   std::vector<std::uint8_t> via{0};
@@ -235,9 +242,15 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
       for (std::size_t i = first; i < last; ++i) {
         State next[4];
         bool counts[4];
-        step(states[i], next, counts);
+        bool keepsCounts[4];
+        step(states[i], next, counts, keepsCounts);
+        // After a move that took no figure off the board, every line along
+        // it holds as many figures between its blocks as before, and a move
+        // straight back ends where that move would have ended from the
+        // parent: a position already met, so it is not looked up at all.
+        const std::uint8_t back = via[i] & kKeptCounts ? Opposite(via[i] & kDirectionBits) : 4;
         for (std::uint8_t d = 0; d < 4; ++d) {
-          if (!counts[d]) continue;
+          if (!counts[d] || (d == back && skipBack)) continue;
           if (isGoal(next[d])) {
             if (count) goalWays = SaturatingAdd(goalWays, ways[i]);
             if (goalParent == kNoParent) {
@@ -251,7 +264,7 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
           c.state = std::move(next[d]);
           c.hash = Table::Hash(c.state);
           c.parent = static_cast<std::uint32_t>(i);
-          c.via = d;
+          c.via = static_cast<std::uint8_t>(d | (keepsCounts[d] ? kKeptCounts : 0));
           table.Prefetch(c.hash);
         }
       }
@@ -267,7 +280,9 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
     }
     if (goalParent != kNoParent) {
       std::string moves(1, kLetters[goalVia]);
-      for (std::uint32_t at = goalParent; parent[at] != kNoParent; at = parent[at]) moves += kLetters[via[at]];
+      for (std::uint32_t at = goalParent; parent[at] != kNoParent; at = parent[at]) {
+        moves += kLetters[via[at] & kDirectionBits];
+      }
       std::reverse(moves.begin(), moves.end());
       result.status = SolveStatus::Solved;
       result.moves = std::move(moves);
@@ -305,7 +320,7 @@ SolveResult SearchByRule(const CellBoard& board, const SolveOptions& options) {
   }
   const std::vector<CellKind> empty = scratch.cells;
   StringTable table;
-  auto step = [&](const std::string& from, std::string* to, bool* counts) {
+  auto step = [&](const std::string& from, std::string* to, bool* counts, bool* keepsCounts) {
     for (int d = 0; d < 4; ++d) {
       scratch.cells = empty;
       for (std::size_t i = 0; i + 1 < from.size(); i += 2) {
@@ -315,6 +330,7 @@ SolveResult SearchByRule(const CellBoard& board, const SolveOptions& options) {
       }
       const game::MoveOutcome outcome = game::PlayMove(scratch, kDirections[d]);
       counts[d] = !outcome.died && outcome.counts();
+      keepsCounts[d] = false;
       if (counts[d]) to[d] = Positions(scratch);
     }
   };
@@ -361,12 +377,13 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
   if (!HasDoor(board)) return {SolveStatus::NoSolution, {}, 1, 0, true};
   BitLayout layout = MakeBitLayout(board, false);
   std::size_t expanded = 0;
-  auto step = [&](std::uint64_t from, std::uint64_t* to, bool* counts) {
+  auto step = [&](std::uint64_t from, std::uint64_t* to, bool* counts, bool* keepsCounts) {
     if (++expanded == 512) AddLineMoves(layout, board);
     BitMove m[4];
     PlayBitMoves(layout, from, m);
     for (int d = 0; d < 4; ++d) {
       counts[d] = !m[d].died && m[d].counts();
+      keepsCounts[d] = !m[d].exited;
       to[d] = m[d].figures;
     }
   };

@@ -27,6 +27,10 @@ struct SolveOptions {
   // Count the distinct shortest solutions; costs memory and time on big
   // searches, so only the checker and the generator ask for it.
   bool countShortest = false;
+  // Skip the move straight back after a move that took no figure off the
+  // board (it always ends on a position already met). Never changes an
+  // answer, only the work; off for the test that shows so.
+  bool skipMovesBack = true;
 };
 
 struct SolveResult {
