@@ -86,6 +86,11 @@ TEST(LevelSolver, BitMovesEndWhereTheBoardRuleEnds) {
         levels::BitMove all[4];
         levels::PlayBitMoves(layout, levels::FigureBits(start), all);
         const levels::BitMove& together = all[static_cast<int>(d)];
+        levels::BitMove axis[2];
+        levels::PlayBitMovesOnAxis(layout, levels::FigureBits(start), static_cast<int>(d) < 2, axis);
+        ASSERT_EQ(axis[static_cast<int>(d) % 2].figures, bits.figures);
+        ASSERT_EQ(axis[static_cast<int>(d) % 2].died, bits.died);
+        ASSERT_EQ(axis[static_cast<int>(d) % 2].counts(), bits.counts());
         ASSERT_EQ(together.figures, bits.figures);
         ASSERT_EQ(together.moved, bits.moved);
         ASSERT_EQ(together.exited, bits.exited);

@@ -301,6 +301,30 @@ void PlayBitMoves(const BitLayout& l, std::uint64_t figures, BitMove out[4]) {
   out[3] = FromFlags(Transpose8x8(aD), fD & 0xff00U);
 }
 
+void PlayBitMovesOnAxis(const BitLayout& l, std::uint64_t figures, bool alongRows, BitMove out[2]) {
+  const int first = alongRows ? 0 : 2;
+  if (l.lineMoves.empty()) {
+    for (int k = 0; k < 2; ++k) out[k] = PlayBitMoveStepwise(l, figures, static_cast<DirectionName>(first + k));
+    return;
+  }
+  const std::uint16_t* lead = l.lineMoves.data() + static_cast<std::size_t>(first) * 8 * 256;
+  const std::uint16_t* trail = lead + 8 * 256;
+  const std::uint64_t in = alongRows ? figures : Transpose8x8(figures);
+  std::uint64_t a0 = 0, a1 = 0;
+  unsigned f0 = 0, f1 = 0;
+  for (int line = 0; line < 8; ++line) {
+    const unsigned shift = 8U * static_cast<unsigned>(line);
+    const unsigned at = static_cast<unsigned>(line) * 256U + static_cast<unsigned>((in >> shift) & 0xffU);
+    const unsigned e0 = lead[at], e1 = trail[at];
+    a0 |= static_cast<std::uint64_t>(e0 & 0xffU) << shift;
+    a1 |= static_cast<std::uint64_t>(e1 & 0xffU) << shift;
+    f0 |= e0;
+    f1 |= e1;
+  }
+  out[0] = FromFlags(alongRows ? a0 : Transpose8x8(a0), f0 & 0xff00U);
+  out[1] = FromFlags(alongRows ? a1 : Transpose8x8(a1), f1 & 0xff00U);
+}
+
 std::string PuzzleKey(const CellBoard& board) {
   if (board.width <= 0 || board.height <= 0) return {};
   int x0 = board.width, x1 = -1, z0 = board.height, z1 = -1;

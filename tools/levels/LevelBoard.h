@@ -71,6 +71,8 @@ BitMove PlayBitMove(const BitLayout& layout, std::uint64_t figures, game::Direct
                     bool stopAtDeath = false);
 // All four moves of one position, in direction order: Left, Right, Up, Down.
 void PlayBitMoves(const BitLayout& layout, std::uint64_t figures, BitMove out[4]);
+// The two moves along rows (Left, Right) or along columns (Up, Down) only.
+void PlayBitMovesOnAxis(const BitLayout& layout, std::uint64_t figures, bool alongRows, BitMove out[2]);
 // The same by stepping all figures at once until nothing changes: the form
 // for shapes other than up to 8 x 8, and a second opinion for the tables.
 BitMove PlayBitMoveStepwise(const BitLayout& layout, std::uint64_t figures, game::DirectionName dir,

@@ -43,6 +43,7 @@ constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
 // whether that move took no figure off the board.
 constexpr std::uint8_t kDirectionBits = 3;
 constexpr std::uint8_t kKeptCounts = 4;
+constexpr std::uint8_t kStart = 8;  // the start was reached by no move
 // Directions are Left, Right, Up, Down.
 constexpr std::uint8_t Opposite(int d) { return static_cast<std::uint8_t>(d ^ 1); }
 
@@ -192,7 +193,7 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
   const bool skipBack = options.skipMovesBack;
   std::vector<State> states{start};
   std::vector<std::uint32_t> parent{kNoParent};
-  std::vector<std::uint8_t> via{0};
+  std::vector<std::uint8_t> via{kStart};
   std::vector<std::uint64_t> ways;
   if (count) ways.push_back(1);
   table.Insert(start, Table::Hash(start), 0);
@@ -243,7 +244,7 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
         State next[4];
         bool counts[4];
         bool keepsCounts[4];
-        step(states[i], next, counts, keepsCounts);
+        step(states[i], skipBack ? via[i] : kStart, next, counts, keepsCounts);
         // After a move that took no figure off the board, every line along
         // it holds as many figures between its blocks as before, and a move
         // straight back ends where that move would have ended from the
@@ -320,7 +321,7 @@ SolveResult SearchByRule(const CellBoard& board, const SolveOptions& options) {
   }
   const std::vector<CellKind> empty = scratch.cells;
   StringTable table;
-  auto step = [&](const std::string& from, std::string* to, bool* counts, bool* keepsCounts) {
+  auto step = [&](const std::string& from, std::uint8_t, std::string* to, bool* counts, bool* keepsCounts) {
     for (int d = 0; d < 4; ++d) {
       scratch.cells = empty;
       for (std::size_t i = 0; i + 1 < from.size(); i += 2) {
@@ -377,15 +378,28 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
   if (!HasDoor(board)) return {SolveStatus::NoSolution, {}, 1, 0, true};
   BitLayout layout = MakeBitLayout(board, false);
   std::size_t expanded = 0;
-  auto step = [&](std::uint64_t from, std::uint64_t* to, bool* counts, bool* keepsCounts) {
+  auto step = [&](std::uint64_t from, std::uint8_t reachedBy, std::uint64_t* to, bool* counts, bool* keepsCounts) {
     if (++expanded == 512) AddLineMoves(layout, board);
     BitMove m[4];
-    PlayBitMoves(layout, from, m);
+    const int last = reachedBy & kDirectionBits;
+    if ((reachedBy & (kStart | kKeptCounts)) == kKeptCounts) {
+      // Along the last move's lines only the same move (which moves
+      // nothing) and the one back (skipped) are left: play the other two.
+      const bool rowsLast = last < 2;
+      PlayBitMovesOnAxis(layout, from, !rowsLast, rowsLast ? m + 2 : m);
+      m[last] = BitMove{from, false, false, false};
+      m[Opposite(last)] = BitMove{from, false, false, false};
+    } else {
+      PlayBitMoves(layout, from, m);
+    }
     for (int d = 0; d < 4; ++d) {
       counts[d] = !m[d].died && m[d].counts();
       keepsCounts[d] = !m[d].exited;
       to[d] = m[d].figures;
     }
+    // A whole move leaves every figure against a stop along its lines, so
+    // the same move again moves nothing.
+    if ((reachedBy & kStart) == 0) counts[last] = false;
   };
   auto isGoal = [](std::uint64_t s) { return s == 0; };
   SolveResult r;
