@@ -97,7 +97,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Quat rotation() const;
   void SetPosition(Vec3 world);
   void SetRotation(Quat world);
-  void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+  // Moves by a world-space offset; only the parent's turn matters for that.
+  void Translate(Vec3 worldDelta) {
+    localPosition += parent_ ? parent_->rotation().Inverse().Rotate(worldDelta) : worldDelta;
+  }
 
   GameObject* parent() const { return parent_; }
   void SetParent(GameObject* parent, bool keepWorld = true);

@@ -38,6 +38,26 @@ int ScanPairCount(DirectionName dir, int width, int height) {
 // The outer loop runs over the lines across the motion, from the leading
 // edge; the inner loop's direction differs per move and decides the order in
 // which exits and deaths of one pass are reported.
+ScanCursor::ScanCursor(DirectionName dir, int width, int height) {
+  left_ = ScanPairCount(dir, width, height);
+  if (left_ <= 0) return;
+  const StepVector step = DirectionStep(dir);
+  stepX_ = step.dx, stepZ_ = step.dz;
+  // The first target of the first line, then how the target walks along a
+  // line and from one line to the next, as the scan table orders them.
+  switch (dir) {
+    case DirectionName::Left: lineX_ = 0, lineZ_ = 0, innerZ_ = 1, outerX_ = 1, lineLength_ = height; break;
+    case DirectionName::Right: lineX_ = width - 1, lineZ_ = 0, innerZ_ = 1, outerX_ = -1, lineLength_ = height; break;
+    case DirectionName::Up:
+      lineX_ = width - 1, lineZ_ = height - 1, innerX_ = -1, outerZ_ = -1, lineLength_ = width;
+      break;
+    case DirectionName::Down: lineX_ = 0, lineZ_ = 0, innerX_ = 1, outerZ_ = 1, lineLength_ = width; break;
+    default: left_ = 0; return;
+  }
+  inLine_ = lineLength_;
+  pair_ = {lineX_, lineZ_, lineX_ - stepX_, lineZ_ - stepZ_};
+}
+
 ScanPair ScanPairAt(DirectionName dir, int width, int height, int index) {
   switch (dir) {
     case DirectionName::Left: {

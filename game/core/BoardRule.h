@@ -41,6 +41,31 @@ int PassCount(DirectionName dir, int width, int height);
 int ScanPairCount(DirectionName dir, int width, int height);
 ScanPair ScanPairAt(DirectionName dir, int width, int height, int index);
 
+// The same pairs of one pass, in the same order, walked one step at a time
+// without division: the move routine's scan, which runs once per frame step.
+class ScanCursor {
+ public:
+  ScanCursor(DirectionName dir, int width, int height);
+  bool Done() const { return left_ <= 0; }
+  const ScanPair& Pair() const { return pair_; }
+  void Next() {
+    --left_;
+    if (--inLine_ > 0) {
+      pair_.tx += innerX_, pair_.tz += innerZ_;
+    } else {
+      inLine_ = lineLength_;
+      lineX_ += outerX_, lineZ_ += outerZ_;
+      pair_.tx = lineX_, pair_.tz = lineZ_;
+    }
+    pair_.sx = pair_.tx - stepX_, pair_.sz = pair_.tz - stepZ_;
+  }
+
+ private:
+  ScanPair pair_{};
+  int left_ = 0, lineLength_ = 0, inLine_ = 0;
+  int lineX_ = 0, lineZ_ = 0, innerX_ = 0, innerZ_ = 0, outerX_ = 0, outerZ_ = 0, stepX_ = 0, stepZ_ = 0;
+};
+
 // A plain board of kinds, [x, z] with x fastest.
 struct CellBoard {
   int width = 0;

@@ -97,10 +97,9 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
 
   const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
   const int passes = grid ? PassCount(direction, width, height) : 0;
-  const int pairs = grid ? ScanPairCount(direction, width, height) : 0;
   for (int pass = 0; pass < passes; ++pass) {
-    for (int i = 0; i < pairs; ++i) {
-      const ScanPair p = ScanPairAt(direction, width, height, i);
+    for (ScanCursor scan(direction, width, height); !scan.Done(); scan.Next()) {
+      const ScanPair& p = scan.Pair();
       engine::ObjectRef& target = (*grid)(p.tx, p.tz);
       engine::ObjectRef& source = (*grid)(p.sx, p.sz);
       engine::GameObject* figure = source.get();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -233,3 +235,23 @@ TEST(BoardRule, BoardWhoseCellsDoNotMatchItsSizeIsLeftAlone) {
 }
 
 }  // namespace
+
+// The move routine walks a pass with the cursor, the checker indexes it: both
+// must give the very same pairs in the very same order.
+TEST(ScanCursorTest, WalksTheSamePairsAsTheIndexedScan) {
+  using game::DirectionName;
+  const DirectionName dirs[] = {DirectionName::Left, DirectionName::Right, DirectionName::Up, DirectionName::Down,
+                                DirectionName::Center};
+  for (DirectionName dir : dirs)
+    for (int w = 0; w <= 9; ++w)
+      for (int h = 0; h <= 9; ++h) {
+        std::vector<std::array<int, 4>> walked, indexed;
+        for (game::ScanCursor c(dir, w, h); !c.Done(); c.Next())
+          walked.push_back({c.Pair().tx, c.Pair().tz, c.Pair().sx, c.Pair().sz});
+        for (int i = 0; i < game::ScanPairCount(dir, w, h); ++i) {
+          game::ScanPair p = game::ScanPairAt(dir, w, h, i);
+          indexed.push_back({p.tx, p.tz, p.sx, p.sz});
+        }
+        EXPECT_EQ(walked, indexed) << "direction " << static_cast<int>(dir) << ", " << w << " x " << h;
+      }
+}
