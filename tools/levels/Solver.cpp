@@ -96,7 +96,10 @@ class SlotBuffer {
 // bit set (there is at least one door), so that value marks a free slot.
 // Counting shortest solutions needs each position's index beside its key;
 // without it the table is half the size, which matters once it outgrows the
-// caches.
+// caches. There is no small cache of recent positions in front of it: its
+// look-ups were not prefetched and, with the table's prefetches filling the
+// memory queue, cost more than the look-ups they saved (about 7 % of the
+// worst 8 x 8 board's time).
 template <bool kWithIndex>
 class BitTable {
  public:
@@ -114,16 +117,6 @@ class BitTable {
   void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
   // Index of the position (when kept), inserting `index` when it is new.
   std::pair<std::uint32_t, bool> Insert(std::uint64_t key, std::uint64_t hash, std::uint32_t index) {
-    if constexpr (!kWithIndex) {
-      // Many look-ups find a position met shortly before; once the table has
-      // outgrown the caches, a small one of recent positions answers those.
-      if (recent_.empty() && size_ >= kRecent) recent_.assign(kRecent, kFree);
-    }
-    if (!recent_.empty()) {
-      std::uint64_t& recent = recent_[(hash >> 40) & (kRecent - 1)];
-      if (recent == key) return {0, false};
-      recent = key;
-    }
     if ((size_ + 1) * 2 > slots_.size()) Rehash(slots_.size() * 4);
     std::size_t slot = hash & mask_;
     while (slots_[slot].key != kFree) {
@@ -138,8 +131,6 @@ class BitTable {
 
  private:
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};
-  static constexpr std::size_t kRecent = std::size_t{1} << 15;
-  std::vector<std::uint64_t> recent_;
   struct KeyOnly {
     std::uint64_t key = kFree;
     std::uint32_t Index() const { return 0; }
