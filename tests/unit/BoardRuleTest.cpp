@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/BoardRows.h"
+
 #include <array>
 
 #include <string>
@@ -20,25 +22,7 @@ using game::MoveEvent;
 using game::ScanPair;
 
 // Rows top first, as the board is seen: '.' empty, P figure, S block, D door, E enemy.
-CellBoard Board(const std::vector<std::string>& rows) {
-  CellBoard b;
-  b.height = static_cast<int>(rows.size());
-  b.width = static_cast<int>(rows.front().size());
-  b.cells.assign(static_cast<std::size_t>(b.width * b.height), CellKind::Empty);
-  for (int z = 0; z < b.height; ++z) {
-    const std::string& row = rows[static_cast<std::size_t>(b.height - 1 - z)];
-    for (int x = 0; x < b.width; ++x) {
-      switch (row[static_cast<std::size_t>(x)]) {
-        case 'P': b.at(x, z) = CellKind::Player; break;
-        case 'S': b.at(x, z) = CellKind::Static; break;
-        case 'D': b.at(x, z) = CellKind::Door; break;
-        case 'E': b.at(x, z) = CellKind::Enemy; break;
-        default: break;
-      }
-    }
-  }
-  return b;
-}
+using testboards::Board;
 
 std::vector<std::string> Rows(const CellBoard& b) {
   const char* glyph = ".DPSE";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/BoardRows.h"
+
 #include <string>
 #include <vector>
 
@@ -28,21 +30,7 @@ const levels::SolveOptions kCounting = [] {
 
 constexpr DirectionName kDirs[4] = {DirectionName::Left, DirectionName::Right, DirectionName::Up, DirectionName::Down};
 
-CellBoard Board(const std::vector<std::string>& rows) {
-  CellBoard b;
-  b.height = static_cast<int>(rows.size());
-  b.width = static_cast<int>(rows.front().size());
-  b.cells.assign(static_cast<std::size_t>(b.width * b.height), CellKind::Empty);
-  for (int z = 0; z < b.height; ++z) {
-    const std::string& row = rows[static_cast<std::size_t>(b.height - 1 - z)];
-    for (int x = 0; x < b.width; ++x) {
-      const char c = row[static_cast<std::size_t>(x)];
-      b.at(x, z) = c == 'P' ? CellKind::Player : c == 'S' ? CellKind::Static : c == 'D' ? CellKind::Door
-                 : c == 'E' ? CellKind::Enemy : CellKind::Empty;
-    }
-  }
-  return b;
-}
+using testboards::Board;
 
 CellBoard RandomBoard(levels::Rng& rng, int w, int h) {
   CellBoard b;
