@@ -48,6 +48,13 @@ class Component : public std::enable_shared_from_this<Component> {
   void Expose(std::string name, void (T::*fn)(P...)) {
     RegisterOperation(std::move(name), BindOperation(static_cast<T*>(this), fn));
   }
+  // A routine reachable by name: calling the operation starts it.
+  template <class T, class... P>
+  void ExposeRoutine(std::string name, Routine (T::*fn)(P...)) {
+    T* self = static_cast<T*>(this);
+    RegisterOperation(std::move(name),
+                      [self, fn](Args args) { self->StartCoroutine(detail::CallChecked(self, fn, args)); });
+  }
   const Operation* FindOperation(std::string_view name) const;
   const std::vector<std::pair<std::string, Operation>>& Operations() const { return ops_; }
 

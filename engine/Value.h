@@ -42,9 +42,19 @@ T FromValue(const Value& v) {
   }
 }
 
-template <class Obj, class... P, std::size_t... I>
-void CallWith(Obj* obj, void (Obj::*fn)(P...), [[maybe_unused]] Args args, std::index_sequence<I...>) {
-  (obj->*fn)(FromValue<P>(args[I])...);
+template <class R, class Obj, class... P, std::size_t... I>
+R CallWith(Obj* obj, R (Obj::*fn)(P...), [[maybe_unused]] Args args, std::index_sequence<I...>) {
+  return (obj->*fn)(FromValue<P>(args[I])...);
+}
+
+// Calls a member function with the arguments converted, after checking
+// their number.
+template <class R, class Obj, class... P>
+R CallChecked(Obj* obj, R (Obj::*fn)(P...), Args args) {
+  if (args.size() != sizeof...(P))
+    throw BadArguments("expected " + std::to_string(sizeof...(P)) + " argument(s), got " +
+                       std::to_string(args.size()));
+  return CallWith(obj, fn, args, std::index_sequence_for<P...>{});
 }
 }  // namespace detail
 
@@ -53,12 +63,7 @@ using Operation = std::function<void(Args)>;
 // Adapts a member function to a named operation that checks its arguments.
 template <class Obj, class... P>
 Operation BindOperation(Obj* obj, void (Obj::*fn)(P...)) {
-  return [obj, fn](Args args) {
-    if (args.size() != sizeof...(P))
-      throw BadArguments("expected " + std::to_string(sizeof...(P)) + " argument(s), got " +
-                         std::to_string(args.size()));
-    detail::CallWith(obj, fn, args, std::index_sequence_for<P...>{});
-  };
+  return [obj, fn](Args args) { detail::CallChecked(obj, fn, args); };
 }
 
 }  // namespace engine

@@ -124,6 +124,8 @@ std::optional<int> CellIndex(float value, int size) {
 
 }  // namespace
 
+std::optional<int> ParseRecordInt(std::string_view text) { return ParseInt32(text); }
+
 std::vector<std::string_view> SplitPieces(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;

@@ -3,6 +3,7 @@
 // Pure functions shared by play, the editor and the level tools.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,10 @@ RecordReadResult ReadLevelRecord(std::string_view text);
 
 // autoValue#budget#width#height#K|x,z#...# with every piece followed by '#'.
 std::string WriteLevelRecord(const LevelRecord& record);
+
+// A header field's integer: surrounding white space and one sign allowed,
+// int32 overflow is no integer.
+std::optional<int> ParseRecordInt(std::string_view text);
 
 // Splits at every separator; empty pieces stay.
 std::vector<std::string_view> SplitPieces(std::string_view text, char separator);

@@ -281,20 +281,38 @@ std::vector<float> MakeWin() {
   return s;
 }
 
-// A thump with a crumble of noise.
-std::vector<float> MakeCrash() {
-  auto s = Silence(0.5);
+// A falling tone over a burst of filtered noise: the crash's thump and the
+// remove's pop differ only in their numbers.
+struct Drop {
+  double seconds;
+  double baseHz, sweepHz, sweepTime;      // pitch: base + sweep falling away
+  double toneAttack, toneDecay;
+  double cutoffHz, cutoffSweepHz, cutoffSweepTime;  // noise filter; no sweep keeps it still
+  double noiseAttack, noiseDecay, noiseGain;
+};
+
+std::vector<float> MakeDrop(const Drop& d) {
+  auto s = Silence(d.seconds);
   Noise noise;
-  LowPass lp(1800);
+  LowPass lp(d.cutoffHz + d.cutoffSweepHz);
   double phase = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
-    double f = 40 + 110 * FastExpNeg(t / 0.05);
+    double f = d.baseHz + d.sweepHz * FastExpNeg(t / d.sweepTime);
     phase += kTau * f / kRate;
-    lp.Set(300 + 2500 * FastExpNeg(t / 0.08));
-    double v = FastSin(phase) * Env(t, 0.002, 0.12) + lp.Run(noise.Next()) * Env(t, 0.001, 0.09) * 1.2;
+    if (d.cutoffSweepHz != 0) lp.Set(d.cutoffHz + d.cutoffSweepHz * FastExpNeg(t / d.cutoffSweepTime));
+    double v = FastSin(phase) * Env(t, d.toneAttack, d.toneDecay) +
+               lp.Run(noise.Next()) * Env(t, d.noiseAttack, d.noiseDecay) * d.noiseGain;
     s[i] = static_cast<float>(v);
   }
+  return s;
+}
+
+// A thump with a crumble of noise.
+std::vector<float> MakeCrash() {
+  auto s = MakeDrop({.seconds = 0.5, .baseHz = 40, .sweepHz = 110, .sweepTime = 0.05, .toneAttack = 0.002,
+                     .toneDecay = 0.12, .cutoffHz = 300, .cutoffSweepHz = 2500, .cutoffSweepTime = 0.08,
+                     .noiseAttack = 0.001, .noiseDecay = 0.09, .noiseGain = 1.2});
   FadeTail(s, 0.03);
   Normalize(s, 0.6f);
   return s;
@@ -328,17 +346,9 @@ std::vector<float> MakeDiamond() {
 
 // A soft pop falling away.
 std::vector<float> MakeRemove() {
-  auto s = Silence(0.22);
-  Noise noise;
-  LowPass lp(2500);
-  double phase = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    double t = static_cast<double>(i) / kRate;
-    double f = 150 + 650 * FastExpNeg(t / 0.04);
-    phase += kTau * f / kRate;
-    double v = FastSin(phase) * Env(t, 0.002, 0.05) + lp.Run(noise.Next()) * Env(t, 0.001, 0.02) * 0.5;
-    s[i] = static_cast<float>(v);
-  }
+  auto s = MakeDrop({.seconds = 0.22, .baseHz = 150, .sweepHz = 650, .sweepTime = 0.04, .toneAttack = 0.002,
+                     .toneDecay = 0.05, .cutoffHz = 2500, .cutoffSweepHz = 0, .cutoffSweepTime = 1,
+                     .noiseAttack = 0.001, .noiseDecay = 0.02, .noiseGain = 0.5});
   FadeTail(s);
   Normalize(s, 0.5f);
   return s;

@@ -1,7 +1,5 @@
 #include "game/play/GameManager.h"
 
-#include <charconv>
-
 #include "engine/Animator.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -35,14 +33,23 @@ std::string BoardPieces(const std::vector<std::string_view>& pieces) {
   return out;
 }
 
-std::optional<int> ParseInt(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  int v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return {};
-  return v;
+// The editor's working level as the test scene reads it back: its budget
+// and its board pieces. Nothing when the file holds no level with a budget.
+struct WorkingLevel {
+  int budget;
+  std::string board;
+};
+
+std::optional<WorkingLevel> ReadWorkingLevel(const char* whenUnreadable) {
+  auto line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  if (!line) return std::nullopt;
+  auto pieces = SplitPieces(*line, '#');
+  auto budget = pieces.size() > 1 ? ParseRecordInt(pieces[1]) : std::nullopt;
+  if (!budget) {
+    engine::Log(std::string("working level has no budget; ") + whenUnreadable);
+    return std::nullopt;
+  }
+  return WorkingLevel{*budget, BoardPieces(pieces)};
 }
 }  // namespace
 
@@ -72,26 +79,11 @@ void GameManager::RegisterOperations() {
   Expose("TestLevelNewValue", &GameManager::TestLevelNewValue);
   Expose("SaveCreateLevel", &GameManager::SaveCreateLevel);
   // The routines, started as their callers start them.
-  RegisterOperation("AddScore", [this](engine::Args a) {
-    int score = engine::detail::FromValue<int>(a.size() == 1 ? a[0] : throw engine::BadArguments("expected 1 argument"));
-    StartCoroutine(AddScore(score));
-  });
-  RegisterOperation("AddDiamondShow", [this](engine::Args a) {
-    if (a.size() != 2) throw engine::BadArguments("expected 2 arguments");
-    StartCoroutine(AddDiamondShow(engine::detail::FromValue<float>(a[0]), engine::detail::FromValue<int>(a[1])));
-  });
-  RegisterOperation("AddHeartShow", [this](engine::Args a) {
-    if (a.size() != 2) throw engine::BadArguments("expected 2 arguments");
-    StartCoroutine(AddHeartShow(engine::detail::FromValue<float>(a[0]), engine::detail::FromValue<int>(a[1])));
-  });
-  RegisterOperation("RemoveHeartShow", [this](engine::Args a) {
-    if (a.size() != 1) throw engine::BadArguments("expected 1 argument");
-    StartCoroutine(RemoveHeartShow(engine::detail::FromValue<float>(a[0])));
-  });
-  RegisterOperation("RemovePlayerShow", [this](engine::Args a) {
-    if (a.size() != 1) throw engine::BadArguments("expected 1 argument");
-    StartCoroutine(RemovePlayerShow(engine::detail::FromValue<float>(a[0])));
-  });
+  ExposeRoutine("AddScore", &GameManager::AddScore);
+  ExposeRoutine("AddDiamondShow", &GameManager::AddDiamondShow);
+  ExposeRoutine("AddHeartShow", &GameManager::AddHeartShow);
+  ExposeRoutine("RemoveHeartShow", &GameManager::RemoveHeartShow);
+  ExposeRoutine("RemovePlayerShow", &GameManager::RemovePlayerShow);
 }
 
 void GameManager::Start() {
@@ -326,30 +318,17 @@ void GameManager::GoMenu() { engine::W().LoadScene("01Menu"); }
 // --- test play and save ------------------------------------------------------
 
 void GameManager::TestLevelNewValue() {
-  auto line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
-  if (!line) return;
-  auto pieces = SplitPieces(*line, '#');
-  auto budget = pieces.size() > 1 ? ParseInt(pieces[1]) : std::nullopt;
-  if (!budget) {
-    engine::Log("working level has no budget; left unchanged");
-    return;
-  }
-  int used = *budget - moveCount;
-  DataWriteRead::WriteString("#" + std::to_string(used) + "#" + BoardPieces(pieces), DataWriteRead::kTestFile);
+  auto level = ReadWorkingLevel("left unchanged");
+  if (!level) return;
+  int used = level->budget - moveCount;
+  DataWriteRead::WriteString("#" + std::to_string(used) + "#" + level->board, DataWriteRead::kTestFile);
 }
 
 void GameManager::SaveCreateLevel() {
   auto* mc = engine::W().FindObjectOfType<MoveControl>();
-  auto line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
-  if (!line) return;
-  auto pieces = SplitPieces(*line, '#');
-  auto budget = pieces.size() > 1 ? ParseInt(pieces[1]) : std::nullopt;
-  if (!budget) {
-    engine::Log("working level has no budget; not saved");
-    return;
-  }
-  std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(*budget) + "#" +
-                       BoardPieces(pieces);
+  auto level = ReadWorkingLevel("not saved");
+  if (!level) return;
+  std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(level->budget) + "#" + level->board;
   DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
   engine::W().LoadScene("03Create");
 }

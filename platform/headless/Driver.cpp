@@ -24,6 +24,7 @@
 #include "game/meta/SoundManager.h"
 #include "platform/headless/AppSetup.h"
 #include "platform/headless/Json.h"
+#include "platform/headless/Options.h"
 #include "platform/headless/Tap.h"
 #include "scenes/Scenes.h"
 
@@ -56,23 +57,15 @@ std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string*
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i] ? argv[i] : "";
     if (arg == "--headless") continue;
-    std::string name = arg, value;
-    bool inlineValue = false;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      inlineValue = true;
-    }
-    if (name != "--script" && name != "--data-dir" && name != "--seed" && name != "--levels" && name != "--fps")
-      return fail("unknown argument " + arg);
+    Option option;
+    if (std::string why = ReadOption(argc, argv, i, {"--script", "--data-dir", "--seed", "--levels", "--fps"}, option);
+        !why.empty())
+      return fail(why);
+    const std::string& name = option.name;
+    const std::string& value = option.value;
     for (auto& s : seen)
       if (s == name) return fail(name + " is given twice");
     seen.push_back(name);
-    if (!inlineValue) {
-      if (i + 1 >= argc || argv[i + 1] == nullptr) return fail(name + " needs a value");
-      value = argv[++i];
-    }
-    if (value.empty()) return fail(name + " needs a value");
     if (name == "--script") {
       o.script = value;
     } else if (name == "--data-dir") {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/headless/Driver.h"
+#include "platform/headless/Options.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/Renderer.h"
 
@@ -63,29 +64,12 @@ int main(int argc, char** argv) {
       std::printf("quillfen %s\n", platform::sdl::Version().c_str());
       return 0;
     }
-    std::string name = arg, value;
-    bool inlineValue = false;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      inlineValue = true;
-    }
-    if (name != "--data-dir" && name != "--levels") {
-      std::fprintf(stderr, "quillfen: unknown argument %s\n%s", arg.c_str(), kUsage);
+    platform::Option option;
+    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels"}, option); !why.empty()) {
+      std::fprintf(stderr, "quillfen: %s\n%s", why.c_str(), kUsage);
       return 2;
     }
-    if (!inlineValue) {
-      if (i + 1 >= argc || !argv[i + 1]) {
-        std::fprintf(stderr, "quillfen: %s needs a value\n%s", name.c_str(), kUsage);
-        return 2;
-      }
-      value = argv[++i];
-    }
-    if (value.empty()) {
-      std::fprintf(stderr, "quillfen: %s needs a value\n%s", name.c_str(), kUsage);
-      return 2;
-    }
-    (name == "--data-dir" ? options.dataDir : options.levelsFile) = value;
+    (option.name == "--data-dir" ? options.dataDir : options.levelsFile) = option.value;
   }
 
   platform::sdl::DesktopApp app;
