@@ -102,11 +102,11 @@ void BM_SolveRandom8x8With20Figures(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveRandom8x8With20Figures)->Unit(benchmark::kMicrosecond);
 
-// The board of the random set above with the most positions: no solution,
-// and about 1.1 million positions to rule out.
+// The slowest of 300,000 random 8 x 8 boards with 12 to 20 figures: a
+// 69-move solution through one door, 848,000 positions before it.
 void BM_SolveHardest8x8With20Figures(benchmark::State& state) {
-  const CellBoard b = FromRows({".PS.PPPS", "DP.SPS.P", "S.SP..SP", "S..PS.PS",
-                                "S.PPP..P", "..SS.SSS", "PSSS..P.", "PPP.S..."});
+  const CellBoard b = FromRows({"P..SS.SD", "S...PS..", "..S.PSPS", "PSSP.S.P", "P.SPP.P.", "PPPS..SP",
+                                "S.PPSPS.", ".S.SSPPS"});
   std::size_t positions = 0;
   for (auto _ : state) {
     const levels::SolveResult r = levels::Solve(b);
@@ -116,6 +116,26 @@ void BM_SolveHardest8x8With20Figures(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(positions);
 }
 BENCHMARK(BM_SolveHardest8x8With20Figures)->Unit(benchmark::kMillisecond);
+
+// The unsolvable board of those with the most positions once the trapped
+// cells are known, and the worst one before: there a figure stands in a
+// pocket from the start, and every one of 1.1 million positions had to be
+// visited to learn that no move ever empties it.
+void BM_SolveHardestUnsolvable8x8(benchmark::State& state) {
+  const CellBoard after = FromRows({".SEPP..P", "EPDSS..P", "E.S.SSPP", "S..SS.P.", ".P.SS.P.", ".S.SS...",
+                                    "..P.PPPS", ".P...S.."});
+  const CellBoard before = FromRows({".PS.PPPS", "DP.SPS.P", "S.SP..SP", "S..PS.PS", "S.PPP..P", "..SS.SSS",
+                                     "PSSS..P.", "PPP.S..."});
+  const CellBoard& b = state.range(0) == 0 ? after : before;
+  std::size_t positions = 0;
+  for (auto _ : state) {
+    const levels::SolveResult r = levels::Solve(b);
+    positions = r.states;
+    benchmark::DoNotOptimize(r.status);
+  }
+  state.counters["positions"] = static_cast<double>(positions);
+}
+BENCHMARK(BM_SolveHardestUnsolvable8x8)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayBitMoves(benchmark::State& state) {
   const std::vector<CellBoard> boards = RandomBoards();

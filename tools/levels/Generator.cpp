@@ -51,6 +51,10 @@ Candidate Evaluate(const LevelRecord& record) {
   const LoadedLevel loaded = LoadLevel(c.record);
   SolveOptions counting;
   counting.countShortest = true;
+  // The score counts every position a player can reach, lost ones too (a
+  // wide field to get lost in is part of a level's difficulty); the shipped
+  // list was scored that way and regenerates exactly.
+  counting.dropTrapped = false;
   c.solve = Solve(loaded.board, counting);
   if (c.solve.status != SolveStatus::Solved || !FitsBits(loaded.board) || !loaded.overlaps.empty()) {
     c.score = -1e9;

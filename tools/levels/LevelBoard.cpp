@@ -325,6 +325,58 @@ void PlayBitMovesOnAxis(const BitLayout& l, std::uint64_t figures, bool alongRow
   out[1] = FromFlags(alongRows ? a1 : Transpose8x8(a1), f1 & 0xff00U);
 }
 
+namespace {
+
+// The cells whose neighbour ahead, in direction d, is in `ahead`.
+std::uint64_t Behind(const BitLayout& l, int d, std::uint64_t ahead) {
+  const unsigned w = static_cast<unsigned>(l.stride);
+  switch (static_cast<DirectionName>(d)) {
+    case DirectionName::Left: return (ahead << 1) & l.canStep[d];
+    case DirectionName::Right: return (ahead >> 1) & l.canStep[d];
+    case DirectionName::Up: return (ahead >> w) & l.canStep[d];
+    default: return (ahead << w) & l.canStep[d];
+  }
+}
+
+// Grows `from` backwards along direction d through the cells of `through`
+// until nothing is added: every cell of `through` from which a straight
+// run over `through` reaches `from`.
+std::uint64_t GrowBehind(const BitLayout& l, int d, std::uint64_t from, std::uint64_t through) {
+  for (;;) {
+    const std::uint64_t more = from | (Behind(l, d, from) & through);
+    if (more == from) return from;
+    from = more;
+  }
+}
+
+// The cells of `trap` from which one slide in direction d can leave it.
+std::uint64_t Escapes(const BitLayout& l, int d, std::uint64_t trap) {
+  // Without a neighbour ahead anywhere there is no move (and no shift of 64).
+  if (l.canStep[d] == 0) return 0;
+  const std::uint64_t blocks = l.cells & ~l.open & ~l.doors & ~l.enemies;
+  const std::uint64_t againstStop = l.cells & (~l.canStep[d] | Behind(l, d, blocks));
+  const std::uint64_t outside = l.open & ~trap;
+  // Outside cells where a slide can end: a stop ahead, through outside cells.
+  const std::uint64_t stands = GrowBehind(l, d, outside & againstStop, outside);
+  // Slides over open cells that reach such a cell or a door.
+  const std::uint64_t leaves = GrowBehind(l, d, Behind(l, d, stands | l.doors) & l.open, l.open);
+  return leaves & trap;
+}
+
+}  // namespace
+
+std::uint64_t TrappedCells(const BitLayout& l) {
+  // Start from every open cell and drop the cells a figure can leave from;
+  // a smaller set only gives more ways out, so this ends on the largest.
+  std::uint64_t trap = l.open;
+  for (;;) {
+    std::uint64_t escapes = 0;
+    for (int d = 0; d < 4; ++d) escapes |= Escapes(l, d, trap);
+    if (escapes == 0) return trap;
+    trap &= ~escapes;
+  }
+}
+
 std::string PuzzleKey(const CellBoard& board) {
   if (board.width <= 0 || board.height <= 0) return {};
   int x0 = board.width, x1 = -1, z0 = board.height, z1 = -1;

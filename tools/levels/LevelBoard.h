@@ -78,6 +78,16 @@ void PlayBitMovesOnAxis(const BitLayout& layout, std::uint64_t figures, bool alo
 BitMove PlayBitMoveStepwise(const BitLayout& layout, std::uint64_t figures, game::DirectionName dir,
                             bool stopAtDeath = false);
 
+// Cells that hold a figure for good: once any figure stands on one of them,
+// some figure always will, so no position with a figure there can be won.
+// A whole move leaves every figure against a stop, which is a block or the
+// edge with nothing but figures between; so for the last figures of a set
+// to leave it in one move, each must slide out of it into a door, or onto a
+// cell outside it that has such a stop ahead through cells outside it too.
+// The set returned is the largest one that no figure can leave that way;
+// an enemy ahead is no way out, as a move that kills is never played.
+std::uint64_t TrappedCells(const BitLayout& layout);
+
 // Bit (x, z) to bit (z, x) of an 8 x 8 board.
 inline std::uint64_t Transpose8x8(std::uint64_t x) {
   std::uint64_t t = 0x0f0f0f0f00000000ULL & (x ^ (x << 28));

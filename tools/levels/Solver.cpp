@@ -368,6 +368,10 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
   if (FiguresOnBoard(board) == 0) return {SolveStatus::NoFigures, {}, 1, 0, true};
   if (!HasDoor(board)) return {SolveStatus::NoSolution, {}, 1, 0, true};
   BitLayout layout = MakeBitLayout(board, false);
+  // On boards that cannot be won this often settles it at once; elsewhere
+  // it spares the search every position that has lost already.
+  const std::uint64_t trapped = options.dropTrapped ? TrappedCells(layout) : 0;
+  if ((FigureBits(board) & trapped) != 0) return {SolveStatus::NoSolution, {}, 1, 0, true};
   std::size_t expanded = 0;
   auto step = [&](std::uint64_t from, std::uint8_t reachedBy, std::uint64_t* to, bool* counts, bool* keepsCounts) {
     if (++expanded == 512) AddLineMoves(layout, board);
@@ -384,7 +388,7 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
       PlayBitMoves(layout, from, m);
     }
     for (int d = 0; d < 4; ++d) {
-      counts[d] = !m[d].died && m[d].counts();
+      counts[d] = !m[d].died && m[d].counts() && (m[d].figures & trapped) == 0;
       keepsCounts[d] = !m[d].exited;
       to[d] = m[d].figures;
     }

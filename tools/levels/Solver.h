@@ -31,6 +31,10 @@ struct SolveOptions {
   // board (it always ends on a position already met). Never changes an
   // answer, only the work; off for the test that shows so.
   bool skipMovesBack = true;
+  // Drop every position with a figure on a cell that always keeps one
+  // (TrappedCells): none of them can be won, so no answer changes, only
+  // the positions counted. Boards of up to 64 cells only.
+  bool dropTrapped = true;
 };
 
 struct SolveResult {
