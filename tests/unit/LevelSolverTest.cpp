@@ -5,6 +5,7 @@
 
 #include "tests/unit/BoardRows.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,28 @@ CellBoard RandomBoard(levels::Rng& rng, int w, int h) {
   const CellKind pick[10] = {CellKind::Empty, CellKind::Empty, CellKind::Empty, CellKind::Player, CellKind::Player,
                              CellKind::Player, CellKind::Static, CellKind::Door, CellKind::Enemy, CellKind::Empty};
   for (CellKind& k : b.cells) k = pick[rng.Below(10)];
+  return b;
+}
+
+// A quarter of the cells figures, a third blocks, one or two doors and at
+// most one enemy.
+CellBoard CrowdedBoard(levels::Rng& rng, int w, int h) {
+  CellBoard b;
+  b.width = w;
+  b.height = h;
+  const int cells = w * h;
+  b.cells.assign(static_cast<std::size_t>(cells), CellKind::Empty);
+  std::vector<std::size_t> order(static_cast<std::size_t>(cells));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (std::size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[static_cast<std::size_t>(rng.Below(static_cast<int>(i) + 1))]);
+  std::size_t next = 0;
+  auto put = [&](CellKind kind, int n) {
+    for (int i = 0; i < n; ++i) b.cells[order[next++]] = kind;
+  };
+  put(CellKind::Player, cells / 4);
+  put(CellKind::Static, cells / 3);
+  put(CellKind::Door, 1 + rng.Below(2));
+  put(CellKind::Enemy, rng.Below(2));
   return b;
 }
 
@@ -98,6 +121,8 @@ TEST(LevelSolver, BitMovesEndWhereTheBoardRuleEnds) {
 // solution found wins when played by the game's rules.
 TEST(LevelSolver, FastSearchAgreesWithTheRuleSearch) {
   levels::Rng rng(11);
+  levels::SolveOptions everyPosition = kCounting;
+  everyPosition.dropTrapped = false;
   int solved = 0, unsolved = 0;
   for (int round = 0; round < 400; ++round) {
     const int w = 2 + rng.Below(4), h = 2 + rng.Below(4);
@@ -105,6 +130,8 @@ TEST(LevelSolver, FastSearchAgreesWithTheRuleSearch) {
     const levels::SolveResult fast = levels::Solve(b, kCounting);
     const levels::SolveResult slow = levels::SolveByRule(b, kCounting);
     ASSERT_EQ(fast.status, slow.status) << levels::DrawBoard(b);
+    // Also when the bit search visits every position, lost ones included.
+    ASSERT_EQ(levels::Solve(b, everyPosition).status, slow.status) << levels::DrawBoard(b);
     EXPECT_TRUE(fast.bitSearch);
     EXPECT_FALSE(slow.bitSearch);
     if (fast.status != SolveStatus::Solved) {
@@ -129,13 +156,16 @@ TEST(LevelSolver, FastSearchAgreesWithTheRuleSearch) {
 // on full 8 x 8 boards where exits and deaths break lines apart.
 TEST(LevelSolver, SkippingMovesBackChangesNoAnswer) {
   levels::Rng rng(23);
-  levels::SolveOptions plain = kCounting;
+  // Every position searched, so that the skip meets lost ones too.
+  levels::SolveOptions skippingBack = kCounting;
+  skippingBack.dropTrapped = false;
+  levels::SolveOptions plain = skippingBack;
   plain.skipMovesBack = false;
   int solved = 0;
   for (int round = 0; round < 300; ++round) {
     const int w = round < 200 ? 2 + rng.Below(5) : 8, h = round < 200 ? 2 + rng.Below(5) : 8;
     const CellBoard b = RandomBoard(rng, w, h);
-    const levels::SolveResult skipping = levels::Solve(b, kCounting);
+    const levels::SolveResult skipping = levels::Solve(b, skippingBack);
     const levels::SolveResult full = levels::Solve(b, plain);
     ASSERT_EQ(skipping.status, full.status) << levels::DrawBoard(b);
     EXPECT_EQ(skipping.moves, full.moves) << levels::DrawBoard(b);
@@ -144,6 +174,115 @@ TEST(LevelSolver, SkippingMovesBackChangesNoAnswer) {
     solved += skipping.status == SolveStatus::Solved ? 1 : 0;
   }
   EXPECT_GT(solved, 30);
+}
+
+// The cells that always keep a figure, on boards small enough to see why.
+TEST(LevelSolver, TrappedCellsOfHandMadeBoards) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::string> trapped;  // 'T' where a figure stays for good
+  };
+  const std::vector<Case> cases = {
+      // The way out is down the middle column, and a figure only stops
+      // above it against a second figure in the top row, which stays.
+      {"the last figure of a pocket", {"S...S", "SS.SS", "D...."}, {".T.T.", ".....", "....."}},
+      // Only the second cell from the top leads to the door. Moving up, a
+      // figure stops there against one in the top cell, which stays.
+      {"the one cell that leads out", {"S.S", "D.S", "S.S", "S.S"}, {".T.", "...", ".T.", ".T."}},
+      // A figure coming up stops below the door cells only against figures
+      // up to the top edge, one coming down only against figures down to the
+      // bottom edge: one of the end cells is always left holding a figure.
+      {"a stop needs figures all the way to a block", {"S.S", "D.S", "D.S", "S.S"}, {".T.", "...", "...", ".T."}},
+      {"an enemy is no way out", {"PED"}, {"T.."}},
+      {"no door", {"P.", ".S"}, {"TT", "T."}},
+      {"every cell has a way out", {"ED.", "...", "P.S"}, {"...", "...", "..."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CellBoard b = Board(c.rows);
+    const std::uint64_t trapped = levels::TrappedCells(levels::MakeBitLayout(b));
+    std::vector<std::string> marks = c.trapped;
+    for (std::string& row : marks) std::replace(row.begin(), row.end(), 'T', 'P');
+    EXPECT_EQ(trapped, levels::FigureBits(Board(marks))) << levels::DrawBoard(b);
+  }
+  // With a figure on a trapped cell the search stops at the start, and the
+  // full search agrees that the board cannot be won.
+  levels::SolveOptions full;
+  full.dropTrapped = false;
+  for (const std::vector<std::string>& rows :
+       {std::vector<std::string>{"SP.PS", "SS.SS", "D...."}, {"SPS", "DPS", "S.S", "S.S"}, {"SPS", "D.S", "S.S", "SPS"}}) {
+    SCOPED_TRACE(rows.front());
+    const levels::SolveResult r = levels::Solve(Board(rows));
+    EXPECT_EQ(r.status, SolveStatus::NoSolution);
+    EXPECT_EQ(r.states, 1u);
+    const levels::SolveResult f = levels::Solve(Board(rows), full);
+    EXPECT_EQ(f.status, SolveStatus::NoSolution);
+    EXPECT_GT(f.states, 1u);
+  }
+  // One figure on the good cell gets out; the same cell with a second
+  // figure above it is a loss (the upper one can never stop there again).
+  EXPECT_EQ(levels::Solve(Board({"S.S", "DPS", "S.S", "S.S"})).moves, "L");
+}
+
+// The promise behind the trapped cells, held against the game's own rule:
+// no move in which nobody dies takes the last figure off them.
+TEST(LevelSolver, TrappedCellsNeverEmptyUnderTheBoardRule) {
+  levels::Rng rng(31);
+  int checked = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int w = 2 + rng.Below(7), h = 2 + rng.Below(7);
+    CellBoard b = RandomBoard(rng, w, h);
+    const std::uint64_t trapped = levels::TrappedCells(levels::MakeBitLayout(b));
+    if (trapped == 0) continue;
+    for (int step = 0; step < 30; ++step) {
+      CellBoard next = b;
+      const game::MoveOutcome outcome = game::PlayMove(next, kDirs[rng.Below(4)]);
+      if (outcome.died) continue;
+      if ((levels::FigureBits(b) & trapped) != 0) {
+        ASSERT_NE(levels::FigureBits(next) & trapped, 0u) << levels::DrawBoard(b) << "\n" << levels::DrawBoard(next);
+        ++checked;
+      }
+      b = std::move(next);
+    }
+  }
+  EXPECT_GT(checked, 5000);
+}
+
+// Dropping the positions that have lost for good changes no answer: the
+// same status, the same solution letter for letter and the same count as
+// the full search, in no more positions.
+TEST(LevelSolver, DroppingTrappedPositionsChangesNoAnswer) {
+  levels::Rng rng(41);
+  levels::SolveOptions full = kCounting;
+  full.dropTrapped = false;
+  full.maxStates = 200'000;
+  levels::SolveOptions dropping = full;
+  dropping.dropTrapped = true;
+  int trappedStarts = 0, droppedOnTheWay = 0, wonWithDrops = 0;
+  for (int round = 0; round < 1000; ++round) {
+    const int w = 3 + rng.Below(6), h = 3 + rng.Below(6);
+    // Many figures and blocks and few doors, as on the boards that search long.
+    const CellBoard b = round < 100 ? RandomBoard(rng, w, h) : CrowdedBoard(rng, w, h);
+    const levels::SolveResult f = levels::Solve(b, full);
+    if (f.status == SolveStatus::LimitReached) continue;
+    const levels::SolveResult r = levels::Solve(b, dropping);
+    ASSERT_EQ(r.status, f.status) << levels::DrawBoard(b);
+    EXPECT_EQ(r.moves, f.moves) << levels::DrawBoard(b);
+    EXPECT_EQ(r.shortestCount, f.shortestCount) << levels::DrawBoard(b);
+    EXPECT_LE(r.states, f.states) << levels::DrawBoard(b);
+    if (r.states == f.states) continue;
+    if (r.states == 1) {
+      ++trappedStarts;
+    } else {
+      ++droppedOnTheWay;
+      wonWithDrops += r.status == SolveStatus::Solved ? 1 : 0;
+    }
+  }
+  // Both kinds of saving were exercised, also on boards that can be won.
+  EXPECT_GT(trappedStarts, 100);
+  EXPECT_GT(droppedOnTheWay, 8);
+  EXPECT_GT(wonWithDrops, 5);
 }
 
 TEST(LevelSolver, ShortestSolutionsOfHandMadeBoards) {
