@@ -18,6 +18,7 @@
 #include "tools/levels/Generator.h"
 #include "tools/levels/LevelBoard.h"
 #include "tools/levels/Solver.h"
+#include "tools/levels/Stress.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ constexpr const char* kUsage =
     "      [--doors N] [--enemies N] [--moves MIN-MAX] [--margin N] [--count N]\n"
     "      [--attempts N] [--seed N] [--avoid FILE]\n"
     "      prints new levels, none the same puzzle as a line of FILE (default:\n"
-    "      the shipped list)\n";
+    "      the shipped list)\n"
+    "  quillfen-levels stress [--boards N] [--seed N] [--figures MIN-MAX] [--top N]\n"
+    "      solves random 8 x 8 boards (up to 24 blocks, 1 to 4 doors, up to 6\n"
+    "      enemies) and prints the ones with the most positions searched\n";
 
 bool ReadAll(std::istream& in, std::string& out) {
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -206,6 +210,45 @@ int GenerateLevelsCommand(const std::vector<std::string>& args) {
   return made.empty() ? 1 : 0;
 }
 
+bool ParseRange(const std::string& text, long long& lo, long long& hi) {
+  const auto dash = text.find('-');
+  return dash != std::string::npos && ParseInt(text.substr(0, dash), lo) && ParseInt(text.substr(dash + 1), hi) &&
+         lo <= hi;
+}
+
+int StressCommand(const std::vector<std::string>& args) {
+  levels::StressOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i + 1 >= args.size()) return Fail("missing value for " + args[i]);
+    const std::string& key = args[i];
+    const std::string& value = args[++i];
+    long long n = 0, lo = 0, hi = 0;
+    bool good = true;
+    if (key == "--boards") good = ParseInt(value, n) && n >= 1 && n <= 100'000'000, options.boards = static_cast<int>(n);
+    else if (key == "--seed") good = ParseInt(value, n), options.seed = static_cast<std::uint64_t>(n);
+    else if (key == "--top") good = ParseInt(value, n) && n >= 0 && n <= 1000, options.keep = static_cast<int>(n);
+    else if (key == "--figures") {
+      // Blocks, doors and enemies may take up to 34 cells.
+      good = ParseRange(value, lo, hi) && lo >= 1 && hi <= 30;
+      options.minFigures = static_cast<int>(lo);
+      options.maxFigures = static_cast<int>(hi);
+    } else good = false;
+    if (!good) return Fail("bad argument " + key + " " + value);
+  }
+  const levels::StressReport report = levels::Stress(options);
+  std::printf("%d random %d x %d boards with %d to %d figures: %d can be won; %.3f ms each on average\n",
+              report.boards, options.width, options.height, options.minFigures, options.maxFigures, report.solved,
+              report.meanMilliseconds);
+  for (std::size_t i = 0; i < report.largest.size(); ++i) {
+    const levels::StressBoard& s = report.largest[i];
+    std::printf("\n%zu. %zu positions, %s", i + 1, s.solve.states, std::string(levels::SolveStatusText(s.solve.status)).c_str());
+    if (s.solve.status == levels::SolveStatus::Solved) std::printf(" in %zu moves", s.solve.moves.size());
+    std::printf(", %.1f ms\n%s%s\n", s.milliseconds, levels::DrawBoard(s.board).c_str(),
+                game::WriteLevelRecord(levels::BoardRecord(s.board, s.solve)).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +259,7 @@ int main(int argc, char** argv) {
   if (command == "solve") return SolveCommand(args);
   if (command == "generate") return Generate(args);
   if (command == "generate-levels") return GenerateLevelsCommand(args);
+  if (command == "stress") return StressCommand(args);
   if (command == "--help" || command == "help") {
     std::printf("%s", kUsage);
     return 0;
