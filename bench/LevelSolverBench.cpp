@@ -102,20 +102,25 @@ void BM_SolveRandom8x8With20Figures(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveRandom8x8With20Figures)->Unit(benchmark::kMicrosecond);
 
-// The slowest of 300,000 random 8 x 8 boards with 12 to 20 figures: a
-// 69-move solution through one door, 848,000 positions before it.
+// The slowest of 300,000 random 8 x 8 boards with 12 to 20 figures (from
+// `quillfen-levels stress --boards 20000` with seeds 1 to 15; this is seed
+// 4's): a 69-move solution through one door, 848,000 positions before it. Solved
+// as `solve` and the generator do (argument 0), and as the checker does,
+// counting the shortest solutions (1).
 void BM_SolveHardest8x8With20Figures(benchmark::State& state) {
   const CellBoard b = FromRows({"P..SS.SD", "S...PS..", "..S.PSPS", "PSSP.S.P", "P.SPP.P.", "PPPS..SP",
                                 "S.PPSPS.", ".S.SSPPS"});
+  levels::SolveOptions options;
+  options.countShortest = state.range(0) != 0;
   std::size_t positions = 0;
   for (auto _ : state) {
-    const levels::SolveResult r = levels::Solve(b);
+    const levels::SolveResult r = levels::Solve(b, options);
     positions = r.states;
     benchmark::DoNotOptimize(r.status);
   }
   state.counters["positions"] = static_cast<double>(positions);
 }
-BENCHMARK(BM_SolveHardest8x8With20Figures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveHardest8x8With20Figures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The unsolvable board of those with the most positions once the trapped
 // cells are known, and the worst one before: there a figure stands in a
