@@ -15,6 +15,7 @@
 #include "tools/levels/Generator.h"
 #include "tools/levels/LevelBoard.h"
 #include "tools/levels/Solver.h"
+#include "tools/levels/Stress.h"
 
 namespace {
 
@@ -509,6 +510,35 @@ TEST(LevelGenerator, GeneratedLevelsPassTheChecker) {
     EXPECT_TRUE(keys.insert(levels::PuzzleKey(levels::LoadLevel(c.record).board)).second);
   }
   EXPECT_EQ(taken.size(), made.size());
+}
+
+// The boards the stress run reports come back as records that load as the
+// same board, and whose solution, written as the hint, passes the checker.
+TEST(LevelStress, ReportsTheLargestSearchesAsCheckableRecords) {
+  levels::StressOptions options;
+  options.boards = 200;
+  options.keep = 4;
+  const levels::StressReport report = levels::Stress(options);
+  EXPECT_EQ(report.boards, 200);
+  ASSERT_EQ(report.largest.size(), 4u);
+  int solved = 0;
+  for (std::size_t i = 0; i < report.largest.size(); ++i) {
+    const levels::StressBoard& s = report.largest[i];
+    if (i > 0) {
+      EXPECT_GE(report.largest[i - 1].solve.states, s.solve.states);
+    }
+    const std::string line = game::WriteLevelRecord(levels::BoardRecord(s.board, s.solve));
+    const game::RecordReadResult read = game::ReadLevelRecord(line);
+    ASSERT_TRUE(read.ok()) << line;
+    EXPECT_EQ(levels::LoadLevel(read.record).board.cells, s.board.cells) << line;
+    if (s.solve.status != SolveStatus::Solved) continue;
+    ++solved;
+    const levels::LineReport check = levels::CheckLine(line, 1);
+    EXPECT_TRUE(check.ok()) << check.text;
+    EXPECT_TRUE(check.hintShortest) << check.text;
+  }
+  // The longest searches are the solvable boards with long solutions.
+  EXPECT_GT(solved, 0);
 }
 
 }  // namespace
