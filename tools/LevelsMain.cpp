@@ -223,16 +223,22 @@ int StressCommand(const std::vector<std::string>& args) {
     const std::string& key = args[i];
     const std::string& value = args[++i];
     long long n = 0, lo = 0, hi = 0;
-    bool good = true;
-    if (key == "--boards") good = ParseInt(value, n) && n >= 1 && n <= 100'000'000, options.boards = static_cast<int>(n);
-    else if (key == "--seed") good = ParseInt(value, n), options.seed = static_cast<std::uint64_t>(n);
-    else if (key == "--top") good = ParseInt(value, n) && n >= 0 && n <= 1000, options.keep = static_cast<int>(n);
-    else if (key == "--figures") {
-      // Blocks, doors and enemies may take up to 34 cells.
+    bool good = false;
+    if (key == "--boards") {
+      good = ParseInt(value, n) && n >= 1 && n <= 100'000'000;
+      options.boards = static_cast<int>(n);
+    } else if (key == "--seed") {
+      good = ParseInt(value, n);
+      options.seed = static_cast<std::uint64_t>(n);
+    } else if (key == "--top") {
+      good = ParseInt(value, n) && n >= 0 && n <= 1000;
+      options.keep = static_cast<int>(n);
+    } else if (key == "--figures") {
+      // Blocks, doors and enemies may take up to 34 of the 64 cells.
       good = ParseRange(value, lo, hi) && lo >= 1 && hi <= 30;
       options.minFigures = static_cast<int>(lo);
       options.maxFigures = static_cast<int>(hi);
-    } else good = false;
+    }
     if (!good) return Fail("bad argument " + key + " " + value);
   }
   const levels::StressReport report = levels::Stress(options);
