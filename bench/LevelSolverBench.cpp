@@ -13,6 +13,7 @@
 #include "tools/levels/Generator.h"
 #include "tools/levels/LevelBoard.h"
 #include "tools/levels/Solver.h"
+#include "tools/levels/Stress.h"
 
 namespace {
 
@@ -42,22 +43,7 @@ std::vector<CellBoard> RandomBoards() {
     for (int doors : {1, 2, 4}) {
       for (int enemies : {0, 2, 6}) {
         for (int round = 0; round < 12; ++round) {
-          CellBoard b;
-          b.width = 8;
-          b.height = 8;
-          b.cells.assign(64, CellKind::Empty);
-          std::vector<int> order(64);
-          for (int i = 0; i < 64; ++i) order[static_cast<std::size_t>(i)] = i;
-          for (int i = 63; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(rng.Below(i + 1))]);
-          std::size_t k = 0;
-          auto put = [&](CellKind kind, int n) {
-            for (int i = 0; i < n; ++i) b.cells[static_cast<std::size_t>(order[k++])] = kind;
-          };
-          put(CellKind::Player, 20);
-          put(CellKind::Static, blocks);
-          put(CellKind::Door, doors);
-          put(CellKind::Enemy, enemies);
-          boards.push_back(std::move(b));
+          boards.push_back(levels::RandomBoard(8, 8, {20, blocks, doors, enemies}, rng));
         }
       }
     }

@@ -49,23 +49,10 @@ CellBoard RandomBoard(levels::Rng& rng, int w, int h) {
 // A quarter of the cells figures, a third blocks, one or two doors and at
 // most one enemy.
 CellBoard CrowdedBoard(levels::Rng& rng, int w, int h) {
-  CellBoard b;
-  b.width = w;
-  b.height = h;
   const int cells = w * h;
-  b.cells.assign(static_cast<std::size_t>(cells), CellKind::Empty);
-  std::vector<std::size_t> order(static_cast<std::size_t>(cells));
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  for (std::size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[static_cast<std::size_t>(rng.Below(static_cast<int>(i) + 1))]);
-  std::size_t next = 0;
-  auto put = [&](CellKind kind, int n) {
-    for (int i = 0; i < n; ++i) b.cells[order[next++]] = kind;
-  };
-  put(CellKind::Player, cells / 4);
-  put(CellKind::Static, cells / 3);
-  put(CellKind::Door, 1 + rng.Below(2));
-  put(CellKind::Enemy, rng.Below(2));
-  return b;
+  const int doors = 1 + rng.Below(2);
+  const int enemies = rng.Below(2);
+  return levels::RandomBoard(w, h, {cells / 4, cells / 3, doors, enemies}, rng);
 }
 
 levels::LoadedLevel Loaded(const char* record) {

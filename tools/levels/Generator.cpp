@@ -93,16 +93,20 @@ Candidate Evaluate(const LevelRecord& record) {
   return c;
 }
 
+std::vector<int> ShuffledCells(int cells, Rng& rng) {
+  std::vector<int> order(static_cast<std::size_t>(std::max(cells, 0)));
+  for (int i = 0; i < cells; ++i) order[static_cast<std::size_t>(i)] = i;
+  for (int i = cells - 1; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(rng.Below(i + 1))]);
+  return order;
+}
+
 namespace {
 
 LevelRecord RandomRecord(const LevelRecipe& recipe, Rng& rng) {
   LevelRecord rec;
   rec.width = recipe.width;
   rec.height = recipe.height;
-  const int cells = recipe.width * recipe.height;
-  std::vector<int> order(static_cast<std::size_t>(cells));
-  for (int i = 0; i < cells; ++i) order[static_cast<std::size_t>(i)] = i;
-  for (int i = cells - 1; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(rng.Below(i + 1))]);
+  const std::vector<int> order = ShuffledCells(recipe.width * recipe.height, rng);
   std::size_t next = 0;
   auto place = [&](ObjectName kind, int n) {
     for (int i = 0; i < n && next < order.size(); ++i, ++next) {

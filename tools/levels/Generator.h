@@ -43,6 +43,10 @@ class Rng {
   std::uint64_t state_;
 };
 
+// The cells 0 .. cells - 1 in a random order: the order every random board
+// takes its objects' cells from, so that a seed always gives the same boards.
+std::vector<int> ShuffledCells(int cells, Rng& rng);
+
 // Draws up to `attempts` boards and returns the best `count` distinct ones
 // whose puzzle key is not in `taken` (the keys of the chosen ones are added).
 std::vector<Candidate> GenerateLevels(const LevelRecipe& recipe, int count, int attempts, Rng& rng,

@@ -16,33 +16,24 @@ namespace {
 
 int Between(Rng& rng, int lo, int hi) { return hi <= lo ? lo : lo + rng.Below(hi - lo + 1); }
 
-CellBoard RandomBoard(const StressOptions& o, Rng& rng) {
+}  // namespace
+
+CellBoard RandomBoard(int width, int height, const ObjectCounts& counts, Rng& rng) {
   CellBoard b;
-  b.width = o.width;
-  b.height = o.height;
-  const int cells = o.width * o.height;
-  b.cells.assign(static_cast<std::size_t>(cells), CellKind::Empty);
-  const int figures = Between(rng, o.minFigures, o.maxFigures);
-  const int blocks = Between(rng, 0, o.maxBlocks);
-  const int doors = Between(rng, o.minDoors, o.maxDoors);
-  const int enemies = Between(rng, 0, o.maxEnemies);
-  std::vector<std::size_t> order(static_cast<std::size_t>(cells));
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  for (std::size_t i = order.size(); i > 1; --i) {
-    std::swap(order[i - 1], order[static_cast<std::size_t>(rng.Below(static_cast<int>(i)))]);
-  }
+  b.width = width;
+  b.height = height;
+  b.cells.assign(static_cast<std::size_t>(width * height), CellKind::Empty);
+  const std::vector<int> order = ShuffledCells(width * height, rng);
   std::size_t next = 0;
   auto put = [&](CellKind kind, int n) {
-    for (int i = 0; i < n && next < order.size(); ++i) b.cells[order[next++]] = kind;
+    for (int i = 0; i < n && next < order.size(); ++i) b.cells[static_cast<std::size_t>(order[next++])] = kind;
   };
-  put(CellKind::Player, figures);
-  put(CellKind::Static, blocks);
-  put(CellKind::Door, doors);
-  put(CellKind::Enemy, enemies);
+  put(CellKind::Player, counts.figures);
+  put(CellKind::Static, counts.blocks);
+  put(CellKind::Door, counts.doors);
+  put(CellKind::Enemy, counts.enemies);
   return b;
 }
-
-}  // namespace
 
 StressReport Stress(const StressOptions& options) {
   StressReport report;
@@ -52,7 +43,13 @@ StressReport Stress(const StressOptions& options) {
   double total = 0;
   for (int i = 0; i < options.boards; ++i) {
     StressBoard s;
-    s.board = RandomBoard(options, rng);
+    // Counts first, then cells: the order the benchmark's boards were drawn in.
+    ObjectCounts counts;
+    counts.figures = Between(rng, options.minFigures, options.maxFigures);
+    counts.blocks = Between(rng, 0, options.maxBlocks);
+    counts.doors = Between(rng, options.minDoors, options.maxDoors);
+    counts.enemies = Between(rng, 0, options.maxEnemies);
+    s.board = RandomBoard(options.width, options.height, counts, rng);
     const auto start = std::chrono::steady_clock::now();
     s.solve = Solve(s.board);
     s.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -25,6 +25,18 @@ struct StressOptions {
   int keep = 5;  // boards reported, the most positions first
 };
 
+class Rng;
+
+struct ObjectCounts {
+  int figures = 0;
+  int blocks = 0;
+  int doors = 0;
+  int enemies = 0;
+};
+
+// A board with the objects on distinct random cells (as many as fit).
+game::CellBoard RandomBoard(int width, int height, const ObjectCounts& counts, Rng& rng);
+
 struct StressBoard {
   game::CellBoard board;
   SolveResult solve;
