@@ -1,0 +1,18 @@
+#pragma once
+// The driver's command families, one file each. A new family adds its
+// commands and dump members in its own file and one line in Driver.cpp.
+
+#include "platform/headless/DriverCore.h"
+
+namespace platform {
+
+// Every family, gathered once.
+const DriverFamilies& Families();
+
+void AddTimeCommands(DriverFamilies& f);   // wait, frames, clock       (DriverTime.cpp)
+void AddInputCommands(DriverFamilies& f);  // call, click, press, ...   (DriverInput.cpp)
+void AddStoreCommands(DriverFamilies& f);  // pref, file                (DriverStore.cpp)
+void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverDump.cpp)
+void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
+
+}  // namespace platform
