@@ -6,6 +6,7 @@
 
 #include "engine/Input.h"
 #include "engine/Sound.h"
+#include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/AppSetup.h"
@@ -21,6 +22,14 @@ namespace {
 
 constexpr std::uint64_t kFrameMs = 16;   // about 60 frames a second while anything moves
 constexpr std::uint64_t kIdleMs = 1000;  // a still screen still shows the clock once a second
+
+// The pause between frames while anything moves: the rate a scene asked for
+// (the banner asks for 30 to spare the battery), else our own.
+std::uint64_t FrameMs() {
+  const int rate = engine::Application::targetFrameRate;
+  if (rate <= 0) return kFrameMs;
+  return std::clamp<std::uint64_t>(1000 / static_cast<std::uint64_t>(rate), 1, kIdleMs);
+}
 
 engine::InputField* FieldOf(engine::GameObject* o) {
   if (!o || !engine::UI::Visible(*o)) return nullptr;
@@ -326,7 +335,7 @@ void DesktopApp::RunFrame() {
   float dt = frames_ == 0 ? 1.0f / 60.0f
                              : static_cast<float>(std::min<std::uint64_t>(now - lastFrame_, 1000)) / 1000.0f;
   lastFrame_ = now;
-  nextFrame_ = now + kFrameMs;
+  nextFrame_ = now + FrameMs();
   const bool force = dirty_ || frames_ == 0;
   dirty_ = false;
   bool drawn = false;
