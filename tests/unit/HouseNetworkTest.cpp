@@ -1,0 +1,223 @@
+// The house network's clock and the local leaderboard's book: when loads
+// answer, when a card may close and when a rewarded one has been watched,
+// and what the book keeps and gives back.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/house/HouseClock.h"
+#include "platform/house/ScoreBook.h"
+#include "TestFiles.h"
+
+namespace {
+
+using platform::house::CardClock;
+using platform::house::CardKind;
+using platform::house::HouseTiming;
+using platform::house::LoadQueue;
+using platform::house::ScoreBook;
+using platform::house::ScoreEntry;
+using platform::house::ScoreText;
+
+// --- loads -----------------------------------------------------------------
+
+TEST(HouseLoads, AnswerAfterTheDelayInTheOrderAsked) {
+  LoadQueue q(1.5, true);
+  q.Add(7, 0.0);
+  q.Add(3, 0.5);
+  EXPECT_TRUE(q.TakeDue(1.49).empty());
+  EXPECT_EQ(q.TakeDue(1.5), std::vector<std::uint64_t>{7});
+  EXPECT_TRUE(q.TakeDue(1.9).empty());
+  q.Add(9, 1.0);
+  // Both due by now: the earlier request first, and each answers once.
+  EXPECT_EQ(q.TakeDue(5.0), (std::vector<std::uint64_t>{3, 9}));
+  EXPECT_TRUE(q.TakeDue(10.0).empty());
+  EXPECT_TRUE(q.empty());
+}
+
+TEST(HouseLoads, FrameClockRoundingDoesNotCostAFrame) {
+  // 90 steps of 1/60 s summed as floats fall a hair short of 1.5 s.
+  LoadQueue q(1.5, true);
+  q.Add(1, 0.0);
+  float t = 0;
+  int frames = 0;
+  while (q.TakeDue(t).empty() && frames < 200) {
+    t += 1.0f / 60.0f;
+    ++frames;
+  }
+  EXPECT_EQ(frames, 90);
+}
+
+TEST(HouseLoads, CancelledAndNeverServedLoadsNeverAnswer) {
+  LoadQueue q(1.0, true);
+  q.Add(1, 0.0);
+  q.Add(2, 0.0);
+  q.Cancel(1);
+  EXPECT_EQ(q.TakeDue(2.0), std::vector<std::uint64_t>{2});
+
+  LoadQueue none(1.0, false);
+  none.Add(1, 0.0);
+  EXPECT_TRUE(none.empty());
+  EXPECT_TRUE(none.TakeDue(1e9).empty());
+}
+
+// --- the card on screen ------------------------------------------------------------
+
+struct CardCase {
+  const char* what;
+  CardKind kind;
+  double at;  // seconds after the card came up
+  bool canClose;
+  bool watched;
+  int secondsLeft;
+};
+
+class HouseCard : public testing::TestWithParam<CardCase> {};
+
+TEST_P(HouseCard, ClosesAndGrantsOnTime) {
+  const CardCase& c = GetParam();
+  const double shown = 100.25;  // any moment of the frame clock
+  CardClock card(c.kind, shown, HouseTiming{});
+  EXPECT_EQ(card.CanClose(shown + c.at), c.canClose) << c.what;
+  EXPECT_EQ(card.Watched(shown + c.at), c.watched) << c.what;
+  EXPECT_EQ(card.SecondsLeft(shown + c.at), c.secondsLeft) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timing, HouseCard,
+    testing::Values(CardCase{"interstitial just up", CardKind::Interstitial, 0.0, false, false, 3},
+                    CardCase{"interstitial before its 3 s", CardKind::Interstitial, 2.99, false, false, 1},
+                    CardCase{"interstitial at 3 s", CardKind::Interstitial, 3.0, true, false, 0},
+                    CardCase{"interstitial long after", CardKind::Interstitial, 60.0, true, false, 0},
+                    CardCase{"rewarded just up: closes, grants nothing", CardKind::Rewarded, 0.0, true, false, 5},
+                    CardCase{"rewarded mid-way", CardKind::Rewarded, 2.5, true, false, 3},
+                    CardCase{"rewarded just short of 5 s", CardKind::Rewarded, 4.99, true, false, 1},
+                    CardCase{"rewarded at 5 s", CardKind::Rewarded, 5.0, true, true, 0},
+                    CardCase{"rewarded left open", CardKind::Rewarded, 30.0, true, true, 0}));
+
+TEST(HouseCardProgress, RunsFromZeroToOneOverTheCountdown) {
+  CardClock card(CardKind::Rewarded, 10.0, HouseTiming{});
+  EXPECT_FLOAT_EQ(card.Progress(9.0), 0.0f);
+  EXPECT_FLOAT_EQ(card.Progress(12.5), 0.5f);
+  EXPECT_FLOAT_EQ(card.Progress(20.0), 1.0f);
+}
+
+// --- the local leaderboard's book ------------------------------------------------------
+
+class ScoreBookTest : public testing::Test {
+ protected:
+  testfiles::TempDir dir{"qf-scores"};
+  std::filesystem::path file = dir.path / "leaderboard.sqlite3";
+  std::unique_ptr<ScoreBook> Open() {
+    std::string why;
+    auto book = ScoreBook::Open(file, &why);
+    EXPECT_TRUE(book) << why;
+    return book;
+  }
+};
+
+TEST_F(ScoreBookTest, KeepsEveryPostWithItsDateAcrossReopening) {
+  {
+    auto book = Open();
+    ASSERT_TRUE(book->Post("board", 10'000'000'000, "2025-01-01T10:00:00"));
+    ASSERT_TRUE(book->Post("board", 20'000'000'000, "2025-01-01T10:05:00"));
+    ASSERT_TRUE(book->Post("other", 1, "2025-01-02T00:00:00"));
+  }
+  auto book = Open();
+  EXPECT_EQ(book->Count("board"), 2);
+  EXPECT_EQ(book->Best("board", 10),
+            (std::vector<ScoreEntry>{{20'000'000'000, "2025-01-01T10:05:00"}, {10'000'000'000, "2025-01-01T10:00:00"}}));
+  EXPECT_EQ(book->Latest("other"), (ScoreEntry{1, "2025-01-02T00:00:00"}));
+  EXPECT_EQ(book->Latest("nobody"), std::nullopt);
+  EXPECT_TRUE(book->Best("nobody", 10).empty());
+}
+
+TEST_F(ScoreBookTest, BestTenHighestFirstAndLatestIsTheLastPosted) {
+  auto book = Open();
+  // Twelve posts, not in order, two of them equal; the last one is low.
+  const std::int64_t values[] = {5, 90, 30, 70, 70, 10, 60, 80, 20, 40, 100, 1};
+  for (int i = 0; i < 12; ++i)
+    ASSERT_TRUE(book->Post("board", values[i] * 1'000'000, "2025-01-01T00:00:" + std::to_string(10 + i)));
+  auto best = book->Best("board", 10);
+  ASSERT_EQ(best.size(), 10u);
+  std::vector<std::int64_t> got;
+  for (auto& e : best) got.push_back(e.value / 1'000'000);
+  EXPECT_EQ(got, (std::vector<std::int64_t>{100, 90, 80, 70, 70, 60, 40, 30, 20, 10}));
+  // Of the two 70s the earlier post comes first.
+  EXPECT_EQ(best[3].date, "2025-01-01T00:00:13");
+  EXPECT_EQ(best[4].date, "2025-01-01T00:00:14");
+  EXPECT_EQ(book->Latest("board"), (ScoreEntry{1'000'000, "2025-01-01T00:00:21"}));
+}
+
+TEST_F(ScoreBookTest, NamesAndDatesAreDataNotSql) {
+  auto book = Open();
+  const std::string nasty = "board'); DROP TABLE scores; --";
+  const std::string quoted = "it's \"quoted\" \\ and ?1";
+  ASSERT_TRUE(book->Post(nasty, 42, quoted));
+  ASSERT_TRUE(book->Post("board", 7, "2025-01-01T00:00:00"));
+  EXPECT_EQ(book->Latest(nasty), (ScoreEntry{42, quoted}));
+  EXPECT_EQ(book->Count("board"), 1);
+  // A name with LIKE wildcards matches only itself.
+  EXPECT_EQ(book->Count("%"), 0);
+  EXPECT_EQ(book->Count("board'); DROP TABLE scores; --"), 1);
+}
+
+TEST_F(ScoreBookTest, AFileThatIsNotOursIsRefusedAndLeftAsItWas) {
+  const std::string notABook = "these are my notes, not a database\n";
+  testfiles::WriteBytes(file, notABook);
+  std::string why;
+  EXPECT_FALSE(ScoreBook::Open(file, &why));
+  EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+  EXPECT_EQ(testfiles::ReadBytes(file), notABook);
+}
+
+TEST_F(ScoreBookTest, AnotherScoresTableIsRefusedAndKept) {
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores(name TEXT); INSERT INTO scores VALUES('kept')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  std::string why;
+  EXPECT_FALSE(ScoreBook::Open(file, &why));
+  EXPECT_NE(why.find("another scores table"), std::string::npos) << why;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM scores", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "kept");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+TEST_F(ScoreBookTest, ADirectoryInTheWayIsAReasonNotACrash) {
+  std::filesystem::create_directory(file);
+  std::string why;
+  EXPECT_FALSE(ScoreBook::Open(file, &why));
+  EXPECT_FALSE(why.empty());
+}
+
+TEST(ScoreTextTest, ShowsTheValueAsTheScore) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {10'000'000'000, "10000"},  // a Score of 10000 as posted
+      {0, "0"},
+      {1'000'000, "1"},
+      {-3'000'000, "-3"},
+      {500'000, "0.5"},
+      {-500'000, "-0.5"},
+      {1'000'001, "1.000001"},
+      {2'147'483'647LL * 1'000'000, "2147483647"},
+      {INT64_MIN, "-9223372036854.775808"},
+  };
+  for (auto [value, text] : cases) EXPECT_EQ(ScoreText(value), text) << value;
+}
+
+}  // namespace
