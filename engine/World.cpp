@@ -5,6 +5,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 
@@ -210,6 +211,8 @@ void World::Reset() {
   pendingScene_.clear();
   loads_.clear();
   building_ = false;
+  MainThread::Clear();
+  Application::targetFrameRate = 0;
   Time::Reset();
 }
 
@@ -406,6 +409,8 @@ void World::Frame(float dt, const std::function<void()>& draw) {
 
   RunStarts();
   for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]();
+  // Events of outside services, handed over from wherever they were raised.
+  MainThread::Drain();
 
   std::size_t n = objects_.size();
   for (std::size_t i = 0; i < n && i < objects_.size(); ++i) {
@@ -441,6 +446,7 @@ void World::Frame(float dt, const std::function<void()>& draw) {
 
 bool World::HasTimedWork() const {
   if (!routines_.empty() || !invokes_.empty() || !delayedDestroys_.empty() || !pendingScene_.empty()) return true;
+  if (MainThread::Pending()) return true;
   // A component on a shown object starts on the next frame; one on a hidden
   // object waits for nothing the clock brings.
   for (auto& w : pendingStart_) {

@@ -30,6 +30,7 @@ std::string SetUpApp(const AppOptions& options) {
     engine::InstallPrefs(std::move(store));
 
     game::SetLevelListOverride(std::move(levels));
+    game::services::Install(options.services ? options.services() : game::services::NullServices());
 
     if (options.seed) {
       engine::Random::Seed(*options.seed);
@@ -47,6 +48,7 @@ std::string SetUpApp(const AppOptions& options) {
 void TearDownApp() {
   engine::InstallPrefs(engine::MakeMemoryPrefStore());
   game::SetLevelListOverride(std::nullopt);
+  game::services::Uninstall();
 }
 
 }  // namespace platform

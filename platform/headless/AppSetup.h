@@ -3,8 +3,11 @@
 // directory, the player store, the built-in level list and the random seed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "game/services/ServiceRegistry.h"
 
 namespace platform {
 
@@ -12,6 +15,9 @@ struct AppOptions {
   std::string dataDir;                // empty: the default data directory
   std::string levelsFile;             // empty: the level list shipped with the game
   std::optional<std::uint64_t> seed;  // none: seeded from the system
+  // The outside services of this run (ad networks, game services); empty:
+  // the null ones, which never load.
+  std::function<game::services::Services()> services;
 };
 
 // Sets the data directory, opens the player store in it (a message about a
@@ -22,7 +28,8 @@ struct AppOptions {
 std::string SetUpApp(const AppOptions& options);
 
 // Undoes what SetUpApp installed: the store is closed (a memory store takes
-// its place) and the level list override is dropped.
+// its place), the level list override is dropped and the services are the
+// null ones again.
 void TearDownApp();
 
 }  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Work handed to the main thread: anything that must reach the game between
+// frames (an outside service's events) is posted here from any thread and
+// runs in the next frame, after that frame's input and before its updates.
+
+#include <functional>
+
+namespace engine {
+
+namespace MainThread {
+// Safe from any thread.
+void Post(std::function<void()> work);
+// Runs what was posted before the call, in posting order; work posted while
+// it runs waits for the next call. The frame loop calls it once a frame.
+void Drain();
+// Whether anything waits (the desktop must not sleep then).
+bool Pending();
+// Drops what waits (a fresh start of the app).
+void Clear();
+}  // namespace MainThread
+
+// The frame rate the game asks of the platform's loop; 0 leaves the loop's
+// own pace.
+struct Application {
+  static int targetFrameRate;
+};
+
+}  // namespace engine
