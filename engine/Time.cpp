@@ -10,13 +10,11 @@ namespace engine {
 double Time::time = 0;
 float Time::deltaTime = 0;
 std::int64_t Time::frameCount = 0;
-int Application::targetFrameRate = 0;
 
 void Time::Reset() {
   time = 0;
   deltaTime = 0;
   frameCount = 0;
-  Application::targetFrameRate = 0;
 }
 
 namespace {

@@ -15,13 +15,6 @@ struct Time {
   static void Reset();
 };
 
-// App-wide settings a scene may change and the front end honours.
-struct Application {
-  // Frames a second the window should run at while anything moves; 0 or
-  // less: the front end's own pace. A launch sets it back to 0.
-  static int targetFrameRate;
-};
-
 // 100-nanosecond ticks since 00:00 on 1 January of year 1.
 inline constexpr std::int64_t kTicksPerSecond = 10'000'000;
 

@@ -6,7 +6,7 @@
 
 #include "engine/Input.h"
 #include "engine/Sound.h"
-#include "engine/Time.h"
+#include "engine/MainThread.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/AppSetup.h"
