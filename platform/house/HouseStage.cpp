@@ -1,0 +1,178 @@
+#include "platform/house/HouseStage.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "game/core/DataWriteRead.h"
+#include "game/core/LevelRecord.h"
+#include "platform/house/HouseViews.h"
+
+namespace platform::house {
+
+namespace {
+
+// Ticks the stage every frame. It lives on a surviving object of its own;
+// when a fresh start of the app has swept it away, the stage starts afresh.
+class HouseStagePump : public engine::Component {
+  QF_COMPONENT(HouseStagePump)
+ public:
+  HouseStage* stage = nullptr;
+  std::function<bool()> busy;
+  void RegisterOperations() override { Expose("Wake", &HouseStagePump::Wake); }
+  void Update() override {
+    if (stage) stage->Tick(engine::Time::time);
+    // A delayed call keeps the desktop's frames coming while a load or a
+    // countdown runs; a still screen may sleep otherwise.
+    if (busy && busy() && !IsInvoking("Wake")) Invoke("Wake", 0);
+  }
+  void Wake() {}
+};
+
+const CardContent kFeatures[] = {
+    {"edit", "MAKE YOUR OWN LEVELS",
+     "Hold 100 diamonds and the editor is yours: size a board, place doors, figures and blocks, test it and save it."},
+    {"share", "SHARE WHAT YOU BUILD",
+     "Every level you make goes out as plain text. Send one to a friend and paste theirs into the editor."},
+    {"hint", "STUCK ON A LEVEL?",
+     "For 20 diamonds a hint lights the way, one move at a time, until every figure is home."},
+};
+
+const CardContent kBanners[] = {
+    {"edit", "Build your own levels in the editor", ""},
+    {"share", "Share your levels with friends as text", ""},
+    {"hint", "Stuck? A hint shows the way, move by move", ""},
+};
+
+// A built-in level, told as a level to try.
+std::optional<CardContent> LevelToTry(unsigned turn) {
+  const int count = game::DataWriteRead::GameLevelLineCount();
+  if (count <= 0) return std::nullopt;
+  const int level = static_cast<int>((turn * 7u) % static_cast<unsigned>(count)) + 1;
+  auto text = game::DataWriteRead::ReadGameLevelString(level);
+  if (!text) return std::nullopt;
+  game::RecordReadResult r = game::ReadLevelRecord(*text);
+  if (!r.ok()) return std::nullopt;
+  int figures = 0;
+  for (auto& o : r.record.objects)
+    if (o.kind == game::ObjectName::Player) ++figures;
+  const std::string moves = r.record.moveCount == 1 ? "1 move" : std::to_string(r.record.moveCount) + " moves";
+  const std::string who = figures == 1 ? "one figure" : std::to_string(figures) + " figures";
+  return CardContent{"play", "A LEVEL TO TRY: " + std::to_string(level),
+                     std::to_string(r.record.width) + " by " + std::to_string(r.record.height) + ", " + who + " and " +
+                         moves + ". Can you bring every figure home?"};
+}
+
+}  // namespace
+
+struct HouseStage::Showing {
+  CardClock clock;
+  CardCalls calls;
+  engine::Handle<HouseAdCard> view;
+  bool earned = false;
+};
+
+HouseStage::HouseStage(HouseTiming timing, bool serves) : timing_(timing), loads_(timing.loadDelay, serves) {}
+
+HouseStage::~HouseStage() {
+  if (auto* o = pump_.get())
+    if (auto* p = o->GetComponent<HouseStagePump>()) p->stage = nullptr;
+}
+
+std::uint64_t HouseStage::Run() {
+  EnsurePump();
+  return run_;
+}
+
+void HouseStage::EnsurePump() {
+  if (pump_.alive()) return;
+  ++run_;
+  // Nothing of an earlier run of the app is still waiting.
+  loads_.Clear();
+  waiting_.clear();
+  card_.reset();
+  engine::GameObject& o = engine::W().CreateObject("HouseStage");
+  engine::W().DontDestroyOnLoad(o);
+  auto& pump = o.AddComponent<HouseStagePump>();
+  pump.stage = this;
+  pump.busy = [this] { return !waiting_.empty() || card_ != nullptr; };
+  pump_ = &o;
+}
+
+std::uint64_t HouseStage::Load(std::function<void()> done) {
+  EnsurePump();
+  const std::uint64_t id = nextLoad_++;
+  if (!loads_.serves()) return id;
+  loads_.Add(id, engine::Time::time);
+  waiting_.emplace_back(id, std::move(done));
+  return id;
+}
+
+void HouseStage::Cancel(std::uint64_t load) {
+  loads_.Cancel(load);
+  std::erase_if(waiting_, [load](auto& w) { return w.first == load; });
+}
+
+bool HouseStage::ShowCard(CardKind kind, CardCalls calls) {
+  EnsurePump();
+  if (CardUp()) return false;
+  const double now = engine::Time::time;
+  card_ = std::make_unique<Showing>(Showing{CardClock(kind, now, timing_), std::move(calls), {}, false});
+  HouseAdCard& view = BuildCard(kind, NextContent(kind), [this] { CloseCard(); });
+  card_->view = &view;
+  ShowClock(view, card_->clock, now);
+  return true;
+}
+
+bool HouseStage::CardUp() const { return card_ != nullptr && card_->view.alive(); }
+
+void HouseStage::CloseCard() {
+  if (!card_) return;
+  const double now = engine::Time::time;
+  if (!card_->clock.CanClose(now)) return;
+  // Watched to the end: the reward is told before the close, as a network does.
+  Refresh(now);
+  std::unique_ptr<Showing> shown = std::move(card_);
+  if (auto* v = shown->view.get()) engine::W().Destroy(v->gameObject());
+  if (shown->calls.closed) shown->calls.closed(shown->earned);
+}
+
+engine::GameObject& HouseStage::ShowBanner() { return BuildBanner(NextBannerContent()); }
+
+CardContent HouseStage::NextContent(CardKind kind) {
+  (void)kind;
+  const unsigned turn = turn_++;
+  // Every other card is a level to try; the others tell what the game has.
+  if (turn % 2 == 1)
+    if (auto level = LevelToTry(turn / 2)) return *level;
+  return kFeatures[(turn / 2) % std::size(kFeatures)];
+}
+
+CardContent HouseStage::NextBannerContent() { return kBanners[bannerTurn_++ % std::size(kBanners)]; }
+
+void HouseStage::Tick(double now) {
+  for (std::uint64_t id : loads_.TakeDue(now)) {
+    auto it = std::find_if(waiting_.begin(), waiting_.end(), [id](auto& w) { return w.first == id; });
+    if (it == waiting_.end()) continue;
+    auto done = std::move(it->second);
+    waiting_.erase(it);
+    if (done) done();
+  }
+  Refresh(now);
+}
+
+void HouseStage::Refresh(double now) {
+  if (!card_) return;
+  if (!card_->view.alive()) {
+    // Swept away with everything else by a fresh start: nobody waits for it.
+    card_.reset();
+    return;
+  }
+  ShowClock(*card_->view, card_->clock, now);
+  if (card_->clock.Watched(now) && !card_->earned) {
+    card_->earned = true;
+    if (card_->calls.earned) card_->calls.earned();
+  }
+}
+
+}  // namespace platform::house
