@@ -16,6 +16,7 @@
 #include "platform/headless/AppSetup.h"
 #include "platform/headless/DriverCommands.h"
 #include "platform/headless/Options.h"
+#include "platform/house/HouseServices.h"
 #include "scenes/Scenes.h"
 
 namespace platform {
@@ -23,7 +24,8 @@ namespace platform {
 // --- command line ----------------------------------------------------------------
 
 std::string DriverUsage() {
-  return "usage: quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]";
+  return "usage: quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
+         "                          [--ads scripted|house|none]";
 }
 
 std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string* error) {
@@ -37,7 +39,7 @@ std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string*
     std::string arg = argv[i] ? argv[i] : "";
     if (arg == "--headless") continue;
     Option option;
-    if (std::string why = ReadOption(argc, argv, i, {"--script", "--data-dir", "--seed", "--levels", "--fps"}, option);
+    if (std::string why = ReadOption(argc, argv, i, {"--script", "--data-dir", "--seed", "--levels", "--fps", "--ads"}, option);
         !why.empty())
       return fail(why);
     const std::string& name = option.name;
@@ -51,6 +53,10 @@ std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string*
       o.dataDir = value;
     } else if (name == "--levels") {
       o.levelsFile = value;
+    } else if (name == "--ads") {
+      if (value != "scripted" && !house::ParseAdsChoice(value))
+        return fail("--ads needs scripted, house or none, not " + value);
+      o.ads = value;
     } else if (name == "--seed") {
       if (!ParseWhole(value, o.seed)) return fail("--seed needs a whole number from 0 to 18446744073709551615, not " + value);
     } else {
@@ -124,6 +130,9 @@ int Driver::Run() {
   app.dataDir = options_.dataDir;
   app.levelsFile = options_.levelsFile;
   app.seed = options_.seed;
+  // The desktop's own services when asked for (screenshots of the house cards).
+  if (auto choice = house::ParseAdsChoice(options_.ads))
+    app.services = [c = *choice] { return house::DesktopServices(c, house::kGameLeaderboardId); };
   if (std::string err = SetUpApp(app); !err.empty()) {
     std::fprintf(stderr, "quillfen: %s\n", err.c_str());
     TearDownApp();

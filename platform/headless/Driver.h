@@ -18,10 +18,11 @@ struct DriverOptions {
   std::string levelsFile;  // empty: the level list shipped with the game
   std::uint64_t seed = kDefaultDriverSeed;
   int fps = 60;            // the fixed step is 1/fps seconds
+  std::string ads = "scripted";  // the outside services: scripted, house or none
 };
 
 // Reads `quillfen --headless [--script FILE] [--data-dir DIR] [--seed N]
-// [--levels FILE] [--fps N]`. argv[0] is the program; "--headless" may stand
+// [--levels FILE] [--fps N] [--ads scripted|house|none]`. argv[0] is the program; "--headless" may stand
 // anywhere and is skipped. On a bad command line returns nothing and puts
 // the reason (with the usage) in `error`.
 std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string* error);

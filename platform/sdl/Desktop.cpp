@@ -68,6 +68,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   platform::AppOptions app;
   app.dataDir = options.dataDir;
   app.levelsFile = options.levelsFile;
+  app.services = [ads = options.ads] { return house::DesktopServices(ads, house::kGameLeaderboardId); };
   if (auto e = platform::SetUpApp(app); !e.empty()) return e;
   started_ = true;
 

@@ -13,6 +13,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "platform/house/HouseServices.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
 
@@ -26,6 +27,8 @@ struct DesktopOptions {
   int width = 540;         // window size in screen points
   int height = 960;
   bool sound = true;       // false: never open the audio device
+  // The ad networks: the game's own cards, or none that ever load.
+  house::AdsChoice ads = house::DefaultAds();
 };
 
 class DesktopApp {

@@ -16,12 +16,15 @@
 namespace {
 
 const char* const kUsage =
-    "usage: quillfen [--data-dir DIR] [--levels FILE] [--help] [--version]\n"
+    "usage: quillfen [--data-dir DIR] [--levels FILE] [--ads house|none] [--help] [--version]\n"
     "       quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
+    "                           [--ads scripted|house|none]\n"
     "\n"
     "  --data-dir DIR  keep the player's progress and levels in DIR\n"
     "                  (default: $XDG_DATA_HOME/quillfen or ~/.local/share/quillfen)\n"
     "  --levels FILE   play the built-in levels from FILE instead of the shipped list\n"
+    "  --ads house     show the game's own cards as its ads (no internet, no tracking)\n"
+    "  --ads none      show no ads at all; the reward buttons stay greyed out\n"
     "  --headless      run the scripted driver without a window (see docs/driver.md)\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
@@ -65,9 +68,18 @@ int main(int argc, char** argv) {
       return 0;
     }
     platform::Option option;
-    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels"}, option); !why.empty()) {
+    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels", "--ads"}, option); !why.empty()) {
       std::fprintf(stderr, "quillfen: %s\n%s", why.c_str(), kUsage);
       return 2;
+    }
+    if (option.name == "--ads") {
+      auto ads = platform::house::ParseAdsChoice(option.value);
+      if (!ads) {
+        std::fprintf(stderr, "quillfen: --ads needs house or none, not %s\n%s", option.value.c_str(), kUsage);
+        return 2;
+      }
+      options.ads = *ads;
+      continue;
     }
     (option.name == "--data-dir" ? options.dataDir : options.levelsFile) = option.value;
   }

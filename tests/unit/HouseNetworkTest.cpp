@@ -8,8 +8,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/MainThread.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/house/HouseAds.h"
 #include "platform/house/HouseClock.h"
 #include "platform/house/ScoreBook.h"
 #include "TestFiles.h"
@@ -105,6 +110,229 @@ TEST(HouseCardProgress, RunsFromZeroToOneOverTheCountdown) {
   EXPECT_FLOAT_EQ(card.Progress(9.0), 0.0f);
   EXPECT_FLOAT_EQ(card.Progress(12.5), 0.5f);
   EXPECT_FLOAT_EQ(card.Progress(20.0), 1.0f);
+}
+
+// --- the networks in frames ------------------------------------------------------------
+
+namespace gs = game::services;
+using platform::house::HouseAdNetwork;
+using platform::house::HouseStage;
+using platform::house::HouseVideoNetwork;
+
+// Notes every event and notification as a short string, in order.
+struct Recorder : gs::VideoAdListener {
+  std::vector<std::string> seen;
+  void OnVideoAdReady(const std::string& p) override { seen.push_back("ready " + p); }
+  void OnVideoAdError(const std::string& m) override { seen.push_back("error " + m); }
+  void OnVideoAdStart(const std::string& p) override { seen.push_back("start " + p); }
+  void OnVideoAdFinish(const std::string& p, gs::ShowResult r) override {
+    seen.push_back("finish " + p + " " + gs::ShowResultName(r));
+  }
+  void Watch(gs::RewardedAd& ad) {
+    ad.OnAdLoaded.Subscribe(this, [this] { seen.push_back("loaded"); });
+    ad.OnAdFailedToShow.Subscribe(this, [this](const gs::AdError&) { seen.push_back("failed to show"); });
+    ad.OnAdOpening.Subscribe(this, [this] { seen.push_back("opening"); });
+    ad.OnUserEarnedReward.Subscribe(this, [this](const gs::Reward&) { seen.push_back("earned"); });
+    ad.OnAdClosed.Subscribe(this, [this] { seen.push_back("closed"); });
+  }
+  void Watch(gs::InterstitialAd& ad) {
+    ad.OnAdLoaded.Subscribe(this, [this] { seen.push_back("loaded"); });
+    ad.OnAdOpening.Subscribe(this, [this] { seen.push_back("opening"); });
+    ad.OnAdClosed.Subscribe(this, [this] { seen.push_back("closed"); });
+  }
+  std::vector<std::string> Take() { return std::exchange(seen, {}); }
+};
+
+class HouseInFrames : public testing::Test {
+ protected:
+  std::shared_ptr<HouseStage> stage = std::make_shared<HouseStage>(HouseTiming{}, true);
+  HouseAdNetwork ads{stage};
+  Recorder rec;
+
+  void SetUp() override { engine::W().Reset(); }
+  void TearDown() override { engine::W().Reset(); }
+
+  // Runs the frames of that much time at 60 frames a second.
+  void Run(double seconds) {
+    for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) engine::W().Frame(1.0f / 60.0f);
+  }
+  static engine::Button* CloseButton() {
+    engine::GameObject* o = engine::W().FindByName("HouseAdCard.closeBtn");
+    return o ? o->GetComponent<engine::Button>() : nullptr;
+  }
+  // A person's press on the card's close button; false when it cannot take one.
+  static bool PressClose() {
+    engine::Button* b = CloseButton();
+    if (!b || !engine::UI::Pressable(b->gameObject())) return false;
+    b->Click();
+    return true;
+  }
+  static bool CardShown() { return engine::W().FindByName("HouseAdCard") != nullptr; }
+};
+
+TEST_F(HouseInFrames, RewardedWatchedToTheEndGrantsThenCloses) {
+  auto ad = ads.CreateRewardedAd("heart-unit");
+  rec.Watch(*ad);
+  ad->LoadAd({});
+  Run(1.4);
+  EXPECT_FALSE(ad->IsLoaded());
+  EXPECT_TRUE(rec.Take().empty());
+  Run(0.2);
+  EXPECT_TRUE(ad->IsLoaded());
+  EXPECT_EQ(rec.Take(), std::vector<std::string>{"loaded"});
+
+  ad->Show();
+  EXPECT_FALSE(ad->IsLoaded());  // one show per load
+  Run(4.9);
+  EXPECT_EQ(rec.Take(), std::vector<std::string>{"opening"});
+  Run(0.2);
+  EXPECT_EQ(rec.Take(), std::vector<std::string>{"earned"});
+  ASSERT_TRUE(PressClose());
+  Run(0.1);
+  EXPECT_EQ(rec.Take(), std::vector<std::string>{"closed"});
+  EXPECT_FALSE(CardShown());
+}
+
+TEST_F(HouseInFrames, RewardedClosedEarlyGrantsNothing) {
+  auto ad = ads.CreateRewardedAd("heart-unit");
+  rec.Watch(*ad);
+  ad->LoadAd({});
+  Run(2);
+  ad->Show();
+  Run(4.5);
+  ASSERT_TRUE(PressClose());  // a rewarded card may close at any time
+  Run(10);
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+}
+
+TEST_F(HouseInFrames, InterstitialClosesOnlyAfterThreeSeconds) {
+  auto ad = ads.CreateInterstitialAd("interstitial-unit");
+  rec.Watch(*ad);
+  ad->LoadAd({});
+  Run(2);
+  ad->Show();
+  Run(2.9);
+  EXPECT_FALSE(PressClose());
+  // The press the button refused does not close it through the back door either.
+  CloseButton()->Click();
+  Run(0.05);
+  EXPECT_TRUE(CardShown());
+  Run(0.1);
+  ASSERT_TRUE(PressClose());
+  Run(0.1);
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+  EXPECT_FALSE(CardShown());
+}
+
+TEST_F(HouseInFrames, OneCardAtATimeAndTheShownAdLivesUntilItHasClosed) {
+  auto first = ads.CreateRewardedAd("a");
+  auto second = ads.CreateRewardedAd("b");
+  Recorder other;
+  rec.Watch(*first);
+  other.Watch(*second);
+  first->LoadAd({});
+  second->LoadAd({});
+  Run(2);
+  first->Show();
+  second->Show();
+  first.reset();  // its creator lets go while it is on screen
+  Run(5.1);
+  ASSERT_TRUE(PressClose());
+  Run(0.1);
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"loaded", "opening", "earned", "closed"}));
+  EXPECT_EQ(other.Take(), (std::vector<std::string>{"loaded", "failed to show"}));
+  // Still loaded: it can show once the screen is free.
+  EXPECT_TRUE(second->IsLoaded());
+}
+
+TEST_F(HouseInFrames, VideoPlacementsGetReadyByThemselvesAndReportSkippedOrFinished) {
+  HouseVideoNetwork video(stage);
+  video.AddListener(&rec);
+  video.AddListener(&rec);  // told once all the same
+  video.Initialize("game", false);
+  video.Initialize("game", false);
+  Run(1.6);
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"ready rewardedHeart", "ready rewardedDiamond"}));
+  EXPECT_TRUE(video.IsReady("rewardedHeart"));
+  EXPECT_FALSE(video.IsReady("elsewhere"));
+
+  video.Show("rewardedHeart");
+  EXPECT_FALSE(video.IsReady("rewardedHeart"));
+  Run(1);
+  ASSERT_TRUE(PressClose());
+  Run(0.1);
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"start rewardedHeart", "finish rewardedHeart skipped"}));
+  // Ready again after a view, without being asked.
+  Run(1.6);
+  EXPECT_EQ(rec.Take(), std::vector<std::string>{"ready rewardedHeart"});
+
+  video.Show("rewardedHeart");
+  Run(5.1);
+  ASSERT_TRUE(PressClose());
+  Run(0.1);
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"start rewardedHeart", "finish rewardedHeart finished"}));
+
+  video.RemoveListener(&rec);
+  Run(2);
+  EXPECT_TRUE(rec.Take().empty());
+}
+
+TEST_F(HouseInFrames, BannerShowsOnceLoadedAndGoesWithItsView) {
+  auto banner = ads.CreateBannerView("banner-unit", gs::AdSize::Banner, gs::AdPosition::Bottom);
+  std::vector<std::string> seen;
+  banner->OnAdLoaded.Subscribe(this, [&] { seen.push_back("loaded"); });
+  banner->LoadAd({});
+  Run(1);
+  EXPECT_EQ(engine::W().FindByName("HouseBanner"), nullptr);
+  Run(1);
+  engine::GameObject* strip = engine::W().FindByName("HouseBanner");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(seen, std::vector<std::string>{"loaded"});
+  // At the bottom of the canvas, its full width.
+  auto* r = strip->GetComponent<engine::UIRect>();
+  EXPECT_EQ(r->rect.y + r->rect.h, engine::kCanvasHeight);
+  EXPECT_EQ(r->rect.w, engine::kCanvasWidth);
+  banner.reset();
+  EXPECT_EQ(engine::W().FindByName("HouseBanner"), nullptr);
+}
+
+TEST_F(HouseInFrames, ANetworkThatDoesNotServeNeverLoads) {
+  auto none = std::make_shared<HouseStage>(HouseTiming{}, false);
+  HouseAdNetwork nothing(none);
+  HouseVideoNetwork video(none);
+  auto ad = nothing.CreateRewardedAd("heart-unit");
+  auto banner = nothing.CreateBannerView("banner-unit", gs::AdSize::Banner, gs::AdPosition::Bottom);
+  rec.Watch(*ad);
+  video.AddListener(&rec);
+  ad->LoadAd({});
+  banner->LoadAd({});
+  video.Initialize("game", false);
+  Run(120);
+  EXPECT_FALSE(ad->IsLoaded());
+  EXPECT_FALSE(video.IsReady("rewardedHeart"));
+  ad->Show();
+  Run(0.1);
+  EXPECT_EQ(rec.Take(), std::vector<std::string>{"failed to show"});
+  EXPECT_EQ(engine::W().FindByName("HouseBanner"), nullptr);
+  EXPECT_FALSE(CardShown());
+  // And it keeps no frames busy: a still screen may sleep.
+  EXPECT_FALSE(engine::W().HasTimedWork());
+}
+
+TEST_F(HouseInFrames, AFreshStartOfTheAppForgetsWhatWaited) {
+  HouseVideoNetwork video(stage);
+  auto ad = ads.CreateRewardedAd("heart-unit");
+  rec.Watch(*ad);
+  video.AddListener(&rec);
+  ad->LoadAd({});
+  video.Initialize("game", false);
+  engine::W().Reset();  // a second launch sweeps every object away
+  Run(3);
+  EXPECT_TRUE(rec.Take().empty());
+  // The new run initialises again and gets its placements.
+  video.Initialize("game", false);
+  Run(1.6);
+  EXPECT_EQ(rec.Take(), (std::vector<std::string>{"ready rewardedHeart", "ready rewardedDiamond"}));
 }
 
 // --- the local leaderboard's book ------------------------------------------------------
