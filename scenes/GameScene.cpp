@@ -10,10 +10,13 @@
 #include "game/gameplay/Movement.h"
 #include "game/meta/MyTimer.h"
 #include "game/play/GameManager.h"
+#include "game/services/AdsAndShopBtnManager.h"
+#include "game/services/InterstitialAdHost.h"
 #include "scenes/CameraFit.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/Scenes.h"
 #include "scenes/SceneCommon.h"
+#include "scenes/ServiceScene.h"
 #include "scenes/UiKit.h"
 
 namespace game {
@@ -56,7 +59,7 @@ struct ViewSet {
 };
 
 // The nine views of the result panel, by position.
-ViewSet BuildResultPanel(GameManager& gm, bool testScene) {
+ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testScene) {
   GameObject& panel = Element("GameManager.infoPanel", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
   auto view = [&](bool shown) -> GameObject& {
     GameObject& v = Child(panel, {0, 0, 1080, 1920});
@@ -82,6 +85,11 @@ ViewSet BuildResultPanel(GameManager& gm, bool testScene) {
   ChildLabel(v2, {kCard.x, 830, kCard.w, 70}, "Two hearts come back in", 44, palette::kMuted);
   auto& time = Label("MyTimer.timeText", &v2, {kCard.x, 910, kCard.w, 140}, "00:10", 110, palette::kInk);
   time.bold = true;
+  // Or five at once for watching an ad.
+  auto& heartAd = MakeButton("AdsAndShopBtnManager.heartAdBtn", &v2, {bx, 1080, bw, 130}, UIStyle::Primary,
+                             "+5 HEARTS", "video");
+  heartAd.interactable = false;
+  ads.heartAdBtn = &heartAd;
 
   GameObject& v3 = view(false);  // test won
   Card(v3, "TEST PASSED", palette::kGood);
@@ -126,6 +134,9 @@ ViewSet BuildResultPanel(GameManager& gm, bool testScene) {
 
 void BuildPlayScene(bool testScene) {
   MakeSoundService();
+  MakePersistentServices();
+  MakeBanner();
+  AdsAndShopBtnManager& ads = MakeButtonManager();
   Canvas();
   EnvironmentDesing& builder = MakeBoardBuilder();
   (void)builder;
@@ -144,10 +155,26 @@ void BuildPlayScene(bool testScene) {
   auto& timer = timerObject.AddComponent<MyTimer>();
   timer.startOrder = start_order::kTimer;
 
-  // Top bar: back, level label, restart.
-  auto& back = MakeButton("GameManager.GoBack", nullptr, {40, 50, 150, 150}, UIStyle::Icon, "", "back");
-  back.gameObject().tag = std::string(kEscapeTag);
-  BindClick(back, gm, "GoBack");
+  // Top bar: back with its back menu, level label, leaderboard, restart. The
+  // game scene's back menu goes through the interstitial that lives through
+  // scene changes; the test scene's back button carries its own.
+  if (!testScene) {
+    auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", {40, 50, 150, 150});
+    back.gameObject().tag = std::string(kEscapeTag);
+    // The manager adds its own click listener when its scene starts.
+    BindBackMenu(back, ads, {"", "BackBtnHeartRemove", "MenuBackBtnAd", "MenuBackButtonOpen", "ReloadBtnAd"});
+    ads.menuBackBtn = &back;
+    auto& board = MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {720, 50, 150, 150}, UIStyle::Icon, "",
+                             "leaderboard");
+    ads.scoreBoardBtn = &board;
+  } else {
+    auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", {40, 50, 150, 150});
+    back.gameObject().tag = std::string(kEscapeTag);
+    auto& host = back.gameObject().AddComponent<InterstitialAdHost>();
+    BindBackMenu(back, host,
+                 {"OnClickShowGameSceneButton", "MenuBackBtnHeartRemove", "MenuBackBtnAd", "OnClickShowGameSceneButton",
+                  "ReloadBtnAd"});
+  }
   GameObject& levelPill = Element("GameManager.levelPill", nullptr, {390, 55, 300, 140}, UIStyle::Badge);
   (void)levelPill;
   auto& levelTxt = Label("GameManager.levelTxt", &levelPill, {390, 55, 300, 140}, testScene ? "T" : "01", 80);
@@ -165,7 +192,12 @@ void BuildPlayScene(bool testScene) {
                                                 Clip{"RemoveHeard", 0.3f, "RemoveHeartEvent"}});
   gm.diamondTxt = &Counter("GameManager.diamondCounter", "GameManager.diamondTxt", {740, 240, 300, 110}, "diamond",
                            palette::kDiamond, {Clip{"AddDiamond", 0.3f, "AddDiamondEvent"}});
-  auto& score = Label("GameManager.scoreTxt", nullptr, {360, 240, 360, 110}, "$0", 56, palette::kInk);
+  // The diamond reward beside its counter.
+  auto& diamondAd = MakeButton("AdsAndShopBtnManager.diamondAdBtn", nullptr, {625, 245, 100, 100}, UIStyle::Icon, "+1",
+                               "video");
+  diamondAd.interactable = false;
+  ads.diamondAdBtn = &diamondAd;
+  auto& score = Label("GameManager.scoreTxt", nullptr, {350, 240, 265, 110}, "$0", 56, palette::kInk);
   score.bold = true;
   gm.scoreTxt = &score;
   gm.playerCountTxt = &Counter("GameManager.playerCounter", "GameManager.playerCountTxt", {40, 1250, 300, 110}, "figure",
@@ -190,8 +222,8 @@ void BuildPlayScene(bool testScene) {
   info.gameObject().SetActive(false);
   loader.infoText = &info;
 
-  // Direction pad.
-  const Rect pad[4] = {{190, 1560, 230, 170}, {660, 1560, 230, 170}, {425, 1390, 230, 170}, {425, 1735, 230, 170}};
+  // Direction pad, above the banner.
+  const Rect pad[4] = {{190, 1450, 230, 150}, {660, 1450, 230, 150}, {425, 1290, 230, 150}, {425, 1610, 230, 150}};
   const char* icons[4] = {"left", "right", "up", "down"};
   const char* ops[4] = {"MoveLeft", "MoveRight", "MoveUp", "MoveDown"};
   for (int i = 0; i < 4; ++i) {
@@ -199,7 +231,7 @@ void BuildPlayScene(bool testScene) {
     BindClick(b, movement, ops[i]);
     movement.buttons[static_cast<std::size_t>(i)] = &b;
   }
-  GameObject& arrows = Element("MoveControl.joystickInfo", nullptr, {0, 1380, 1080, 540});
+  GameObject& arrows = Element("MoveControl.joystickInfo", nullptr, {0, 1280, 1080, kBannerTop - 1280});
   for (int i = 0; i < 4; ++i) {
     Rect r = pad[i];
     GameObject& arrow = Child(arrows, {r.x - 14, r.y - 14, r.w + 28, r.h + 28}, UIStyle::Label);
@@ -210,18 +242,18 @@ void BuildPlayScene(bool testScene) {
   arrows.SetActive(false);
   moves.joystickInfo = &arrows;
 
-  auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, {900, 1745, 150, 150}, UIStyle::Icon, "", "hint");
+  auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, {900, 1610, 150, 150}, UIStyle::Icon, "", "hint");
   BindClick(hint, moves, "JoystickInfoStart");
   gm.joystickInfoBtn = &hint;
   moves.joystickInfoButton = &hint;
-  Label("GameManager.hintPrice", &hint.gameObject(), {900, 1860, 150, 50}, "20", 34, palette::kMuted);
+  Label("GameManager.hintPrice", &hint.gameObject(), {900, 1722, 150, 45}, "20", 34, palette::kMuted);
 
   // Own levels: delete and share; the test scene: restart.
-  auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, {30, 1745, 150, 150}, UIStyle::Icon, "", "trash");
+  auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, {30, 1610, 150, 150}, UIStyle::Icon, "", "trash");
   BindClick(del, gm, "LevelClear", {engine::Value{1.0}});
   del.gameObject().SetActive(false);
   loader.deletedLevelBtn = &del.gameObject();
-  auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1400, 150, 150}, UIStyle::Icon, "", "share");
+  auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1450, 150, 150}, UIStyle::Icon, "", "share");
   // Shown for own levels as the loader says; it stays greyed out until the
   // sharing service exists, so it never looks like it did something.
   share.interactable = false;
@@ -232,7 +264,7 @@ void BuildPlayScene(bool testScene) {
   reload.gameObject().SetActive(false);
   loader.relaodLevelBtn = &reload.gameObject();
 
-  ViewSet views = BuildResultPanel(gm, testScene);
+  ViewSet views = BuildResultPanel(gm, ads, testScene);
   gm.infoPanel = views.panel;
   timer.timeText = views.timeText;
 

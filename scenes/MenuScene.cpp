@@ -14,8 +14,10 @@
 #include "game/meta/MenuManager.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/WinManager.h"
+#include "game/services/AdsAndShopBtnManager.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneCommon.h"
+#include "scenes/ServiceScene.h"
 #include "scenes/UiKit.h"
 
 namespace game {
@@ -108,6 +110,9 @@ GameObject& RewardPanel(std::string name, std::string title, std::string icon, e
 
 void BuildMenuScene() {
   MakeSoundService();
+  MakePersistentServices();
+  MakeBanner();
+  AdsAndShopBtnManager& buttons = MakeButtonManager();
   Canvas();
 
   GameObject& menuObject = engine::W().CreateObject("MenuManager");
@@ -132,6 +137,8 @@ void BuildMenuScene() {
                            palette::kHeart);
   badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {370, 60, 300, 120}, "diamond",
                              palette::kDiamond);
+  // A diamond for watching an ad, beside the diamond count.
+  MakeDiamondRewardPair(nullptr, {690, 70, 170, 100});
   GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
   auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
   BindClick(settingsButton, menu, "SettingPanel");
@@ -185,31 +192,36 @@ void BuildMenuScene() {
   GameObject& adsHeart = Child(ads, {120, 1245, 160, 160}, UIStyle::Label);
   IconOf(adsHeart, "heart");
   Tint(adsHeart, palette::kHeart);
-  ChildLabel(ads, {300, 1225, 640, 70}, "NO HEARTS LEFT", 48, palette::kHeart).bold = true;
-  ChildLabel(ads, {300, 1295, 640, 50}, "Two hearts come back in", 36, palette::kMuted);
-  auto& time = Label("MyTimer.timeText", &ads, {300, 1345, 640, 90}, "00:10", 80, palette::kInk);
+  ChildLabel(ads, {290, 1225, 440, 70}, "NO HEARTS LEFT", 48, palette::kHeart).bold = true;
+  ChildLabel(ads, {290, 1295, 440, 50}, "Two hearts come back in", 36, palette::kMuted);
+  auto& time = Label("MyTimer.timeText", &ads, {290, 1345, 440, 90}, "00:10", 80, palette::kInk);
   time.bold = true;
   timer.timeText = &time;
+  // Or five at once for watching an ad.
+  MakeHeartRewardPair(&ads, {750, 1250, 210, 150});
   ads.SetActive(false);
   levels.adsPanel = &ads;
 
   // The editor: free for good once unlocked, else open from 100 diamonds.
-  GameObject& create = Element("MenuManager.createBtn", nullptr, {190, 1500, 700, 160}, UIStyle::Secondary);
+  GameObject& create = Element("MenuManager.createBtn", nullptr, {190, 1470, 700, 150}, UIStyle::Secondary);
   AddText(create, "LEVEL EDITOR", 50, palette::kInk).bold = true;
   auto& createButton = create.AddComponent<engine::Button>();
   BindClick(createButton, menu, "GoCreateLevel");
-  GameObject& lock = Child(create, {210, 1520, 120, 120}, UIStyle::Label);
+  GameObject& lock = Child(create, {210, 1485, 120, 120}, UIStyle::Label);
   IconOf(lock, "lock");
   Tint(lock, palette::kMuted);
-  GameObject& price = Child(create, {590, 1600, 280, 50}, UIStyle::Label);
+  GameObject& price = Child(create, {590, 1565, 280, 50}, UIStyle::Label);
   IconOf(price, "diamond");
   auto& priceTxt = AddText(price, "18 / 100", 34, palette::kMuted, engine::TextAlign::Right);
   menu.createBtn = &create;
   menu.createButtonDiamondCount = &priceTxt;
 
-  auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1720, 700, 120}, UIStyle::Secondary, "MORE GAMES",
+  // Above the banner: more games and the leaderboard.
+  auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1640, 470, 110}, UIStyle::Secondary, "MORE GAMES",
                            "star");
   BindClick(store, menu, "GoApp");
+  buttons.scoreBoardBtn = &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {680, 1640, 210, 110},
+                                      UIStyle::Secondary, "", "leaderboard");
 
   // Settings panel, dropping from its button.
   GameObject& settings = Element("MenuManager.settingPanel", nullptr, {520, 210, 520, 740}, UIStyle::Panel);

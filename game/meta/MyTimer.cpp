@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "engine/Format.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/meta/WinManager.h"
 #include "game/play/GameManager.h"
+#include "game/services/AdsAndShopBtnManager.h"
+#include "game/services/RewardedAdHeart_demo.h"
 
 namespace game {
 
@@ -41,9 +44,15 @@ void MyTimer::Update() {
   }
 }
 
-// The rewarded heart advertisement is offered here once an advertising
-// service is present in the run; until then there is nothing to show.
-void MyTimer::StartAd() {}
+// The heart ad opens by itself once the countdown runs, when one is ready.
+void MyTimer::StartAd() {
+  if (!RewardedAdHeart_demo::Instance || !RewardedAdHeart_demo::Instance->isAdLoad) return;
+  if (auto* manager = AdsAndShopBtnManager::Instance.get()) {
+    manager->HeartAdShow();
+  } else {
+    engine::Log("countdown: no button manager in this scene to show the heart ad");
+  }
+}
 
 void MyTimer::DisplayTime(float timeToDisplay) {
   float s = timeToDisplay + 1;

@@ -11,6 +11,10 @@
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
+#include "game/services/AdsAndShopBtnManager.h"
+#include "game/services/InterstitialAdHost_demo.h"
+#include "game/services/RankingServices.h"
+#include "game/services/RewardedAdHeart_demo.h"
 
 namespace game {
 
@@ -19,6 +23,7 @@ constexpr int kGameScene = 1;
 constexpr int kTestScene = 3;
 constexpr float kHeartRefillSeconds = 10;
 constexpr int kScoreStep = 141;
+constexpr int kLowHearts = 3;
 
 engine::PrefStore& P() { return engine::Prefs(); }
 void Add(std::string_view key, int delta, int def = 0) { P().SetInt(key, P().GetInt(key, def) + delta); }
@@ -96,8 +101,14 @@ void GameManager::Start() {
   DiamondCountWrite();
   JoystickInfoStatus();
   if (soundManager) soundManager->SetMusicVolume(1);
-  // The rewarded heart advertisement offered at a low heart count comes with
-  // the advertising service; without one there is nothing to show.
+  // Low on hearts with a heart ad ready: it opens without a press.
+  if (P().GetInt("Heart") <= kLowHearts && RewardedAdHeart_demo::Instance && RewardedAdHeart_demo::Instance->isAdLoad) {
+    if (auto* manager = AdsAndShopBtnManager::Instance.get()) {
+      manager->HeartAdShow();
+    } else {
+      engine::Log("play start: no button manager in this scene to show the heart ad");
+    }
+  }
 }
 
 // --- counters ----------------------------------------------------------------
@@ -330,7 +341,7 @@ void GameManager::SaveCreateLevel() {
   if (!level) return;
   std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(level->budget) + "#" + level->board;
   DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
-  engine::W().LoadScene("03Create");
+  BackToEditorThroughInterstitial();
 }
 
 // --- counter animations ------------------------------------------------------
@@ -356,8 +367,9 @@ engine::Routine GameManager::AddScore(int score) {
   }
   ScoreWrite();
   if (soundManager) soundManager->SoundPlayCash();
-  // A positive gain is posted to the leaderboard once a game-services
-  // connection exists; without one there is nobody to tell.
+  if (score > 0)
+    if (auto* ranking = engine::W().FindObjectOfType<RankingServices>())
+      ranking->AddScoreToLeaderboard(P().GetInt("Score"));
 }
 
 engine::Routine GameManager::AddDiamondShow(float nextTime, int diamondCount) {

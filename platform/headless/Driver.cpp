@@ -85,6 +85,7 @@ const DriverFamilies& Families() {
     AddStoreCommands(f);
     AddDumpCommands(f);
     AddExpectCommands(f);
+    AddServiceCommands(f);
     return f;
   }();
   return families;
@@ -294,6 +295,7 @@ std::string Driver::Launch(LineReader& r) {
       actionError_ = "failed";
     }
   });
+  for (auto& hook : Families().launchHooks) hook(*this);
   game::Launch(scene);
   launched_ = true;
   // The first frame runs before anyone can touch the screen: the scene's

@@ -49,6 +49,14 @@ struct DriverFamilies {
   void Add(std::string name, std::function<std::string(Driver&, LineReader&)> fn);
   void AddFull(std::string name, CommandFn fn) { commands.emplace(std::move(name), std::move(fn)); }
   void AddSection(DumpSection section) { sections.push_back(std::move(section)); }
+
+  // Runs at every launch, after the old app is gone and before the first
+  // scene is built (a family's fresh per-launch state).
+  std::vector<std::function<void(Driver&)>> launchHooks;
+  // Runs whenever a new "since the previous dump" period starts.
+  std::vector<std::function<void()>> resetHooks;
+  void AddLaunchHook(std::function<void(Driver&)> hook) { launchHooks.push_back(std::move(hook)); }
+  void AddResetHook(std::function<void()> hook) { resetHooks.push_back(std::move(hook)); }
 };
 
 class Driver {

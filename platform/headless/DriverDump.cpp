@@ -58,6 +58,7 @@ void Driver::ResetSinceDump() {
   loads_.clear();
   log_.clear();
   logDropped_ = 0;
+  for (auto& hook : Families().resetHooks) hook();
 }
 
 Json Driver::Snapshot() {
