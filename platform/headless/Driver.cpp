@@ -131,9 +131,6 @@ int Driver::Run() {
   app.dataDir = options_.dataDir;
   app.levelsFile = options_.levelsFile;
   app.seed = options_.seed;
-  // The desktop's own services when asked for (screenshots of the house cards).
-  if (auto choice = house::ParseAdsChoice(options_.ads))
-    app.services = [c = *choice] { return house::DesktopServices(c, house::kGameLeaderboardId); };
   if (std::string err = SetUpApp(app); !err.empty()) {
     std::fprintf(stderr, "quillfen: %s\n", err.c_str());
     TearDownApp();

@@ -16,4 +16,8 @@ void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverD
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
 void AddServiceCommands(DriverFamilies& f);// ads, video, games, sdk    (DriverServices.cpp)
 
+// With `--ads house` or `--ads none`, installs the desktop's services for a
+// fresh launch and returns true; with `--ads scripted`, false.  (DriverHouse.cpp)
+bool InstallHouseServices(const std::string& ads);
+
 }  // namespace platform

@@ -187,7 +187,9 @@ void AddServiceCommands(DriverFamilies& f) {
   f.Add("video", Video);
   f.Add("games", Games);
   f.AddSection(SdkSection);
-  f.AddLaunchHook([](Driver&) { FreshServices(); });
+  f.AddLaunchHook([](Driver& d) {
+    if (!InstallHouseServices(d.options().ads)) FreshServices();
+  });
   f.AddResetHook([] {
     ServiceRun& run = Run();
     run.calls.clear();

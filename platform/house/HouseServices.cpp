@@ -1,6 +1,7 @@
 #include "platform/house/HouseServices.h"
 
 #include "engine/Files.h"
+#include "game/services/RankingIds.h"
 #include "platform/house/HouseAds.h"
 #include "platform/house/LocalGames.h"
 
@@ -18,7 +19,7 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view text) {
 
 AdsChoice DefaultAds() { return ParseAdsChoice(QF_ADS_DEFAULT).value_or(AdsChoice::House); }
 
-game::services::Services DesktopServices(AdsChoice ads, const std::string& leaderboardId, const HouseTiming& timing) {
+game::services::Services DesktopServices(AdsChoice ads, const HouseTiming& timing) {
   game::services::Services s = game::services::NullServices();
   if (ads == AdsChoice::House) {
     auto stage = std::make_shared<HouseStage>(timing, true);
@@ -26,7 +27,7 @@ game::services::Services DesktopServices(AdsChoice ads, const std::string& leade
     s.video = std::make_shared<HouseVideoNetwork>(stage);
   }
   s.games = std::make_shared<LocalGamesPlatform>(engine::Files::DataDirectory() / kScoreBookFileName,
-                                                 leaderboardId);
+                                                 std::string(game::RankingIds::leaderboard_quillfen___leaderboard));
   return s;
 }
 

@@ -21,12 +21,8 @@ std::optional<AdsChoice> ParseAdsChoice(std::string_view text);
 // What the windowed game uses unless told otherwise (the QF_ADS build option).
 AdsChoice DefaultAds();
 
-// The leaderboard the game posts to.
-inline constexpr const char* kGameLeaderboardId = "quillfen-leaderboard";
-
 // The services of a desktop run; the local platform keeps its book in the
-// data directory, which must be set already, and shows `leaderboardId`.
-game::services::Services DesktopServices(AdsChoice ads, const std::string& leaderboardId,
-                                         const HouseTiming& timing = {});
+// data directory, which must be set already, and shows the game's leaderboard.
+game::services::Services DesktopServices(AdsChoice ads, const HouseTiming& timing = {});
 
 }  // namespace platform::house

@@ -68,7 +68,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   platform::AppOptions app;
   app.dataDir = options.dataDir;
   app.levelsFile = options.levelsFile;
-  app.services = [ads = options.ads] { return house::DesktopServices(ads, house::kGameLeaderboardId); };
+  app.services = [ads = options.ads] { return house::DesktopServices(ads); };
   if (auto e = platform::SetUpApp(app); !e.empty()) return e;
   started_ = true;
 
