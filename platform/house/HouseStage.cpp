@@ -39,9 +39,9 @@ const CardContent kFeatures[] = {
 };
 
 const CardContent kBanners[] = {
-    {"edit", "Build your own levels in the editor", ""},
-    {"share", "Share your levels with friends as text", ""},
-    {"hint", "Stuck? A hint shows the way, move by move", ""},
+    {"edit", "Build your own levels", "The editor opens at 100 diamonds"},
+    {"share", "Share a level with a friend", "It goes out as plain text"},
+    {"hint", "Stuck on a level?", "A hint shows the way, move by move"},
 };
 
 // A built-in level, told as a level to try.

@@ -18,7 +18,6 @@ namespace pal = game::ui::palette;
 
 constexpr engine::Color kDim{0.08f, 0.10f, 0.18f, 0.84f};
 constexpr engine::Color kTrack{0.88f, 0.91f, 0.95f, 1};
-constexpr engine::Color kDisc{0.90f, 0.95f, 0.99f, 1};
 constexpr engine::Color kStrip{0.93f, 0.96f, 1.0f, 1};
 
 constexpr Rect kCardPanel{90, 300, 900, 1320};
@@ -35,16 +34,12 @@ engine::Text& Text(std::string name, GameObject& parent, Rect rect, std::string 
   return t;
 }
 
-// A coloured disc with the card's symbol in it.
+// The card's symbol, large and in the card's colour.
 void Emblem(std::string name, GameObject& parent, Rect rect, const std::string& icon, engine::Color tint) {
-  GameObject& disc = Named(name, parent, rect, UIStyle::Panel);
+  GameObject& disc = Named(std::move(name), parent, rect, UIStyle::Label);
   auto* r = disc.GetComponent<engine::UIRect>();
-  r->color = kDisc;
-  r->cornerRadius = rect.w;  // the drawing keeps it to a circle
-  GameObject& symbol = Named(name + "/icon", disc, {rect.x + rect.w * 0.2f, rect.y + rect.h * 0.2f, rect.w * 0.6f,
-                                                    rect.h * 0.6f}, UIStyle::Label);
-  symbol.GetComponent<engine::UIRect>()->icon = icon;
-  symbol.GetComponent<engine::UIRect>()->color = tint;
+  r->icon = icon;
+  r->color = tint;
 }
 
 // A screen of the platform over the current scene: the dimmed backdrop, the
@@ -87,9 +82,9 @@ HouseAdCard& BuildCard(CardKind kind, const CardContent& content, std::function<
   GameObject& panel = Named("HouseAdCard.panel", root, p, UIStyle::Panel);
   Text("HouseAdCard.from", panel, {p.x, p.y + 50, p.w, 60},
        rewarded ? "WATCH TO THE END FOR YOUR REWARD" : "FROM THE QUILLFEN WORKSHOP", 34, pal::kMuted, true);
-  Emblem("HouseAdCard.emblem", panel, {p.x + p.w / 2 - 150, p.y + 150, 300, 300}, content.icon, accent);
-  Text("HouseAdCard.title", panel, {p.x + 40, p.y + 500, p.w - 80, 120}, content.title, 70, pal::kInk, true);
-  Text("HouseAdCard.body", panel, {p.x + 80, p.y + 630, p.w - 160, 300}, content.body, 46, pal::kMuted);
+  Emblem("HouseAdCard.emblem", panel, {p.x + p.w / 2 - 120, p.y + 180, 240, 240}, content.icon, accent);
+  Text("HouseAdCard.title", panel, {p.x + 40, p.y + 480, p.w - 80, 120}, content.title, 70, pal::kInk, true);
+  Text("HouseAdCard.body", panel, {p.x + 80, p.y + 610, p.w - 160, 300}, content.body, 46, pal::kMuted);
 
   GameObject& track = Named("HouseAdCard.track", panel, kTrackRect, UIStyle::Panel);
   track.GetComponent<engine::UIRect>()->color = kTrack;
@@ -125,7 +120,16 @@ void ShowClock(HouseAdCard& card, const CardClock& clock, double now) {
     t->color = rewarded && clock.Watched(now) ? pal::kGood : pal::kInk;
   }
   if (auto* t = card.closeTxt.get()) t->text = caption;
-  if (auto* b = card.closeBtn.get()) b->interactable = clock.CanClose(now);
+  if (auto* b = card.closeBtn.get()) {
+    b->interactable = clock.CanClose(now);
+    // Earned: closing is now the way on, so the button says so in colour.
+    if (rewarded && clock.Watched(now))
+      if (auto* r = b->gameObject().GetComponent<engine::UIRect>(); r && r->style != UIStyle::Primary) {
+        r->style = UIStyle::Primary;
+        r->color = pal::kGood;
+        if (auto* t = card.closeTxt.get()) t->color = pal::kPaper;
+      }
+  }
   if (auto* r = card.progressFill.get()) {
     // Whole steps of the canvas unit: the picture changes only when the bar does.
     r->rect.w = std::round(card.progressWidth * clock.Progress(now));
@@ -140,7 +144,9 @@ GameObject& BuildBanner(const CardContent& content) {
   strip.GetComponent<engine::UIRect>()->cornerRadius = 0;
   GameObject& icon = Named("HouseBanner.icon", strip, {30, top + 25, 100, 100}, UIStyle::Label);
   icon.GetComponent<engine::UIRect>()->icon = content.icon;
-  Text("HouseBanner.text", strip, {150, top, 720, kBannerHeight}, content.title, 40, pal::kInk, true,
+  Text("HouseBanner.text", strip, {150, top + 22, 720, 60}, content.title, 40, pal::kInk, true,
+       engine::TextAlign::Left);
+  Text("HouseBanner.subtext", strip, {150, top + 80, 720, 48}, content.body, 32, pal::kMuted, false,
        engine::TextAlign::Left);
   Text("HouseBanner.tag", strip, {880, top + 40, 170, 70}, "QUILLFEN", 28, pal::kMuted, true);
   return strip;
