@@ -155,26 +155,7 @@ void BuildPlayScene(bool testScene) {
   auto& timer = timerObject.AddComponent<MyTimer>();
   timer.startOrder = start_order::kTimer;
 
-  // Top bar: back with its back menu, level label, leaderboard, restart. The
-  // game scene's back menu goes through the interstitial that lives through
-  // scene changes; the test scene's back button carries its own.
-  if (!testScene) {
-    auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", {40, 50, 150, 150});
-    back.gameObject().tag = std::string(kEscapeTag);
-    // The manager adds its own click listener when its scene starts.
-    BindBackMenu(back, ads, {"", "BackBtnHeartRemove", "MenuBackBtnAd", "MenuBackButtonOpen", "ReloadBtnAd"});
-    ads.menuBackBtn = &back;
-    auto& board = MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {720, 50, 150, 150}, UIStyle::Icon, "",
-                             "leaderboard");
-    ads.scoreBoardBtn = &board;
-  } else {
-    auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", {40, 50, 150, 150});
-    back.gameObject().tag = std::string(kEscapeTag);
-    auto& host = back.gameObject().AddComponent<InterstitialAdHost>();
-    BindBackMenu(back, host,
-                 {"OnClickShowGameSceneButton", "MenuBackBtnHeartRemove", "MenuBackBtnAd", "OnClickShowGameSceneButton",
-                  "ReloadBtnAd"});
-  }
+  // Top bar: level label, leaderboard, restart; the back button comes last.
   GameObject& levelPill = Element("GameManager.levelPill", nullptr, {390, 55, 300, 140}, UIStyle::Badge);
   (void)levelPill;
   auto& levelTxt = Label("GameManager.levelTxt", &levelPill, {390, 55, 300, 140}, testScene ? "T" : "01", 80);
@@ -193,10 +174,7 @@ void BuildPlayScene(bool testScene) {
   gm.diamondTxt = &Counter("GameManager.diamondCounter", "GameManager.diamondTxt", {740, 240, 300, 110}, "diamond",
                            palette::kDiamond, {Clip{"AddDiamond", 0.3f, "AddDiamondEvent"}});
   // The diamond reward beside its counter.
-  auto& diamondAd = MakeButton("AdsAndShopBtnManager.diamondAdBtn", nullptr, {625, 245, 100, 100}, UIStyle::Icon, "+1",
-                               "video");
-  diamondAd.interactable = false;
-  ads.diamondAdBtn = &diamondAd;
+  MakeDiamondRewardPair(nullptr, {625, 245, 100, 100});
   auto& score = Label("GameManager.scoreTxt", nullptr, {350, 240, 265, 110}, "$0", 56, palette::kInk);
   score.bold = true;
   gm.scoreTxt = &score;
@@ -263,6 +241,27 @@ void BuildPlayScene(bool testScene) {
   BindClick(reload, gm, "Refresh");
   reload.gameObject().SetActive(false);
   loader.relaodLevelBtn = &reload.gameObject();
+
+  // The back button with its back menu, drawn over the board and the
+  // counters. The game scene's back menu goes through the interstitial that lives through
+  // scene changes; the test scene's back button carries its own.
+  if (!testScene) {
+    auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", {40, 50, 150, 150});
+    back.gameObject().tag = std::string(kEscapeTag);
+    // The manager adds its own click listener when its scene starts.
+    BindBackMenu(back, ads, {"", "BackBtnHeartRemove", "MenuBackBtnAd", "MenuBackButtonOpen", "ReloadBtnAd"});
+    ads.menuBackBtn = &back;
+    auto& board = MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {720, 50, 150, 150}, UIStyle::Icon, "",
+                             "leaderboard");
+    ads.scoreBoardBtn = &board;
+  } else {
+    auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", {40, 50, 150, 150});
+    back.gameObject().tag = std::string(kEscapeTag);
+    auto& host = back.gameObject().AddComponent<InterstitialAdHost>();
+    BindBackMenu(back, host,
+                 {"OnClickShowGameSceneButton", "MenuBackBtnHeartRemove", "MenuBackBtnAd", "OnClickShowGameSceneButton",
+                  "ReloadBtnAd"});
+  }
 
   ViewSet views = BuildResultPanel(gm, ads, testScene);
   gm.infoPanel = views.panel;

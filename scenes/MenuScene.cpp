@@ -138,7 +138,10 @@ void BuildMenuScene() {
   badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {370, 60, 300, 120}, "diamond",
                              palette::kDiamond);
   // A diamond for watching an ad, beside the diamond count.
-  MakeDiamondRewardPair(nullptr, {690, 70, 170, 100});
+  auto& diamondAd = MakeButton("AdsAndShopBtnManager.diamondAdBtn", nullptr, {690, 70, 170, 100}, UIStyle::Icon, "+1",
+                               "video");
+  diamondAd.interactable = false;
+  buttons.diamondAdBtn = &diamondAd;
   GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
   auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
   BindClick(settingsButton, menu, "SettingPanel");
