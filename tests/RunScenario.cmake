@@ -9,8 +9,16 @@ string(REGEX REPLACE "\\.qfs$" ".levels" level_list "${SCRIPT}")
 if(EXISTS ${level_list})
   set(level_args --levels ${level_list})
 endif()
+# Driver options of its own (`--ads house`) stand in NAME.args.
+set(extra_args)
+string(REGEX REPLACE "\\.qfs$" ".args" arg_file "${SCRIPT}")
+if(EXISTS ${arg_file})
+  file(READ ${arg_file} extra_args)
+  string(STRIP "${extra_args}" extra_args)
+  separate_arguments(extra_args UNIX_COMMAND "${extra_args}")
+endif()
 execute_process(
-  COMMAND ${QUILLFEN} --headless --script ${SCRIPT} --data-dir ${WORK}/data ${level_args}
+  COMMAND ${QUILLFEN} --headless --script ${SCRIPT} --data-dir ${WORK}/data ${level_args} ${extra_args}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${WORK}/out.jsonl
   ERROR_FILE ${WORK}/err.txt
