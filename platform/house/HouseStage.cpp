@@ -58,9 +58,9 @@ std::optional<CardContent> LevelToTry(unsigned turn) {
     if (o.kind == game::ObjectName::Player) ++figures;
   const std::string moves = r.record.moveCount == 1 ? "1 move" : std::to_string(r.record.moveCount) + " moves";
   const std::string who = figures == 1 ? "one figure" : std::to_string(figures) + " figures";
-  return CardContent{"play", "A LEVEL TO TRY: " + std::to_string(level),
-                     std::to_string(r.record.width) + " by " + std::to_string(r.record.height) + ", " + who + " and " +
-                         moves + ". Can you bring every figure home?"};
+  return CardContent{"play", "TRY LEVEL " + std::to_string(level),
+                     "A " + std::to_string(r.record.width) + " by " + std::to_string(r.record.height) + " board, " + who +
+                         ", " + moves + ". Can you bring " + (figures == 1 ? "it" : "them all") + " home?"};
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ void ShowClock(HouseAdCard& card, const CardClock& clock, double now) {
     status = clock.Watched(now) ? "Reward earned!" : "Reward in " + std::to_string(left);
     caption = clock.Watched(now) ? "CLOSE" : "CLOSE, NO REWARD";
   } else {
-    status = left > 0 ? "You can close this in " + std::to_string(left) : "Thanks for looking!";
+    // The button counts down itself; the line under the bar thanks at the end.
+    status = left > 0 ? "" : "Thanks for looking!";
     caption = left > 0 ? "CLOSE IN " + std::to_string(left) : "CLOSE";
   }
   if (auto* t = card.statusTxt.get()) {
@@ -153,10 +154,9 @@ GameObject& BuildBanner(const CardContent& content) {
 }
 
 void ShowLeaderboardScreen(const BoardView& view) {
-  const Rect p{70, 150, 940, 1620};
+  // Above the banner strip.
+  const Rect p{70, 140, 940, 1580};
   GameObject& panel = Screen("LEADERBOARD", "trophy", p);
-  GameObject& root = *panel.parent();
-  (void)root;
   Text("GamesScreen.subtitle", panel, {p.x, p.y + 345, p.w, 60}, "Your best ten on this device", 40, pal::kMuted);
 
   float y = p.y + 440;
@@ -165,7 +165,7 @@ void ShowLeaderboardScreen(const BoardView& view) {
     Text("GamesScreen.emptyTxt", panel, {p.x + 60, y + 200, p.w - 120, 300}, say, 48, pal::kMuted);
   }
   for (std::size_t i = 0; i < view.best.size() && i < 10; ++i) {
-    const Rect row{p.x + 50, y + static_cast<float>(i) * 82, p.w - 100, 74};
+    const Rect row{p.x + 50, y + static_cast<float>(i) * 76, p.w - 100, 70};
     GameObject& r = Named("GamesScreen.rows/" + std::to_string(i), panel, row, UIStyle::None);
     const std::string n = r.name;
     Text(n + "/0", r, {row.x + 10, row.y, 90, row.h}, std::to_string(i + 1), 42, i < 3 ? pal::kWarm : pal::kMuted, true);
@@ -175,14 +175,13 @@ void ShowLeaderboardScreen(const BoardView& view) {
          engine::TextAlign::Right);
   }
   if (view.latest) {
-    const Rect row{p.x + 50, p.y + 1280, p.w - 100, 110};
+    const Rect row{p.x + 50, p.y + p.h - 345, p.w - 100, 110};
     GameObject& box = Named("GamesScreen.latest", panel, row, UIStyle::Badge);
-    (void)box;
-    Text("GamesScreen.latestLabel", box, {row.x + 30, row.y, 200, row.h}, "LATEST", 36, pal::kMuted, true,
+    Text("GamesScreen.latestLabel", box, {row.x + 30, row.y, 180, row.h}, "LATEST", 34, pal::kMuted, true,
          engine::TextAlign::Left);
-    Text("GamesScreen.latestTxt", box, {row.x + 230, row.y, 300, row.h}, view.latest->score, 50, pal::kAccent, true,
+    Text("GamesScreen.latestTxt", box, {row.x + 200, row.y, 280, row.h}, view.latest->score, 50, pal::kAccent, true,
          engine::TextAlign::Left);
-    Text("GamesScreen.latestDate", box, {row.x + 520, row.y, row.w - 550, row.h}, view.latest->date, 36, pal::kMuted,
+    Text("GamesScreen.latestDate", box, {row.x + 470, row.y, row.w - 500, row.h}, view.latest->date, 34, pal::kMuted,
          false, engine::TextAlign::Right);
   }
 }
