@@ -172,10 +172,11 @@ TEST_F(ServicesTest, ASecondPersistentInstanceRemovesItselfAndTheFirstKeepsItsSt
   host.isSaveBtn = true;
   scripted.TakeCalls();
 
-  auto& heart2 = Make<game::RewardedAdHeart_demo>("second heart");
-  auto& diamond2 = Make<game::RewardedAdDiamond_demo>("second diamond");
-  auto& host2 = Make<game::InterstitialAdHost_demo>("second host");
-  auto& ranking2 = Make<game::RankingServices>("second ranking");
+  // Handles: the copies are released once they are gone.
+  engine::Handle<game::RewardedAdHeart_demo> heart2 = &Make<game::RewardedAdHeart_demo>("second heart");
+  engine::Handle<game::RewardedAdDiamond_demo> diamond2 = &Make<game::RewardedAdDiamond_demo>("second diamond");
+  engine::Handle<game::InterstitialAdHost_demo> host2 = &Make<game::InterstitialAdHost_demo>("second host");
+  engine::Handle<game::RankingServices> ranking2 = &Make<game::RankingServices>("second ranking");
   Frame();
   EXPECT_FALSE(heart2.alive());
   EXPECT_FALSE(diamond2.alive());
