@@ -1,5 +1,6 @@
 #include "game/services/AdsAndShopBtnManager.h"
 
+#include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/meta/WinManager.h"
@@ -107,7 +108,8 @@ void AdsAndShopBtnManager::FinisAdDiamond() {
 void AdsAndShopBtnManager::MenuBackButtonOpen() {
   auto* host = InterstitialAdHost_demo::Instance.get();
   if (!host) Missing("persistent interstitial host", "the back menu");
-  BackButtonPress(menuBackBtn ? &menuBackBtn->gameObject() : nullptr, host && host->isAdLoad);
+  engine::GameObject* back = menuBackBtn ? &menuBackBtn->gameObject() : nullptr;
+  BackButtonPress(back, back ? back->GetComponent<engine::Animator>() : nullptr, host && host->isAdLoad);
 }
 
 void AdsAndShopBtnManager::BackBtnHeartRemove() { LeaveAsLost(); }

@@ -11,14 +11,13 @@ namespace {
 constexpr int kTestScene = 3;
 }
 
-void BackButtonPress(engine::GameObject* backButton, bool interstitialLoaded) {
+void BackButtonPress(engine::GameObject* backButton, engine::Animator* animator, bool interstitialLoaded) {
   engine::World& w = engine::W();
   auto* moves = w.FindObjectOfType<MoveControl>();
   if (w.ActiveSceneIndex() == kTestScene) {
     w.LoadScene("03Create");
   } else if (moves && moves->startMove) {
-    if (auto* anim = backButton ? backButton->GetComponent<engine::Animator>() : nullptr)
-      anim->SetBool("BackButtonOpen", !anim->GetBool("BackButtonOpen"));
+    if (animator) animator->SetBool("BackButtonOpen", !animator->GetBool("BackButtonOpen"));
   } else {
     w.LoadScene("01Menu");
   }

@@ -2,6 +2,7 @@
 // The back button's steps, shared by the scene's interstitial host and the
 // button manager: each runs them on its own button and interstitial.
 
+#include "engine/Animator.h"
 #include "engine/Object.h"
 
 namespace game::services {
@@ -13,7 +14,8 @@ inline constexpr int kAdEntries[] = {2, 4};
 // The test scene goes back to the editor; after the first move the back menu
 // opens or closes; before it the menu scene loads. Then, with no interstitial
 // loaded, the entries that need one are hidden for the rest of the scene.
-void BackButtonPress(engine::GameObject* backButton, bool interstitialLoaded);
+// `animator` is the back button's, with its "BackButtonOpen".
+void BackButtonPress(engine::GameObject* backButton, engine::Animator* animator, bool interstitialLoaded);
 
 // Leaves the level as lost (a heart in the game scene unless it is decided
 // already) and goes to the menu.

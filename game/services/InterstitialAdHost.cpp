@@ -35,7 +35,7 @@ void InterstitialAdHost::RequestInterstitial() {
   interstitial->LoadAd(AdRequest{});
 }
 
-void InterstitialAdHost::OnClickShowGameSceneButton() { BackButtonPress(&gameObject(), isAdLoad); }
+void InterstitialAdHost::OnClickShowGameSceneButton() { BackButtonPress(&gameObject(), animator.get(), isAdLoad); }
 
 void InterstitialAdHost::MenuBackBtnHeartRemove() { LeaveAsLost(); }
 
