@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MainThread.h"
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "platform/headless/AppSetup.h"
@@ -256,5 +257,41 @@ void BM_DesktopIdleMenuCpu(benchmark::State& state) {
   state.counters["cpu_percent_of_a_core"] = percent;
 }
 BENCHMARK(BM_DesktopIdleMenuCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// --- the pace of busy frames ---------------------------------------------------------------
+
+// Frames a second while something waits on the clock (the menu's first three
+// seconds, before its music starts), at the loop's own pace (0) and at the
+// 30 frames a second the banner asks for.
+void BM_DesktopBusyFramesAtTargetRate(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TempDir dir;
+  for (auto _ : state) {
+    platform::sdl::DesktopOptions options;
+    options.dataDir = (dir.path / "data").string();
+    options.sound = false;
+    options.ads = platform::house::AdsChoice::None;
+    auto& w = engine::World::Get();
+    w.Reset();
+    {
+      platform::sdl::DesktopApp desk;
+      if (auto e = desk.Start(options); !e.empty()) {
+        state.SkipWithError(e.c_str());
+        break;
+      }
+      engine::Application::targetFrameRate = static_cast<int>(state.range(0));
+      std::int64_t t0 = MonotonicNs();
+      std::uint64_t frames0 = desk.framesRun();
+      std::int64_t until = t0 + 2'500'000'000;
+      while (MonotonicNs() < until && desk.Step()) {
+      }
+      double wall = static_cast<double>(MonotonicNs() - t0) / 1e9;
+      state.counters["busy_frames_per_s"] = static_cast<double>(desk.framesRun() - frames0) / wall;
+      state.SetIterationTime(wall);
+    }
+    w.Reset();
+  }
+}
+BENCHMARK(BM_DesktopBusyFramesAtTargetRate)->Arg(0)->Arg(30)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
