@@ -54,6 +54,10 @@ namespace {
 
 bool PressElement(engine::GameObject* element) {
   if (!element || !engine::UI::Pressable(*element)) return false;
+  // A key does what a press on its control would: nothing while a panel or an
+  // ad's card lies over it.
+  if (auto* r = element->GetComponent<engine::UIRect>(); r && engine::UI::HitTest(r->rect.Center()) != element)
+    return false;
   auto* b = element->GetComponent<engine::Button>();
   if (!b) return false;
   b->Press();

@@ -99,6 +99,8 @@ HouseAdCard& BuildCard(CardKind kind, const CardContent& content, std::function<
   auto& close = game::ui::MakeButton("HouseAdCard.closeBtn", &panel, {240, 1450, 600, 130},
                                      rewarded ? UIStyle::Secondary : UIStyle::Primary, "CLOSE", "");
   close.onClick.push_back(std::move(onClose));
+  // Escape, the phone's back key, closes the card when the card may close.
+  close.gameObject().tag = std::string(game::kEscapeTag);
   card.closeBtn = &close;
   card.closeTxt = close.gameObject().GetComponent<engine::Text>();
   return card;
