@@ -179,21 +179,23 @@ void ShowLeaderboardScreen(const BoardView& view) {
   if (view.latest) {
     const Rect row{p.x + 50, p.y + p.h - 345, p.w - 100, 110};
     GameObject& box = Named("GamesScreen.latest", panel, row, UIStyle::Badge);
-    Text("GamesScreen.latestLabel", box, {row.x + 30, row.y, 180, row.h}, "LATEST", 34, pal::kMuted, true,
+    Text("GamesScreen.latestLabel", box, {row.x + 20, row.y, 170, row.h}, "LATEST", 34, pal::kMuted, true,
          engine::TextAlign::Left);
-    Text("GamesScreen.latestTxt", box, {row.x + 200, row.y, 280, row.h}, view.latest->score, 50, pal::kAccent, true,
+    Text("GamesScreen.latestTxt", box, {row.x + 180, row.y, 250, row.h}, view.latest->score, 50, pal::kAccent, true,
          engine::TextAlign::Left);
-    Text("GamesScreen.latestDate", box, {row.x + 470, row.y, row.w - 500, row.h}, view.latest->date, 34, pal::kMuted,
+    Text("GamesScreen.latestDate", box, {row.x + 410, row.y, row.w - 420, row.h}, view.latest->date, 34, pal::kMuted,
          false, engine::TextAlign::Right);
   }
 }
 
 void ShowAchievementsScreen(const std::vector<std::string>& achievements) {
-  const Rect p{90, 420, 900, 1080};
+  const Rect p{90, 500, 900, 860};
   GameObject& panel = Screen("ACHIEVEMENTS", "star", p);
   if (achievements.empty()) {
-    Text("GamesScreen.emptyTxt", panel, {p.x + 60, p.y + 400, p.w - 120, 300},
-         "There are no achievements yet.\nKeep playing: they are on the way.", 46, pal::kMuted);
+    Text("GamesScreen.emptyTxt", panel, {p.x + 30, p.y + 430, p.w - 60, 80}, "There are no achievements yet.", 42,
+         pal::kInk, true);
+    Text("GamesScreen.emptyMore", panel, {p.x + 30, p.y + 520, p.w - 60, 70}, "Keep playing: they are on the way.", 38,
+         pal::kMuted);
     return;
   }
   for (std::size_t i = 0; i < achievements.size(); ++i)

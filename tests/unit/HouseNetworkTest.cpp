@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "engine/MainThread.h"
+#include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/house/HouseAds.h"
 #include "platform/house/HouseClock.h"
+#include "platform/house/LocalGames.h"
 #include "platform/house/ScoreBook.h"
 #include "TestFiles.h"
 
@@ -431,6 +433,68 @@ TEST_F(ScoreBookTest, ADirectoryInTheWayIsAReasonNotACrash) {
   std::string why;
   EXPECT_FALSE(ScoreBook::Open(file, &why));
   EXPECT_FALSE(why.empty());
+}
+
+// --- the local game-services platform ----------------------------------------------------
+
+using platform::house::LocalGamesPlatform;
+
+class LocalGames : public ScoreBookTest {
+ protected:
+  std::vector<std::string> answers;
+  gs::GamesPlatform::Done Note(std::string what) {
+    return [this, what](bool ok) { answers.push_back(what + (ok ? " ok" : " failed")); };
+  }
+  void SetUp() override { engine::W().Reset(); }
+  void TearDown() override { engine::W().Reset(); }
+  static void Frame() { engine::W().Frame(1.0f / 60.0f); }
+};
+
+TEST_F(LocalGames, SignedInTheLocalProfilePostsAreKeptWithTheirDate) {
+  LocalGamesPlatform games(file, "board");
+  games.ReportScore(5, "board", Note("early"));  // before the set-up: not signed in
+  games.InitializeInstance({});
+  games.SetDebugLog(true);
+  games.Activate();
+  games.Authenticate(Note("signin"));
+  // Answers come in a frame, never inside the call.
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(games.IsAuthenticated());
+  engine::LocalClock::FixUtcOffset(0);
+  engine::LocalClock::Set(engine::TicksFromCivil({2025, 3, 14, 18, 30, 5}));
+  games.ReportScore(10'000'000'000, "board", Note("score"));
+  games.ReportProgress("first-win", 100.0, Note("progress"));  // no achievement exists
+  Frame();
+  EXPECT_EQ(answers, (std::vector<std::string>{"early failed", "signin ok", "score ok", "progress failed"}));
+  engine::LocalClock::FollowSystem();
+  engine::LocalClock::FixUtcOffset(std::nullopt);
+  auto book = Open();
+  EXPECT_EQ(book->Count("board"), 1);
+  EXPECT_EQ(book->Latest("board"), (ScoreEntry{10'000'000'000, "2025-03-14T18:30:05"}));
+}
+
+TEST_F(LocalGames, ABookThatCannotBeUsedFailsTheSetUpAndStaysAsItWas) {
+  const std::string notABook = "not a database at all";
+  testfiles::WriteBytes(file, notABook);
+  LocalGamesPlatform games(file, "board");
+  try {
+    games.InitializeInstance({});
+    FAIL() << "the set-up went through";
+  } catch (const gs::ServiceError& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(games.Activate(), gs::ServiceError);
+  games.Authenticate(Note("signin"));
+  games.ReportScore(1, "board", Note("score"));
+  Frame();
+  EXPECT_EQ(answers, (std::vector<std::string>{"signin failed", "score failed"}));
+  EXPECT_FALSE(games.IsAuthenticated());
+  // Its screen says why there is nothing, instead of showing nothing.
+  games.ShowLeaderboardUI();
+  engine::GameObject* says = engine::W().FindByName("GamesScreen.emptyTxt");
+  ASSERT_NE(says, nullptr);
+  EXPECT_EQ(says->GetComponent<engine::Text>()->text, "Sign in to see the leaderboard.");
+  EXPECT_EQ(testfiles::ReadBytes(file), notABook);
 }
 
 TEST(ScoreTextTest, ShowsTheValueAsTheScore) {
