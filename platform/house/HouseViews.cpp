@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "scenes/Scenes.h"
+#include "scenes/ServiceScene.h"
 #include "scenes/UiKit.h"
 
 namespace platform::house {
@@ -140,7 +141,9 @@ void ShowClock(HouseAdCard& card, const CardClock& clock, double now) {
 }
 
 GameObject& BuildBanner(const CardContent& content) {
-  const float top = engine::kCanvasHeight - kBannerHeight;
+  // Where the scenes leave room for it.
+  const float top = game::kBannerTop;
+  const float kBannerHeight = game::kBannerHeight;
   GameObject& strip = game::ui::Element("HouseBanner", nullptr, {0, top, engine::kCanvasWidth, kBannerHeight},
                                         UIStyle::Panel);
   strip.GetComponent<engine::UIRect>()->color = kStrip;

@@ -16,9 +16,6 @@
 
 namespace platform::house {
 
-// The standard banner, 50 points of a 360-point wide phone: 150 canvas units.
-inline constexpr float kBannerHeight = 150;
-
 // The card's parts that its clock changes.
 class HouseAdCard : public engine::Component {
   QF_COMPONENT(HouseAdCard)
