@@ -179,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A no-break space, an ideographic space and a line separator are blank too.
         RemoveCase{"UnicodeBlank", "A\n\xC2\xA0\n\xE3\x80\x80 \n\xE2\x80\xA8\nB\n", "A\nB\n"},
         RemoveCase{"InvalidUtf8IsContent", "A\n\xC2\n\xFF\n", "A\n\xC2\n\xFF\n"},
+        // Look-alikes of white space that no UTF-8 writer makes: overlong
+        // forms of a no-break space, a space and a tab, and a surrogate. They
+        // are content, so a level line holding one is never swept away.
+        RemoveCase{"OverlongBlanksAreContent",
+                   "A\n\xC0\xA0\n\xE0\x80\xA0\n\xC0\x80\xA0 \n\xC1\x89\n\xF0\x80\x80\xA0\n\xED\xA0\x80\n \n",
+                   "A\n\xC0\xA0\n\xE0\x80\xA0\n\xC0\x80\xA0 \n\xC1\x89\n\xF0\x80\x80\xA0\n\xED\xA0\x80\n"},
+        // The shortest forms of the same blanks still go.
+        RemoveCase{"ShortestFormsAreBlank", "A\n\xC2\x85\n\xE2\x80\x8A\t\n\xE2\x80\xAF\nB\n", "A\nB\n"},
         RemoveCase{"OnlyBlanks", "\n \n\t\n", ""},
         RemoveCase{"AlreadyClean", "A\nB\n", "A\nB\n"},
         RemoveCase{"EmptyFile", "", ""}),
