@@ -117,7 +117,9 @@ void AppendString(std::string_view data, std::string_view fileName) {
   line.reserve(data.size() + 1);
   line += data;
   line += '\n';
-  engine::Files::AppendDurable(path, line);
+  // A last line without its break (written by hand or by another program)
+  // would otherwise swallow the new level into one unreadable line.
+  engine::Files::AppendDurable(path, line, /*ownLine=*/true);
 }
 
 std::optional<std::string> ReadMylevelString(int level, std::string_view fileName) {

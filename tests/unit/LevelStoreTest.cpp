@@ -104,6 +104,27 @@ TEST_F(LevelStore, AppendAddsRecordAndOneBreak) {
   EXPECT_EQ(dwr::ReadMylevelString(2, dwr::kMyLevelsFile), "#5#4#4#");
 }
 
+// A file whose last line has no break (written by hand, or by another
+// program): the appended level starts a line of its own instead of being
+// glued to the last one, which would make one unreadable line of two levels.
+TEST_F(LevelStore, AppendNeverGluesOntoTheLastLine) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {Case{"A#1#1#1#", "A#1#1#1#\nB#2#2#2#\n"},
+                        Case{"A#1#1#1#\n", "A#1#1#1#\nB#2#2#2#\n"},
+                        Case{"A#1#1#1#\r\n", "A#1#1#1#\r\nB#2#2#2#\n"},
+                        Case{"A#1#1#1#\r", "A#1#1#1#\rB#2#2#2#\n"},
+                        Case{"A#1#1#1# ", "A#1#1#1# \nB#2#2#2#\n"},
+                        Case{"", "B#2#2#2#\n"}}) {
+    Put(dwr::kMyLevelsFile, c.before);
+    dwr::AppendString("B#2#2#2#", dwr::kMyLevelsFile);
+    EXPECT_EQ(Get(dwr::kMyLevelsFile), c.after) << testing::PrintToString(std::string(c.before));
+    EXPECT_EQ(dwr::ReadMylevelString(dwr::MyLevelLineCount(dwr::kMyLevelsFile), dwr::kMyLevelsFile), "B#2#2#2#");
+  }
+}
+
 TEST_F(LevelStore, LineNumbersOfThreeLineFile) {
   Put(dwr::kMyLevelsFile, "one\ntwo\nthree\n");
   struct Case { int level; std::optional<std::string> line; };
