@@ -432,6 +432,10 @@ constexpr std::string_view kMemoryOnly = "; the game goes on with a store in mem
 
 std::unique_ptr<PrefStore> MakeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
 
+void AddInt(PrefStore& store, std::string_view key, int delta, int def) {
+  store.SetInt(key, SaturatingAdd(store.GetInt(key, def), delta));
+}
+
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, std::string* message) {
   std::string local;
   std::string& msg = message ? *message : local;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,17 @@ class PrefStore {
   // it was. A failed change still holds for later reads until the game ends.
   virtual std::string LastWriteError() const { return {}; }
 };
+
+// Stored integers are 32-bit. Counters kept in them stop at the limits
+// rather than wrap round, whatever a hand-edited store holds.
+constexpr int ClampToInt(std::int64_t value) {
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<int>(value);
+}
+constexpr int SaturatingAdd(int a, int b) { return ClampToInt(std::int64_t{a} + b); }
+// key <- key + delta, held to the 32-bit range; an absent key counts as `def`.
+void AddInt(PrefStore& store, std::string_view key, int delta, int def = 0);
 
 std::unique_ptr<PrefStore> MakeMemoryPrefStore();
 
