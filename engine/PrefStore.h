@@ -38,6 +38,25 @@ class PrefStore {
   // Why the latest write, delete or DeleteAll could not be saved; empty when
   // it was. A failed change still holds for later reads until the game ends.
   virtual std::string LastWriteError() const { return {}; }
+
+  // The changes made between BeginBatch and EndBatch reach storage together:
+  // a kill at any moment leaves all of them or none. Reads see each change at
+  // once, as always. Batches nest; the outermost EndBatch saves. Outside a
+  // batch every change is saved on its own at once. Use PrefBatch.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+};
+
+// One batch for the life of the object.
+class PrefBatch {
+ public:
+  explicit PrefBatch(PrefStore& store) : store_(store) { store_.BeginBatch(); }
+  ~PrefBatch() { store_.EndBatch(); }
+  PrefBatch(const PrefBatch&) = delete;
+  PrefBatch& operator=(const PrefBatch&) = delete;
+
+ private:
+  PrefStore& store_;
 };
 
 // Stored integers are 32-bit. Counters kept in them stop at the limits

@@ -178,6 +178,8 @@ void GameManager::LoseControl(int Decrease) {
   moveCount -= Decrease;
   if (moveCount <= 0 && !gameOver) {
     if (pageIndex == kGameScene) {
+      // Everything a loss stores is saved as one.
+      engine::PrefBatch batch(P());
       Add("Heart", -1);
       if (P().GetInt("MyGame") == 0) StartCoroutine(AddScore(engine::ClampToInt(-(std::int64_t{P().GetInt("Level", 1)} + 250))));
       if (P().GetInt("Heart") <= 0) {
@@ -214,6 +216,9 @@ void GameManager::WinControl(int value) {
   if (playerCount <= 0 && !gameOver) {
     gameOver = true;
     if (pageIndex == kGameScene) {
+      // The diamond, the score and the progress of a win are saved as one,
+      // so a kill can never pay a win without moving on, or the reverse.
+      engine::PrefBatch batch(P());
       PlayWin();
       if (P().GetInt("TempLevel", 1) >= P().GetInt("Level", 1) && P().GetInt("MyGame") == 0) {
         Add("Diamond", 1);
