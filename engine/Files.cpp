@@ -151,10 +151,16 @@ bool Exists(const std::string& path) {
 }
 
 std::optional<std::string> Read(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a pipe in the file's place must not hang the game.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("cannot open", path, errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) Fail("cannot read", path, errno);
+  if (!S_ISREG(st.st_mode)) {
+    throw StorageError("cannot read " + path + ": " + (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file"));
   }
   std::string content;
   char buffer[16384];
