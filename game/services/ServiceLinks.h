@@ -47,6 +47,5 @@ void GrantHeartsByScene(engine::Component& runner, GameManager* gameManager, Win
 // diamond a player watched for is never lost.
 void GrantDiamond(engine::Component& runner, GameManager* gameManager);
 
-
 }  // namespace services
 }  // namespace game
