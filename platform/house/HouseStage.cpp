@@ -76,7 +76,10 @@ HouseStage::HouseStage(HouseTiming timing, bool serves) : timing_(timing), loads
 
 HouseStage::~HouseStage() {
   if (auto* o = pump_.get())
-    if (auto* p = o->GetComponent<HouseStagePump>()) p->stage = nullptr;
+    if (auto* p = o->GetComponent<HouseStagePump>()) {
+      p->stage = nullptr;
+      p->busy = nullptr;
+    }
 }
 
 std::uint64_t HouseStage::Run() {

@@ -38,7 +38,7 @@ std::optional<DriverOptions> Parse(std::vector<std::string> args, std::string* e
 TEST(DriverArgs, ReadsEveryOptionInEitherForm) {
   std::string error;
   auto o = Parse({"--headless", "--script", "s.qfs", "--data-dir=/tmp/d", "--seed", "18446744073709551615",
-                  "--levels", "l.txt", "--fps=30"},
+                  "--levels", "l.txt", "--fps=30", "--ads", "house"},
                  &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->script, "s.qfs");
@@ -46,6 +46,7 @@ TEST(DriverArgs, ReadsEveryOptionInEitherForm) {
   EXPECT_EQ(o->seed, 18446744073709551615ull);
   EXPECT_EQ(o->levelsFile, "l.txt");
   EXPECT_EQ(o->fps, 30);
+  EXPECT_EQ(o->ads, "house");
 
   auto d = Parse({"--headless"}, &error);
   ASSERT_TRUE(d);
@@ -53,6 +54,7 @@ TEST(DriverArgs, ReadsEveryOptionInEitherForm) {
   EXPECT_EQ(d->dataDir, "");
   EXPECT_EQ(d->seed, kDefaultDriverSeed);
   EXPECT_EQ(d->fps, 60);
+  EXPECT_EQ(d->ads, "scripted");
 }
 
 TEST(DriverArgs, RefusesBadCommandLines) {
@@ -67,6 +69,7 @@ TEST(DriverArgs, RefusesBadCommandLines) {
       {{"--headless", "--seed", "-1"}, "--seed"},
       {{"--headless", "--seed", "18446744073709551616"}, "--seed"},
       {{"--headless", "--data-dir="}, "needs a value"},
+      {{"--headless", "--ads", "House"}, "--ads needs scripted, house or none"},
       {{"--headless", "--script", "a", "--script", "b"}, "twice"},
       {{"--headless", "--window"}, "unknown argument --window"},
       {{"--headless", "script.qfs"}, "unknown argument script.qfs"},
