@@ -24,14 +24,24 @@ std::vector<std::function<void()>>& Queue() {
   return q;
 }
 
+std::function<void()>& Wake() {
+  static std::function<void()> w;
+  return w;
+}
+
 }  // namespace
 
 namespace MainThread {
 
 void Post(std::function<void()> work) {
   if (!work) return;
-  std::lock_guard<std::mutex> guard(Lock());
-  Queue().push_back(std::move(work));
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> guard(Lock());
+    Queue().push_back(std::move(work));
+    wake = Wake();
+  }
+  if (wake) wake();
 }
 
 void Drain() {
@@ -60,6 +70,11 @@ bool Pending() {
 void Clear() {
   std::lock_guard<std::mutex> guard(Lock());
   Queue().clear();
+}
+
+void SetWake(std::function<void()> wake) {
+  std::lock_guard<std::mutex> guard(Lock());
+  Wake() = std::move(wake);
 }
 
 }  // namespace MainThread

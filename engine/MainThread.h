@@ -17,6 +17,9 @@ void Drain();
 bool Pending();
 // Drops what waits (a fresh start of the app).
 void Clear();
+// Called (on the posting thread) after each Post: a loop that sleeps while
+// nothing moves wakes up with it. Empty: nobody to wake.
+void SetWake(std::function<void()> wake);
 }  // namespace MainThread
 
 // The frame rate the game asks of the platform's loop; 0 leaves the loop's

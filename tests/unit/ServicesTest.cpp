@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -80,8 +81,12 @@ TEST_F(ServicesTest, EventsRaisedOnAnotherThreadReachTheMainThreadInTheNextFrame
   VideoListeners listeners;
   Counter c;
   listeners.Add(&c);
+  std::atomic<int> wakes{0};
+  engine::MainThread::SetWake([&] { ++wakes; });
   std::thread network([&] { listeners.PostReady("rewardedDiamond"); });
   network.join();
+  engine::MainThread::SetWake({});
+  EXPECT_EQ(wakes.load(), 1) << "a sleeping loop is woken";
   EXPECT_TRUE(c.heard.empty());
   Frame();
   ASSERT_EQ(c.heard, std::vector<std::string>{"ready rewardedDiamond"});
