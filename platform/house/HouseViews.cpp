@@ -74,6 +74,10 @@ HouseAdCard& BuildCard(CardKind kind, const CardContent& content, std::function<
   rr.style = UIStyle::Overlay;
   rr.color = kDim;
   engine::W().DontDestroyOnLoad(root);
+  // The card takes the back key while its close button may not: Escape must
+  // not reach the level's back button under it. Pressing it does nothing.
+  root.AddComponent<engine::Button>();
+  root.tag = std::string(game::kEscapeTag);
   auto& card = root.AddComponent<HouseAdCard>();
   card.kind = kind;
   const bool rewarded = kind == CardKind::Rewarded;

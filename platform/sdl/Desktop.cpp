@@ -51,6 +51,7 @@ std::string Version() { return QF_VERSION; }
 DesktopApp::~DesktopApp() {
   if (started_) {
     engine::SetSoundSink(nullptr);
+    engine::MainThread::SetWake({});
     sink_.Close();
     frame_.reset();
     platform::TearDownApp();
@@ -105,6 +106,12 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
 
   engine::W().AddFrameHook([this] { RunQueued(); });
+  // A service answering from a thread of its own wakes a sleeping loop.
+  engine::MainThread::SetWake([] {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
@@ -243,6 +250,9 @@ void DesktopApp::Handle(const SDL_Event& e) {
       });
       break;
     }
+    case SDL_USEREVENT:
+      dirty_ = true;  // a service's event waits for the next frame
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // Text textures are gone with the device: start the drawing afresh.
