@@ -8,6 +8,7 @@
 #include "engine/Sound.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "scenes/Scenes.h"
 
@@ -21,6 +22,33 @@ namespace {
 
 constexpr std::uint64_t kFrameMs = 16;   // about 60 frames a second while anything moves
 constexpr std::uint64_t kIdleMs = 1000;  // a still screen still shows the clock once a second
+constexpr int kMinWidth = 270;   // the smallest window in which the texts stay readable
+constexpr int kMinHeight = 480;
+
+// The window's icon, drawn here: a door-green tile with a figure on it.
+SDL_Surface* MakeWindowIcon() {
+  constexpr int n = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint32*>(s->pixels);
+  const int pitch = s->pitch / 4;
+  auto inRound = [](float x, float y, float x0, float y0, float x1, float y1, float r) {
+    float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+      Uint8 r = 0, g = 0, b = 0, a = 0;
+      if (inRound(fx, fy, 2, 2, 62, 62, 14)) r = 66, g = 140, b = 204, a = 255;            // blue tile
+      if (inRound(fx, fy, 36, 12, 54, 52, 5)) r = 77, g = 176, b = 125, a = 255;           // the door
+      const float dx = fx - 22, dy = fy - 26;
+      if (dx * dx + dy * dy <= 64) r = 250, g = 191, b = 77, a = 255;                       // head
+      if (inRound(fx, fy, 12, 36, 32, 54, 8)) r = 250, g = 191, b = 77, a = 255;           // body
+      px[y * pitch + x] = SDL_MapRGBA(s->format, r, g, b, a);
+    }
+  return s;
+}
 
 engine::InputField* FieldOf(engine::GameObject* o) {
   if (!o || !engine::UI::Visible(*o)) return nullptr;
@@ -69,19 +97,22 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
 
-  int w = std::max(180, options.width), h = std::max(320, options.height);
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && h > usable.h - 40) {
-    // Keep the portrait shape on a short screen.
-    h = usable.h - 40;
-    w = h * 9 / 16;
-  }
+  const int w = std::max(kMinWidth, options.width), h = std::max(kMinHeight, options.height);
   window_ = SDL_CreateWindow("Quillfen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
-  SDL_SetWindowMinimumSize(window_, 180, 320);
+  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  if (SDL_Surface* icon = MakeWindowIcon()) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   headless_ = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  FitWindow(w, h);
+  SDL_ShowWindow(window_);
+  // A desktop has a browser for the store page; the opener never goes
+  // through a shell.
+  game::SetExternalLinksEnabled(!headless_);
   if (headless_) {
     // Nothing to show on: the software renderer straight into the window's
     // own memory, without starting a GL stack to hold that memory.
@@ -102,6 +133,25 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   // a sound server can take longer than the whole first frame.
   OpenSound();
   return {};
+}
+
+void DesktopApp::FitWindow(int w, int h) {
+  SDL_Rect usable;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.h < kMinHeight) return;
+  // The frame the window manager adds, where it tells; else a title bar's worth.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + bottom == 0) top = 32;
+  const int roomH = usable.h - top - bottom;
+  const int roomW = usable.w - left - right;
+  if (h > roomH) {
+    // Keep the portrait shape on a short screen.
+    h = std::max(kMinHeight, roomH);
+    w = std::max(kMinWidth, h * 9 / 16);
+  }
+  w = std::min(w, std::max(kMinWidth, roomW));
+  SDL_SetWindowSize(window_, w, h);
+  SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2));
 }
 
 void DesktopApp::OpenSound() {
@@ -166,11 +216,8 @@ void DesktopApp::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           bool focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-          Queue([this, focus] {
-            if (!focus)
-              if (auto* o = pressed_.get())
-                if (auto* b = o->GetComponent<engine::Button>()) b->Release();
-            if (!focus) pressed_ = nullptr;
+          Queue([focus] {
+            if (!focus) game::PointerCancel();
             std::vector<std::weak_ptr<engine::Component>> all;
             for (auto& o : engine::W().Objects())
               if (!o->destroyed())
@@ -189,38 +236,19 @@ void DesktopApp::Handle(const SDL_Event& e) {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       engine::Vec2 cp;
       if (!CanvasPoint(e.button.x, e.button.y, &cp)) break;
-      Queue([this, cp] {
-        engine::GameObject* target = engine::UI::HitTest(cp);
-        engine::GameObject* old = engine::UI::Selected();
-        if (old != target) {
-          EndEdit(old);
-          engine::UI::SetSelected(target);
-        }
+      Queue([cp] {
+        engine::GameObject* target = game::PointerDown(cp);
         if (FieldOf(target)) SDL_StartTextInput();
         else SDL_StopTextInput();
-        if (target)
-          if (auto* b = target->GetComponent<engine::Button>()) {
-            pressed_ = target;
-            b->Press();
-          }
-        engine::Input::PressPointer(cp);
       });
       break;
     }
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      // Outside the picture still ends a press or a swipe, there.
       engine::Vec2 cp{-1, -1};
       CanvasPoint(e.button.x, e.button.y, &cp);
-      Queue([this, cp] {
-        engine::GameObject* o = pressed_.get();
-        pressed_ = nullptr;
-        if (!o) return;
-        auto* b = o->GetComponent<engine::Button>();
-        if (!b) return;
-        b->Release();
-        // A click is a release over the control that was pressed, if it still takes one.
-        if (engine::UI::HitTest(cp) == o && engine::UI::Pressable(*o)) b->Click();
-      });
+      Queue([cp] { game::PointerUp(cp); });
       break;
     }
     case SDL_KEYDOWN:
@@ -304,12 +332,18 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   if (key.repeat) return;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   const char* name = nullptr;
   switch (k) {
     case SDLK_LEFT: case SDLK_a: name = "Left"; break;
     case SDLK_RIGHT: case SDLK_d: name = "Right"; break;
     case SDLK_UP: case SDLK_w: name = "Up"; break;
     case SDLK_DOWN: case SDLK_s: name = "Down"; break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: name = "Enter"; break;
+    case SDLK_SPACE: name = "Space"; break;
+    case SDLK_TAB: name = shift ? "Shift+Tab" : "Tab"; break;
+    case SDLK_r: name = "R"; break;
+    case SDLK_h: name = "H"; break;
     case SDLK_ESCAPE: name = "Escape"; break;
     default: break;
   }
@@ -350,9 +384,11 @@ void DesktopApp::RunFrame() {
 }
 
 bool DesktopApp::Step() {
+  // QUIT in the menu: every stored value is already written, so the run can end.
+  if (game::QuitRequested()) quit_ = true;
   if (quit_) return false;
   const bool active = dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() ||
-                      AnimationEventsDue() || pressed_.alive();
+                      AnimationEventsDue() || game::PointerHeld();
   const std::uint64_t due = active ? nextFrame_ : lastFrame_ + kIdleMs;
   for (;;) {
     std::uint64_t now = SDL_GetTicks64();

@@ -57,6 +57,7 @@ class DesktopApp {
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenSound();
+  void FitWindow(int w, int h);
   static void EndEdit(engine::GameObject* element);
 
   SDL_Window* window_ = nullptr;
@@ -75,7 +76,6 @@ class DesktopApp {
   std::uint64_t frames_ = 0;
   std::uint64_t shown_ = 0;  // signature of the picture on screen
   std::vector<std::function<void()>> queue_;
-  engine::Handle<engine::GameObject> pressed_;
 };
 
 }  // namespace platform::sdl
