@@ -76,7 +76,7 @@ ViewSet BuildResultPanel(GameManager& gm, bool testScene) {
   GameObject& v0 = view(false);  // won
   Card(v0, "LEVEL COMPLETE", palette::kGood);
   Child(v0, {440, 740, 200, 130}, UIStyle::Label).GetComponent<engine::UIRect>()->icon = "star";
-  auto& gain = ChildLabel(v0, {kCard.x, 890, kCard.w, 90}, "", 60, palette::kGood);
+  auto& gain = ChildLabel(v0, {kCard.x, 890, kCard.w, 90}, "", 54, palette::kGood);
   gain.bold = true;
   gm.winGainTxt = &gain;
   gm.winNoteTxt = &ChildLabel(v0, {kCard.x + 40, 985, kCard.w - 80, 60}, "", 38, palette::kMuted);
@@ -85,12 +85,17 @@ ViewSet BuildResultPanel(GameManager& gm, bool testScene) {
 
   GameObject& v1 = view(false);  // lost, hearts remain
   gm.lossTitleTxt = &Card(v1, "OUT OF MOVES", palette::kWarm);
-  auto& cost = ChildLabel(v1, {kCard.x, 840, kCard.w, 90}, "-1 heart", 52, palette::kHeart);
+  auto& cost = ChildLabel(v1, {kCard.x, 945, kCard.w, 90}, "-1 heart", 52, palette::kHeart);
   cost.bold = true;
   gm.lossCostTxt = &cost;
   auto& retry = Main(ChildButton(v1, {bx, mainY, bw, 140}, UIStyle::Primary, "RETRY", "restart"));
   BindClick(retry, gm, "InfoPanelChildHide");
   BindClick(retry, gm, "Refresh");
+  GameObject& symbol = Child(v1, {470, 720, 140, 140}, UIStyle::Label);
+  symbol.GetComponent<engine::UIRect>()->icon = "moves";
+  symbol.GetComponent<engine::UIRect>()->color = palette::kWarm;
+  gm.lossSymbol = &symbol;
+  gm.lossWhyTxt = &ChildLabel(v1, {kCard.x + 40, 870, kCard.w - 80, 60}, "", 40, palette::kMuted);
 
   GameObject& v2 = view(false);  // lost, no hearts left
   Card(v2, "NO HEARTS LEFT", palette::kHeart);

@@ -154,11 +154,12 @@ void BuildMenuScene() {
   badges.startOrder = kAfterMenuStart;
 
   // Top bar: hearts, diamonds, settings.
-  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 240, 120}, "heart",
+  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 220, 120}, "heart",
                            palette::kHeart);
-  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {300, 60, 240, 120}, "diamond",
+  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {280, 60, 220, 120}, "diamond",
                              palette::kDiamond);
-  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", {560, 60, 320, 120}, "star", palette::kWarm);
+  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", {520, 60, 360, 120}, "star", palette::kWarm);
+  badges.scoreTxt->fontSize = 48;
   GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
   auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
   BindClick(settingsButton, menu, "SettingPanel");

@@ -256,13 +256,19 @@ void GameManager::SetText(const engine::Handle<engine::Text>& t, const std::stri
 void GameManager::WriteLoss(int scoreChange) {
   const char* title = "OUT OF MOVES";
   const char* why = "The moves ran out";
+  const char* symbol = "moves";
   if (lossReason == LossReason::Enemy) {
     title = "CAUGHT BY AN ENEMY";
     why = "A figure walked into an enemy";
+    symbol = "enemy";
   } else if (lossReason == LossReason::LastHeartRestart) {
     title = "LEVEL LOST";
     why = "Restarted on the last heart";
+    symbol = "restart";
   }
+  if (lossSymbol)
+    if (auto* look = lossSymbol->GetComponent<engine::UIRect>()) look->icon = symbol;
+  SetText(lossWhyTxt, why);
   std::string cost = "-1 heart";
   if (scoreChange < 0) cost += "    -" + engine::Format::Currency(-static_cast<std::int64_t>(scoreChange));
   SetText(lossTitleTxt, title);

@@ -38,7 +38,9 @@ class GameManager : public engine::Component {
   // What the result views say about this play (their layout is the scene's).
   enum class LossReason { OutOfMoves, Enemy, LastHeartRestart };
   LossReason lossReason = LossReason::OutOfMoves;
-  engine::Handle<engine::Text> lossTitleTxt;    // view 1: why the level was lost
+  engine::Handle<engine::Text> lossTitleTxt;    // view 1: how the level was lost
+  engine::Handle<engine::Text> lossWhyTxt;      // view 1: the same in words
+  engine::ObjectRef lossSymbol;                 // view 1: an enemy or the moves counter's mark
   engine::Handle<engine::Text> lossCostTxt;     // view 1: what the loss cost
   engine::Handle<engine::Text> noHeartsWhyTxt;  // view 2: why, and what it cost
   engine::Handle<engine::Text> winGainTxt;      // view 0: what the win earned
