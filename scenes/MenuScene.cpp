@@ -70,7 +70,8 @@ engine::Text& Badge(std::string name, std::string textName, Rect r, std::string 
   GameObject& pill = Element(std::move(name), nullptr, r, UIStyle::Badge);
   IconOf(pill, std::move(icon));
   Tint(pill, tint);
-  auto& t = Label(std::move(textName), &pill, {r.x + 90, r.y, r.w - 110, r.h}, "0", 60);
+  // The number beside the disc, never under it.
+  auto& t = Label(std::move(textName), &pill, {r.x + r.h - 10, r.y, r.w - r.h, r.h}, "0", 60);
   t.bold = true;
   return t;
 }
@@ -154,12 +155,12 @@ void BuildMenuScene() {
   badges.startOrder = kAfterMenuStart;
 
   // Top bar: hearts, diamonds, settings.
-  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 220, 120}, "heart",
+  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 215, 120}, "heart",
                            palette::kHeart);
-  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {280, 60, 220, 120}, "diamond",
+  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {270, 60, 215, 120}, "diamond",
                              palette::kDiamond);
-  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", {520, 60, 360, 120}, "star", palette::kWarm);
-  badges.scoreTxt->fontSize = 48;
+  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", {500, 60, 380, 120}, "star", palette::kWarm);
+  badges.scoreTxt->fontSize = 52;
   GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
   auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
   BindClick(settingsButton, menu, "SettingPanel");
