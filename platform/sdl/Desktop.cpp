@@ -24,6 +24,7 @@ constexpr std::uint64_t kFrameMs = 16;   // about 60 frames a second while anyth
 constexpr std::uint64_t kIdleMs = 1000;  // a still screen still shows the clock once a second
 constexpr int kMinWidth = 270;   // the smallest window in which the texts stay readable
 constexpr int kMinHeight = 480;
+constexpr int kTitleBar = 32;  // room kept for a window manager's title bar
 
 // The window's icon, drawn here: a door-green tile with a figure on it.
 SDL_Surface* MakeWindowIcon() {
@@ -63,6 +64,21 @@ void PopCharacter(std::string& s) {
   s.erase(i);
 }
 
+SDL_Rect FitToDisplay(int w, int h, int top, int left, int bottom, int right) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h < kMinHeight)
+    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), w, h};
+  const int roomH = usable.h - top - bottom;
+  const int roomW = usable.w - left - right;
+  if (h > roomH) {
+    // Keep the portrait shape on a short screen.
+    h = std::max(kMinHeight, roomH);
+    w = std::max(kMinWidth, h * 9 / 16);
+  }
+  w = std::min(w, std::max(kMinWidth, roomW));
+  return {usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2), w, h};
+}
+
 }  // namespace
 
 std::string Version() { return QF_VERSION; }
@@ -98,8 +114,11 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
 
   const int w = std::max(kMinWidth, options.width), h = std::max(kMinHeight, options.height);
-  window_ = SDL_CreateWindow("Quillfen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  // Fitted to the display's usable area before it opens, with room for a
+  // title bar: without a window manager nothing moves it afterwards.
+  const SDL_Rect first = FitToDisplay(w, h, kTitleBar, 0, 0, 0);
+  window_ = SDL_CreateWindow("Quillfen", first.x, first.y, first.w, first.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
   if (SDL_Surface* icon = MakeWindowIcon()) {
@@ -108,8 +127,6 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   headless_ = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  FitWindow(w, h);
-  SDL_ShowWindow(window_);
   // A desktop has a browser for the store page; the opener never goes
   // through a shell.
   game::SetExternalLinksEnabled(!headless_);
@@ -129,6 +146,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
+  FitWindow(w, h);
   // The sound device opens once the window shows something: connecting to
   // a sound server can take longer than the whole first frame.
   OpenSound();
@@ -136,22 +154,50 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
 }
 
 void DesktopApp::FitWindow(int w, int h) {
-  SDL_Rect usable;
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.h < kMinHeight) return;
-  // The frame the window manager adds, where it tells; else a title bar's worth.
+  // Once shown, the window manager's frame is known: keep its bottom edge on
+  // the screen too.
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + bottom == 0) top = 32;
-  const int roomH = usable.h - top - bottom;
-  const int roomW = usable.w - left - right;
-  if (h > roomH) {
-    // Keep the portrait shape on a short screen.
-    h = std::max(kMinHeight, roomH);
-    w = std::max(kMinWidth, h * 9 / 16);
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + bottom == 0) return;
+  SDL_Rect r = FitToDisplay(w, h, top, left, bottom, right);
+  int cw = 0, ch = 0;
+  SDL_GetWindowSize(window_, &cw, &ch);
+  if (r.w == cw && r.h == ch) return;
+  SDL_SetWindowSize(window_, r.w, r.h);
+  SDL_SetWindowPosition(window_, r.x, r.y);
+}
+
+void DesktopApp::ToggleFullScreen() {
+  dirty_ = true;
+  if (coverFull_) {
+    // Back from the covering window to the one the player had.
+    coverFull_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, restore_.w, restore_.h);
+    SDL_SetWindowPosition(window_, restore_.x, restore_.y);
+    return;
   }
-  w = std::min(w, std::max(kMinWidth, roomW));
-  SDL_SetWindowSize(window_, w, h);
-  SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2));
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full) {
+    SDL_SetWindowFullscreen(window_, 0);
+    return;
+  }
+  // Full screen is a request to the window manager; with none (a bare X
+  // server, a kiosk) nothing would resize the window while the drawing
+  // already took the screen's size. There the window itself covers the
+  // display instead. A window manager tells the frame it draws.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0;
+  SDL_Rect screen;
+  if (managed || SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_GetWindowPosition(window_, &restore_.x, &restore_.y);
+  SDL_GetWindowSize(window_, &restore_.w, &restore_.h);
+  coverFull_ = true;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, screen.x, screen.y);
+  SDL_SetWindowSize(window_, screen.w, screen.h);
 }
 
 void DesktopApp::OpenSound() {
@@ -276,9 +322,7 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
   const bool ctrl = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
   if (k == SDLK_F11) {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    dirty_ = true;
+    ToggleFullScreen();
     return;
   }
   if (ctrl && k == SDLK_c) {
