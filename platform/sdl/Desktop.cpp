@@ -26,7 +26,7 @@ constexpr int kMinWidth = 270;   // the smallest window in which the texts stay 
 constexpr int kMinHeight = 480;
 constexpr int kTitleBar = 32;  // room kept for a window manager's title bar
 
-// The window's icon, drawn here: a door-green tile with a figure on it.
+// The window's icon, drawn here: a figure beside its door on a blue tile.
 SDL_Surface* MakeWindowIcon() {
   constexpr int n = 64;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
