@@ -31,6 +31,8 @@ constexpr float kNoteSeconds = 4;
 
 std::atomic<bool> gQuit{false};
 std::atomic<bool> gExternalLinks{false};
+// Set by the opener's reaper when the opener ran but could not open a browser.
+std::atomic<bool> gOpenerFailed{false};
 
 engine::PrefStore& P() { return engine::Prefs(); }
 
@@ -217,7 +219,7 @@ void MenuManager::GoApp() {
   const std::string url = StorePageUrl();
   if (!ExternalLinksEnabled()) {
     engine::Log("open store page: " + url);
-    ShowNote("No browser to open here.\nThe store page: " + url);
+    ShowNote("No browser here to open the store page");
     return;
   }
   // No shell between us and the opener: the address is one argument and can
@@ -229,12 +231,23 @@ void MenuManager::GoApp() {
   int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
   if (rc != 0) {
     engine::Log("error: cannot start xdg-open for the store page: " + std::to_string(rc));
-    ShowNote("No browser opener found.\nThe store page: " + url);
+    ShowNote("No browser opener found for the store page");
     return;
   }
   engine::Log("open store page: " + url);
-  // Reaped off the main thread so the opener never lingers as a zombie.
-  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  // Reaped off the main thread so the opener never lingers as a zombie; an
+  // opener that found no browser says so through its exit status.
+  std::thread([pid] {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) gOpenerFailed.store(true);
+  }).detach();
+}
+
+void MenuManager::Update() {
+  if (gOpenerFailed.exchange(false)) {
+    engine::Log("error: the store page opener found no browser");
+    ShowNote("No browser could open the store page");
+  }
 }
 
 void MenuManager::ShowNote(const std::string& text) {

@@ -30,6 +30,7 @@ class MenuManager : public engine::Component {
 
   void RegisterOperations() override;
   void Start() override;
+  void Update() override;
 
   void DefultValues();
   void DeleteAllPrefStore();

@@ -5,7 +5,11 @@
 
 #include "tests/unit/TestFiles.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -80,6 +84,31 @@ TEST_F(StoreLink, WithoutAnOpenerTheMenuSaysSoOnScreen) {
   bool logged = false;
   for (auto& line : engine::TakeLog()) logged = logged || line.find("cannot start xdg-open") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+TEST_F(StoreLink, AnOpenerThatFindsNoBrowserIsToldOnScreenToo) {
+  game::Launch("01Menu");
+  engine::W().Frame(1.0f / 60);
+  auto* menu = engine::W().FindObjectOfType<game::MenuManager>();
+  ASSERT_NE(menu, nullptr);
+  // An opener that starts but fails, as xdg-open does without a browser.
+  const std::string opener = (dir_->path / "xdg-open").string();
+  {
+    std::ofstream f(opener);
+    f << "#!/bin/sh\nexit 3\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  setenv("PATH", dir_->path.c_str(), 1);
+  game::SetExternalLinksEnabled(true);
+  menu->GoApp();
+  EXPECT_FALSE(menu->noteTxt->gameObject().activeInHierarchy());
+  // Its exit reaches the menu in a later frame.
+  for (int i = 0; i < 600 && !menu->noteTxt->gameObject().activeInHierarchy(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine::W().Frame(1.0f / 60);
+  }
+  EXPECT_TRUE(menu->noteTxt->gameObject().activeInHierarchy());
+  EXPECT_NE(menu->noteTxt->text.find("No browser could open"), std::string::npos) << menu->noteTxt->text;
 }
 
 }  // namespace
