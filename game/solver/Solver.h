@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "game/core/BoardRule.h"
 
@@ -18,6 +20,7 @@ enum class SolveStatus {
   NoSolution,    // every reachable position was tried
   NoFigures,     // nothing to bring out: the play rules never see a win
   LimitReached,  // the search gave up after `maxStates` positions
+  Cancelled,     // `stop` was requested before an answer
 };
 
 struct SolveOptions {
@@ -35,6 +38,9 @@ struct SolveOptions {
   // (TrappedCells): none of them can be won, so no answer changes, only
   // the positions counted. Boards of up to 64 cells only.
   bool dropTrapped = true;
+  // Asked between batches of positions, so a search that nobody waits for
+  // any more (the editor's board changed) ends within microseconds.
+  std::stop_token stop;
 };
 
 struct SolveResult {
