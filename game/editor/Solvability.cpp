@@ -1,8 +1,9 @@
 #include "game/editor/Solvability.h"
 
+#include <new>
+#include <system_error>
 #include <utility>
 
-#include "game/solver/LevelBoard.h"
 #include "game/solver/Solver.h"
 
 namespace game {
@@ -10,16 +11,16 @@ namespace game {
 namespace {
 
 constexpr const char* kChecking = "Checking...";
+constexpr const char* kTooLarge = "Too large to check";
 
 std::string Label(const LevelRecord& record, std::size_t maxPositions, std::stop_token stop) {
   const levels::LoadedLevel level = levels::LoadLevel(record);
-  // The game cannot build a board with two doors on a cell, and a figure
-  // covered by a later object still counts and can never leave.
-  if (level.secondDoor || levels::FiguresOnBoard(level.board) < level.figureCount) return "No solution";
+  // The game cannot build a board with two doors on one cell.
+  if (level.secondDoor) return "No solution";
   levels::SolveOptions options;
   options.maxStates = maxPositions;
   options.stop = std::move(stop);
-  const levels::SolveResult result = levels::Solve(level.board, options);
+  const levels::SolveResult result = levels::SolveLevel(level, options);
   switch (result.status) {
     case levels::SolveStatus::Solved: {
       const std::size_t n = result.moves.size();
@@ -28,10 +29,14 @@ std::string Label(const LevelRecord& record, std::size_t maxPositions, std::stop
     // A board without a figure or without a door can never be won either.
     case levels::SolveStatus::NoSolution:
     case levels::SolveStatus::NoFigures: return "No solution";
-    case levels::SolveStatus::LimitReached: return "Too large to check";
+    case levels::SolveStatus::LimitReached: return kTooLarge;
     case levels::SolveStatus::Cancelled: break;
   }
   return {};
+}
+
+bool SameBoard(const LevelRecord& a, const LevelRecord& b) {
+  return a.width == b.width && a.height == b.height && a.objects == b.objects;
 }
 
 }  // namespace
@@ -52,14 +57,24 @@ Solvability::~Solvability() {
 void Solvability::Check(const LevelRecord& record) {
   {
     std::lock_guard lock(mutex_);
+    if (asking_ && SameBoard(record, board_)) return;
     ++asked_;
     asking_ = true;
+    board_ = record;
     pending_ = record;
     search_.request_stop();
     search_ = std::stop_source();
   }
   if (!worker_.joinable()) {
-    worker_ = std::jthread([this](std::stop_token quit) { Work(std::move(quit)); });
+    try {
+      worker_ = std::jthread([this](std::stop_token quit) { Work(std::move(quit)); });
+    } catch (const std::system_error&) {
+      // No thread to be had: say nothing rather than "Checking..." for ever.
+      std::lock_guard lock(mutex_);
+      asking_ = false;
+      pending_.reset();
+      return;
+    }
   }
   wake_.notify_one();
 }
@@ -97,7 +112,12 @@ void Solvability::Work(std::stop_token quit) {
     const std::uint64_t ticket = asked_;
     std::stop_token stop = search_.get_token();
     lock.unlock();
-    std::string label = Label(record, maxPositions_, std::move(stop));
+    std::string label;
+    try {
+      label = Label(record, maxPositions_, std::move(stop));
+    } catch (const std::bad_alloc&) {
+      label = kTooLarge;  // the positions did not fit in memory
+    }
     lock.lock();
     // A newer Check or a Cancel came in meanwhile: this answer is stale.
     if (ticket != asked_) continue;

@@ -21,8 +21,8 @@ class Solvability {
  public:
   // Positions searched before giving up with "Too large to check": well
   // above the hardest 8 x 8 board met so far (848,000), and small enough to
-  // keep the search near 70 MB and about 200 ms.
-  static constexpr std::size_t kMaxPositions = 2'000'000;
+  // keep the search near 60 MB and its answer near 200 ms.
+  static constexpr std::size_t kMaxPositions = 1'500'000;
 
   explicit Solvability(std::size_t maxPositions = kMaxPositions);
   ~Solvability();  // stops the search and joins the worker
@@ -30,7 +30,8 @@ class Solvability {
   Solvability& operator=(const Solvability&) = delete;
 
   // Starts checking this board; whatever was asked before is dropped. The
-  // budget plays no part: the answer is the shortest solution.
+  // budget and hint play no part (the answer is the shortest solution), so
+  // the same board again keeps the search or answer it has.
   void Check(const LevelRecord& record);
   // Drops the current check; Poll says "" until the next Check.
   void Cancel();
@@ -51,6 +52,7 @@ class Solvability {
   std::condition_variable_any wake_;   // the worker: a board to check, or quit
   std::condition_variable answered_;   // WaitForAnswer
   std::optional<LevelRecord> pending_;  // handed to the worker, not yet taken
+  LevelRecord board_;                   // the board of the newest Check
   std::uint64_t asked_ = 0;             // ticket of the newest Check or Cancel
   std::uint64_t answeredFor_ = 0;       // ticket that label_ answers
   bool asking_ = false;                 // a Check is outstanding (no Cancel after it)

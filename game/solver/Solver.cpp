@@ -420,4 +420,13 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
   return r;
 }
 
+SolveResult SolveLevel(const LoadedLevel& level, const SolveOptions& options) {
+  SolveResult r = Solve(level.board, options);
+  if (r.status == SolveStatus::Solved && FiguresOnBoard(level.board) < level.figureCount) {
+    r.status = SolveStatus::NoSolution;
+    r.moves.clear();
+  }
+  return r;
+}
+
 }  // namespace levels

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "game/core/BoardRule.h"
+#include "game/solver/LevelBoard.h"
 
 namespace levels {
 
@@ -60,5 +61,10 @@ SolveResult Solve(const game::CellBoard& board, const SolveOptions& options = {}
 // The same search always through the board rule, whatever the size; slow,
 // kept as the reference the fast search is tested against.
 SolveResult SolveByRule(const game::CellBoard& board, const SolveOptions& options = {});
+
+// A loaded level as the play rules see it: a figure covered by a later
+// object on its cell still counts and can never leave, so such a level has
+// no solution whatever the board allows.
+SolveResult SolveLevel(const LoadedLevel& level, const SolveOptions& options = {});
 
 }  // namespace levels

@@ -118,6 +118,22 @@ TEST(Solvability, NeverShowsAnOlderBoardsAnswer) {
   EXPECT_EQ(s.Poll(), "Solvable in 2 moves");
 }
 
+TEST(Solvability, TheSameBoardKeepsItsAnswer) {
+  game::Solvability s;
+  ASSERT_EQ(Answer(s, Record(kHardest)), "Solvable in 69 moves");
+  // A budget or hint change (the editor's M buttons, a test play) leaves
+  // the board as it was: no new search, no "Checking..." flash.
+  LevelRecord rebudgeted = Record(kHardest, 3);
+  rebudgeted.autoValue = "LR";
+  s.Check(rebudgeted);
+  EXPECT_EQ(s.Poll(), "Solvable in 69 moves");
+  // One object fewer is a new board.
+  LevelRecord changed = Record(kHardest);
+  changed.objects.pop_back();
+  s.Check(changed);
+  EXPECT_EQ(s.Poll(), "Checking...");
+}
+
 TEST(Solvability, CancelClearsTheLineForGood) {
   game::Solvability s;
   s.Check(Record(kHardest));
