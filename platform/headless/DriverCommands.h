@@ -15,5 +15,6 @@ void AddStoreCommands(DriverFamilies& f);  // pref, file                (DriverS
 void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverDump.cpp)
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
 void AddServiceCommands(DriverFamilies& f);// ads, video, games, sdk    (DriverServices.cpp)
+void AddGestureCommands(DriverFamilies& f);// swipe; focus, shaking      (DriverGestures.cpp)
 
 }  // namespace platform
