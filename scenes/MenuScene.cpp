@@ -18,6 +18,7 @@
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneCommon.h"
 #include "scenes/ServiceScene.h"
+#include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 
 namespace game {
@@ -41,6 +42,7 @@ class MenuBadges : public engine::Component {
  public:
   engine::Handle<engine::Text> heartTxt;
   engine::Handle<engine::Text> diamondTxt;
+  engine::Handle<engine::Text> scoreTxt;
   // Operations the scene runs when it starts, as a scene file binds them.
   std::vector<std::pair<engine::Handle<engine::Component>, std::string>> onStart;
 
@@ -48,6 +50,7 @@ class MenuBadges : public engine::Component {
     auto& p = engine::Prefs();
     if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt("Heart"));
     if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt("Diamond"));
+    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt("Score"));
     for (auto& [target, name] : onStart) {
       engine::Component* c = target.get();
       if (!c) continue;
@@ -69,7 +72,8 @@ engine::Text& Badge(std::string name, std::string textName, Rect r, std::string 
   GameObject& pill = Element(std::move(name), nullptr, r, UIStyle::Badge);
   IconOf(pill, std::move(icon));
   Tint(pill, tint);
-  auto& t = Label(std::move(textName), &pill, {r.x + 90, r.y, r.w - 110, r.h}, "0", 60);
+  // The number beside the disc, never under it.
+  auto& t = Label(std::move(textName), &pill, {r.x + r.h - 10, r.y, r.w - r.h, r.h}, "0", 60);
   t.bold = true;
   return t;
 }
@@ -106,6 +110,29 @@ GameObject& RewardPanel(std::string name, std::string title, std::string icon, e
   return panel;
 }
 
+// RESET asks once more before anything is deleted. Enter and Escape both
+// keep the progress; DELETE has to be chosen.
+GameObject& ResetConfirmPanel(MenuManager& menu) {
+  GameObject& panel = Element("MenuManager.resetConfirm", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
+  const Rect card{120, 640, 840, 600};
+  GameObject& c = Child(panel, card, UIStyle::Panel);
+  GameObject& symbol = Child(c, {460, 690, 160, 160}, UIStyle::Label);
+  IconOf(symbol, "trash");
+  Tint(symbol, palette::kHeart);
+  ChildLabel(c, {card.x, 870, card.w, 100}, "Delete all progress?", 60, palette::kInk).bold = true;
+  ChildLabel(c, {card.x + 50, 970, card.w - 100, 110},
+             "Levels, score, settings and your own\nlevels go. Hearts and diamonds stay.", 36, palette::kMuted);
+  auto& yes = MakeButton("MenuManager.DeleteAllPrefStore", &panel, {170, 1090, 350, 120}, UIStyle::Secondary, "DELETE",
+                         "trash");
+  yes.gameObject().GetComponent<engine::UIRect>()->color = {1.0f, 0.92f, 0.93f, 1};
+  BindClick(yes, menu, "DeleteAllPrefStore");
+  auto& no = MakeButton("MenuManager.ResetConfirmClose", &panel, {560, 1090, 350, 120}, UIStyle::Primary, "KEEP");
+  no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
+  BindClick(no, menu, "ResetConfirmClose");
+  panel.SetActive(false);
+  return panel;
+}
+
 }  // namespace
 
 void BuildMenuScene() {
@@ -133,12 +160,14 @@ void BuildMenuScene() {
   badges.startOrder = kAfterMenuStart;
 
   // Top bar: hearts, diamonds, settings.
-  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 300, 120}, "heart",
+  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 215, 120}, "heart",
                            palette::kHeart);
-  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {370, 60, 300, 120}, "diamond",
+  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {270, 60, 215, 120}, "diamond",
                              palette::kDiamond);
-  // A diamond for watching an ad, beside the diamond count.
-  auto& diamondAd = MakeButton("AdsAndShopBtnManager.diamondAdBtn", nullptr, {690, 70, 170, 100}, UIStyle::Icon, "+1",
+  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", {500, 60, 380, 120}, "star", palette::kWarm);
+  badges.scoreTxt->fontSize = 52;
+  // A diamond for watching an ad, under the diamond count.
+  auto& diamondAd = MakeButton("AdsAndShopBtnManager.diamondAdBtn", nullptr, {300, 190, 155, 76}, UIStyle::Icon, "+1",
                                "video");
   diamondAd.interactable = false;
   buttons.diamondAdBtn = &diamondAd;
@@ -188,6 +217,7 @@ void BuildMenuScene() {
 
   // Start, or while no hearts are left the countdown card in its place.
   auto& start = MakeButton("Levels.startGameBtn", nullptr, {190, 1220, 700, 210}, UIStyle::Primary, "PLAY", "play");
+  start.gameObject().tag = std::string(kMainTag);
   BindClick(start, levels, "StartGame");
   levels.startGameBtn = &start;
 
@@ -206,29 +236,37 @@ void BuildMenuScene() {
   levels.adsPanel = &ads;
 
   // The editor: free for good once unlocked, else open from 100 diamonds.
-  GameObject& create = Element("MenuManager.createBtn", nullptr, {190, 1470, 700, 150}, UIStyle::Secondary);
+  GameObject& create = Element("MenuManager.createBtn", nullptr, {190, 1460, 700, 140}, UIStyle::Secondary);
   AddText(create, "LEVEL EDITOR", 50, palette::kInk).bold = true;
   auto& createButton = create.AddComponent<engine::Button>();
   BindClick(createButton, menu, "GoCreateLevel");
-  GameObject& lock = Child(create, {210, 1485, 120, 120}, UIStyle::Label);
+  GameObject& lock = Child(create, {210, 1470, 120, 110}, UIStyle::Label);
   IconOf(lock, "lock");
   Tint(lock, palette::kMuted);
-  GameObject& price = Child(create, {590, 1565, 280, 50}, UIStyle::Label);
+  GameObject& price = Child(create, {590, 1548, 280, 46}, UIStyle::Label);
   IconOf(price, "diamond");
   auto& priceTxt = AddText(price, "18 / 100", 34, palette::kMuted, engine::TextAlign::Right);
   menu.createBtn = &create;
   menu.createButtonDiamondCount = &priceTxt;
 
   // Above the banner: more games and the leaderboard.
-  auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1640, 470, 110}, UIStyle::Secondary, "MORE GAMES",
+  auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1612, 470, 100}, UIStyle::Secondary, "MORE GAMES",
                            "star");
   BindClick(store, menu, "GoApp");
-  buttons.scoreBoardBtn = &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {680, 1640, 210, 110},
+  buttons.scoreBoardBtn = &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {680, 1612, 210, 100},
                                       UIStyle::Secondary, "", "leaderboard");
+  // Says so when the store page cannot be opened here.
+  GameObject& note = Element("MenuManager.noteTxt", nullptr, {90, 1718, 900, 50}, UIStyle::Badge);
+  menu.noteTxt = &AddText(note, "", 34, palette::kInk);
+  note.SetActive(false);
 
   // Settings panel, dropping from its button.
   GameObject& settings = Element("MenuManager.settingPanel", nullptr, {520, 210, 520, 740}, UIStyle::Panel);
   Label("MenuManager.settingTitle", &settings, {520, 230, 520, 80}, "SETTINGS", 48, palette::kMuted).bold = true;
+  // Its own close, which Escape presses while the panel is open.
+  auto& closeSettings = MakeButton("MenuManager.SettingPanel", &settings, {950, 225, 80, 80}, UIStyle::Icon, "", "close");
+  closeSettings.gameObject().tag = std::string(kEscapeTag);
+  BindClick(closeSettings, menu, "SettingPanel");
   GameObject& soundToggle = Toggle("MenuManager.soundBtn", settings, {560, 330, 440, 130}, "sound", "SOUND ON",
                                    "sound-off", "SOUND OFF");
   BindClick(*soundToggle.GetComponent<engine::Button>(), menu, "SoundStatus");
@@ -237,13 +275,15 @@ void BuildMenuScene() {
                                    "music-off", "MUSIC OFF");
   BindClick(*musicToggle.GetComponent<engine::Button>(), menu, "MusicStatus");
   menu.musicBtn = &musicToggle;
-  auto& reset = MakeButton("MenuManager.DeleteAllPrefStore", &settings, {560, 630, 440, 130}, UIStyle::Secondary,
-                           "RESET", "trash");
-  BindClick(reset, menu, "DeleteAllPrefStore");
+  auto& reset = MakeButton("MenuManager.ResetConfirm", &settings, {560, 630, 440, 130}, UIStyle::Secondary, "RESET",
+                           "trash");
+  BindClick(reset, menu, "ResetConfirm");
   auto& quit = MakeButton("MenuManager.Exit", &settings, {560, 780, 440, 130}, UIStyle::Secondary, "QUIT", "close");
   BindClick(quit, menu, "Exit");
   settings.SetActive(false);
   menu.settingPanel = &settings;
+
+  menu.resetConfirm = &ResetConfirmPanel(menu);
 
   // Reward cards, over everything.
   win.heartWinPanel = &RewardPanel("WinManager.heartWinPanel", "HEARTS REFILLED", "heart", palette::kHeart);

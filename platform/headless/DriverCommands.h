@@ -15,6 +15,7 @@ void AddStoreCommands(DriverFamilies& f);  // pref, file                (DriverS
 void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverDump.cpp)
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
 void AddServiceCommands(DriverFamilies& f);// ads, video, games, sdk    (DriverServices.cpp)
+void AddGestureCommands(DriverFamilies& f);// swipe; focus, shaking      (DriverGestures.cpp)
 
 // With `--ads house` or `--ads none`, installs the desktop's services for a
 // fresh launch and returns true; with `--ads scripted`, false.  (DriverHouse.cpp)
