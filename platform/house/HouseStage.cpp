@@ -121,7 +121,7 @@ bool HouseStage::ShowCard(CardKind kind, CardCalls calls) {
   if (CardUp()) return false;
   const double now = engine::Time::time;
   card_ = std::make_unique<Showing>(Showing{CardClock(kind, now, timing_), std::move(calls), {}, false});
-  HouseAdCard& view = BuildCard(kind, NextContent(kind), [this] { CloseCard(); });
+  HouseAdCard& view = BuildCard(kind, NextContent(), [this] { CloseCard(); });
   card_->view = &view;
   ShowClock(view, card_->clock, now);
   return true;
@@ -142,8 +142,7 @@ void HouseStage::CloseCard() {
 
 engine::GameObject& HouseStage::ShowBanner() { return BuildBanner(NextBannerContent()); }
 
-CardContent HouseStage::NextContent(CardKind kind) {
-  (void)kind;
+CardContent HouseStage::NextContent() {
   const unsigned turn = turn_++;
   // Every other card is a level to try; the others tell what the game has.
   if (turn % 2 == 1)

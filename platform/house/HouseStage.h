@@ -56,7 +56,7 @@ class HouseStage {
   engine::GameObject& ShowBanner();
 
   // The next house message, in turn.
-  CardContent NextContent(CardKind kind);
+  CardContent NextContent();
   CardContent NextBannerContent();
 
   // One frame: answers the loads that are due, runs the card's clock.
