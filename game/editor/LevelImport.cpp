@@ -1,0 +1,34 @@
+// The editor's import panel and the way to the user's own levels.
+
+#include "engine/PrefStore.h"
+#include "engine/World.h"
+#include "game/core/DataWriteRead.h"
+#include "game/editor/CreateLevel.h"
+#include "game/editor/EditorRules.h"
+
+namespace game {
+
+void CreateLevel::SharingDataLoadPanel() {
+  if (sharingDataLoadPanel) sharingDataLoadPanel->SetActive(!sharingDataLoadPanel->activeSelf());
+}
+
+void CreateLevel::SaveSharingDataLoad() {
+  const std::string pasted = sharingDataLoadinputField ? sharingDataLoadinputField->text : std::string();
+  const std::vector<std::string> lines = SharedLevelLines(pasted);
+  for (const std::string& line : lines) DataWriteRead::AppendString(line, DataWriteRead::kMyLevelsFile);
+  if (sharingDataLoadinputField) sharingDataLoadinputField->text.clear();
+  if (lines.empty()) {
+    if (infoSharingDataLoadTxt) infoSharingDataLoadTxt->text = "Incorrect  Data";
+    return;
+  }
+  if (infoSharingDataLoadTxt) infoSharingDataLoadTxt->text = std::to_string(lines.size()) + " level added";
+  DataWriteRead::RemoveLines(DataWriteRead::kMyLevelsFile);
+  Invoke("ReLoad", 2);
+}
+
+void CreateLevel::GoMyLevels() {
+  engine::Prefs().SetInt("MyGame", 1);
+  engine::W().LoadScene("01Menu");
+}
+
+}  // namespace game
