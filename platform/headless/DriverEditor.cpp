@@ -1,0 +1,76 @@
+// The driver's editor family: the app's focus as the phone reports it when
+// the share sheet opens and closes, and the share sheet itself, which keeps
+// the shared text where the dump shows it (`clipboard`).
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/editor/EditorRules.h"
+#include "game/editor/ShareSheet.h"
+#include "platform/headless/DriverCommands.h"
+
+namespace platform {
+
+namespace {
+
+// What the desktop would have put on the clipboard, for the dump; the note
+// is the desktop's too, so a scenario sees what a person would.
+class HeadlessShare : public game::ShareSheet {
+ public:
+  std::optional<std::string> text;
+  std::string Open(std::string_view shared, std::string_view title) override {
+    // One log line per sheet the phone would have opened.
+    engine::Log("share sheet: \"" + std::string(title) + "\", " + std::to_string(shared.size()) + " bytes");
+    text = std::string(shared);
+    return game::CopiedNote(shared);
+  }
+};
+
+HeadlessShare& Sheet() {
+  static HeadlessShare sheet;
+  return sheet;
+}
+
+// The focus event goes to every live component, as the engine delivers it.
+void SendFocus(bool focus) {
+  std::vector<std::weak_ptr<engine::Component>> all;
+  for (auto& o : engine::W().Objects())
+    if (!o->destroyed())
+      for (auto& c : o->components()) all.push_back(c);
+  for (auto& w : all)
+    if (auto c = w.lock(); c && c->alive()) c->OnApplicationFocus(focus);
+}
+
+std::string Focus(Driver& d, LineReader& r) {
+  std::string why;
+  auto t = r.Next(&why);
+  if (!t || t->quoted || (t->text != "lost" && t->text != "gained") || !r.AtEnd())
+    return why.empty() ? "focus takes one word: lost or gained" : why;
+  const bool focus = t->text == "gained";
+  return d.RunAction([focus]() -> std::string {
+    SendFocus(focus);
+    return {};
+  });
+}
+
+}  // namespace
+
+void BeginEditorRun() {
+  Sheet().text.reset();
+  game::InstallShareSheet(&Sheet());
+}
+
+void EndEditorRun() {
+  if (game::InstalledShareSheet() == &Sheet()) game::InstallShareSheet(nullptr);
+  Sheet().text.reset();
+}
+
+void AddEditorCommands(DriverFamilies& f) {
+  f.Add("focus", Focus);
+  f.AddSection([](Driver&, Json& d) { d.Add("clipboard", Sheet().text ? Json(*Sheet().text) : Json()); });
+}
+
+}  // namespace platform
