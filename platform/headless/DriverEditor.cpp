@@ -6,8 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/core/Types.h"
+#include "game/editor/CreateLevel.h"
 #include "game/editor/EditorRules.h"
 #include "game/editor/ShareSheet.h"
 #include "platform/headless/DriverCommands.h"
@@ -56,6 +59,38 @@ std::string Focus(Driver& d, LineReader& r) {
   });
 }
 
+// The editor's state that no UI element shows: the active tool, what stands
+// on the board by kind, the floor tiles and the camera's x.
+Json EditorState() {
+  auto* editor = engine::W().FindObjectOfType<game::CreateLevel>();
+  if (!editor) return Json();
+  Json e = Json::Object{};
+  const char* tool = editor->doorObjectctStatus     ? "Door"
+                     : editor->staticObjectctStatus ? "Static"
+                     : editor->playerObjectctStatus ? "Player"
+                     : editor->removeStatus         ? "Remove"
+                     : editor->enemyObjectctStatus  ? "Enemy"
+                                                    : nullptr;
+  e.Add("tool", tool ? Json(tool) : Json());
+  int counts[4] = {0, 0, 0, 0};
+  for (int x = 0; x < editor->grid.width(); ++x)
+    for (int z = 0; z < editor->grid.height(); ++z)
+      if (engine::GameObject* o = editor->grid(x, z).get())
+        if (auto kind = game::ObjectFromTag(o->tag)) ++counts[static_cast<int>(*kind)];
+  Json objects = Json::Object{};
+  for (game::ObjectName k : {game::ObjectName::Door, game::ObjectName::Player, game::ObjectName::Static,
+                             game::ObjectName::Enemy})
+    objects.Add(std::string(game::ObjectTag(k)), counts[static_cast<int>(k)]);
+  e.Add("objects", std::move(objects));
+  int floor = 0;
+  for (int x = 0; x < editor->gridBackground.width(); ++x)
+    for (int z = 0; z < editor->gridBackground.height(); ++z)
+      if (editor->gridBackground(x, z)) ++floor;
+  e.Add("floor", floor);
+  if (engine::Camera* cam = editor->cameraMain.get()) e.Add("cameraX", Json::FromFloat(cam->gameObject().position().x));
+  return e;
+}
+
 }  // namespace
 
 void BeginEditorRun() {
@@ -70,7 +105,10 @@ void EndEditorRun() {
 
 void AddEditorCommands(DriverFamilies& f) {
   f.Add("focus", Focus);
-  f.AddSection([](Driver&, Json& d) { d.Add("clipboard", Sheet().text ? Json(*Sheet().text) : Json()); });
+  f.AddSection([](Driver& driver, Json& d) {
+    d.Add("clipboard", Sheet().text ? Json(*Sheet().text) : Json());
+    d.Add("editor", driver.launched() ? EditorState() : Json());
+  });
 }
 
 }  // namespace platform
