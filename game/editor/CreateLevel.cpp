@@ -12,32 +12,10 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/Types.h"
 #include "game/editor/EditorRules.h"
+#include "game/editor/Solvability.h"
 #include "game/meta/SoundManager.h"
 
-#if __has_include("game/editor/Solvability.h")
-#include "game/editor/Solvability.h"
-#define QF_HAS_SOLVABILITY 1
-#endif
-
 namespace game {
-
-// The solvability label's search, off the main thread; without the solver
-// the label stays empty.
-class SolvableCheck {
- public:
-#ifdef QF_HAS_SOLVABILITY
-  void Check(const LevelRecord& record) { s_.Check(record); }
-  void Cancel() { s_.Cancel(); }
-  std::string Poll() { return s_.Poll(); }
-
- private:
-  Solvability s_;
-#else
-  void Check(const LevelRecord&) {}
-  void Cancel() {}
-  std::string Poll() { return {}; }
-#endif
-};
 
 namespace {
 
@@ -90,7 +68,7 @@ void CreateLevel::Start() {
   soundManager = SoundManager::Instance;
   environmentDesing = engine::W().FindObjectOfType<EnvironmentDesing>();
   cameraMain = engine::Camera::Main();
-  solvable_ = std::make_shared<SolvableCheck>();
+  solvable_ = std::make_shared<Solvability>();
   LoadData();
   CameraPosition();
   GoMyLevelsStatus();
@@ -309,6 +287,10 @@ void CreateLevel::GoMenuScene() {
   engine::W().LoadScene("01Menu");
 }
 
+bool CreateLevel::WaitForSolvable(std::chrono::milliseconds timeout) {
+  return !solvable_ || solvable_->WaitForAnswer(timeout);
+}
+
 void CreateLevel::BoardChanged() {
   if (solvable_) solvable_->Check(WorkingLevel());
 }
@@ -350,8 +332,13 @@ bool CreateLevel::PointerOverPanel(engine::Vec2 point) const {
 }
 
 void CreateLevel::Update() {
+  if (engine::Input::PointerPressedThisFrame()) TapCheck();
+  // After the tap, so the frame that changes the board never shows the
+  // answer for the board before.
   if (solvable_ && solvableText) solvableText->text = solvable_->Poll();
-  if (!engine::Input::PointerPressedThisFrame()) return;
+}
+
+void CreateLevel::TapCheck() {
   eventObje = engine::UI::Selected();
   if (eventObje) return;
   engine::Camera* cam = cameraMain.get();

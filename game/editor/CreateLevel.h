@@ -4,6 +4,7 @@
 // at random, tested, and saved; plus the import of shared level text.
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ namespace game {
 
 class SoundManager;
 class EnvironmentDesing;
-class SolvableCheck;
+class Solvability;
 
 // The layer named "PlatformObject": the placed objects stand on it, the floor
 // tiles do not, and only hits on it are removed.
@@ -106,11 +107,15 @@ class CreateLevel : public engine::Component, public BoardOwner {
 
   // The working level as the board shows it now, objects column by column.
   LevelRecord WorkingLevel() const;
+  // Waits in wall time until the solvability search has answered the newest
+  // board (the driver's `solvable wait`); false when the time ran out.
+  bool WaitForSolvable(std::chrono::milliseconds timeout);
 
  private:
   void Click();
   void Error();
   void Crash();
+  void TapCheck();
   void ToggleTool(bool& flag, int index);
   void PlaceObject(int x, int z);
   void RemoveObject(engine::GameObject& target, int x, int z);
@@ -118,7 +123,9 @@ class CreateLevel : public engine::Component, public BoardOwner {
   // Asks again whether the board can be won; called on every change to it.
   void BoardChanged();
 
-  std::shared_ptr<SolvableCheck> solvable_;
+  // The search behind solvableText, on a worker of its own; shared so the
+  // component stays copyable as every component is.
+  std::shared_ptr<Solvability> solvable_;
 };
 
 }  // namespace game

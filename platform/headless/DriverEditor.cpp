@@ -2,7 +2,9 @@
 // the share sheet opens and closes, and the share sheet itself, which keeps
 // the shared text where the dump shows it (`clipboard`).
 
+#include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <optional>
 #include <vector>
 
@@ -91,6 +93,39 @@ Json EditorState() {
   return e;
 }
 
+std::string SecondsText(double seconds) {
+  std::string t = std::to_string(seconds);
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+
+// The search runs on its own thread in wall time, so a script that checks the
+// label waits for its answer first; the frame after it shows the answer.
+std::string SolvableWait(Driver& d, LineReader& r) {
+  std::string why;
+  auto t = r.Next(&why);
+  if (!t || t->quoted || t->text != "wait") return why.empty() ? "solvable takes: wait [SECONDS]" : why;
+  double seconds = 10;
+  if (auto s = r.Next(&why)) {
+    try {
+      std::size_t used = 0;
+      seconds = std::stod(s->text, &used);
+      if (used != s->text.size() || !(seconds > 0) || seconds > 600) throw std::invalid_argument("range");
+    } catch (const std::exception&) {
+      return "solvable wait takes seconds from 0 to 600, not " + s->text;
+    }
+  }
+  if (!why.empty()) return why;
+  if (!r.AtEnd()) return "solvable wait takes at most one number";
+  if (std::string e = d.NeedLaunch(); !e.empty()) return e;
+  auto* editor = engine::W().FindObjectOfType<game::CreateLevel>();
+  if (!editor) return "solvable wait needs the editor scene";
+  if (!editor->WaitForSolvable(std::chrono::milliseconds(static_cast<long long>(seconds * 1000))))
+    return "the solvability search gave no answer within " + SecondsText(seconds) + " s";
+  return d.Frames(1);
+}
+
 }  // namespace
 
 void BeginEditorRun() {
@@ -105,6 +140,7 @@ void EndEditorRun() {
 
 void AddEditorCommands(DriverFamilies& f) {
   f.Add("focus", Focus);
+  f.Add("solvable", SolvableWait);
   f.AddSection([](Driver& driver, Json& d) {
     d.Add("clipboard", Sheet().text ? Json(*Sheet().text) : Json());
     d.Add("editor", driver.launched() ? EditorState() : Json());
