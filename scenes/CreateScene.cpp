@@ -147,7 +147,7 @@ void BuildCreateScene() {
   editor.moveTxt = &Stepper(editor, 720, "moveTxt", "MoveDecrease", "MoveIncrease");
 
   // Under the board.
-  editor.solvableText = &Label("CreateLevel.solvableText", nullptr, {90, 1270, 900, 60}, "", 40, palette::kGood);
+  editor.solvableText = &Label("CreateLevel.solvableText", nullptr, {90, 1270, 900, 60}, "", 40, palette::kMuted);
   editor.infoTxt = &Label("CreateLevel.infoTxt", nullptr, {90, 1335, 900, 150}, "", 40, palette::kWarm);
 
   BuildTools(editor);
@@ -171,7 +171,7 @@ void BuildCreateScene() {
   auto& share = shareObject.AddComponent<Share>();
   share.shareButton = &shareBtn;
   share.allText = true;
-  auto& note = Label("Share.noteTxt", nullptr, {240, 1395, 600, 90}, "", 40, palette::kInk);
+  auto& note = Label("Share.noteTxt", nullptr, {240, 395, 600, 90}, "", 40, palette::kInk);
   note.gameObject().GetComponent<engine::UIRect>()->style = UIStyle::Badge;
   share.noteTxt = &note;
 }
