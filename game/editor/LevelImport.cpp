@@ -23,6 +23,9 @@ void CreateLevel::SaveSharingDataLoad() {
   }
   if (infoSharingDataLoadTxt) infoSharingDataLoadTxt->text = std::to_string(lines.size()) + " level added";
   DataWriteRead::RemoveLines(DataWriteRead::kMyLevelsFile);
+  // The reload builds the board from the working file: write it first, so
+  // the level under way is still there afterwards.
+  SaveGame();
   Invoke("ReLoad", 2);
 }
 
