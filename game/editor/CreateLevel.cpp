@@ -355,6 +355,8 @@ void CreateLevel::TapCheck() {
 void CreateLevel::AddObjects() {
   if (!hit || !hit->object || hit->object->destroyed()) return;
   engine::GameObject& target = *hit->object;
+  // The cell of what the ray hit, from its position: the point on a box's
+  // front face lies half a cell short of it.
   const engine::Vec3 at = target.position();
   const int x = CellOf(at.x), z = CellOf(at.z);
   if (!grid.InBounds(x, z)) return;
