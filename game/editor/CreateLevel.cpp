@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/Errors.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -91,10 +92,20 @@ void CreateLevel::Crash() {
 // --- loading -------------------------------------------------------------------
 
 void CreateLevel::LoadData() {
-  std::optional<std::string> line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  std::optional<std::string> line;
+  std::string unreadable;  // why the file could not be read at all
+  try {
+    line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  } catch (const engine::StorageError& e) {
+    unreadable = e.what();
+  }
   std::optional<LevelRecord> level;
   const bool stored = line && !line->empty();
   if (stored) level = ReadEditorLevel(*line);
+  if (!unreadable.empty()) {
+    engine::Log("editor: " + unreadable);
+    if (infoTxt) infoTxt->text = "The saved level could not be read:\nstarting on an empty board";
+  }
   if (!level) {
     if (!P().HasKey("TempWidth")) {
       P().SetInt("TempWidth", 4);
@@ -146,7 +157,13 @@ void CreateLevel::CameraPosition() {
 }
 
 void CreateLevel::GoMyLevelsStatus() {
-  if (goMyLevels) goMyLevels->SetActive(DataWriteRead::MyLevelLineCount(DataWriteRead::kMyLevelsFile) >= 1);
+  int lines = 0;
+  try {
+    lines = DataWriteRead::MyLevelLineCount(DataWriteRead::kMyLevelsFile);
+  } catch (const engine::StorageError& e) {
+    engine::Log(std::string("editor: ") + e.what());
+  }
+  if (goMyLevels) goMyLevels->SetActive(lines >= 1);
 }
 
 void CreateLevel::InfoWrite() {
@@ -282,7 +299,13 @@ LevelRecord CreateLevel::WorkingLevel() const {
 void CreateLevel::SaveGame() { DataWriteRead::WriteString(WriteLevelRecord(WorkingLevel()), DataWriteRead::kTestFile); }
 
 void CreateLevel::GoMenuScene() {
-  SaveGame();
+  try {
+    SaveGame();
+  } catch (const engine::StorageError& e) {
+    // Nothing better can be done here than to keep the old file as it is:
+    // staying would only lock the user in.
+    engine::Log(std::string("editor: the working level was not saved: ") + e.what());
+  }
   P().SetInt("MyGame", 0);
   engine::W().LoadScene("01Menu");
 }

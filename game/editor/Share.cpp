@@ -1,5 +1,7 @@
 #include "game/editor/Share.h"
 
+#include "engine/Errors.h"
+#include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "game/core/DataWriteRead.h"
 #include "game/editor/ShareSheet.h"
@@ -39,17 +41,18 @@ std::string Share::SharedText() const {
 }
 
 engine::Routine Share::ShareTextInAnroid() {
-  const std::string text = SharedText();
+  std::string text;
+  try {
+    text = SharedText();
+  } catch (const engine::StorageError& e) {
+    engine::Log(std::string("share: ") + e.what());
+    ShowNote("Your levels could not be read");
+    co_return;
+  }
   isProcessing = true;
   if (shareButton) shareButton->gameObject().SetActive(false);
   if (ShareSheet* sheet = InstalledShareSheet()) {
-    std::string note = sheet->Open(text, kShareTitle);
-    if (!note.empty() && noteTxt) {
-      noteTxt->text = std::move(note);
-      noteTxt->gameObject().SetActive(true);
-      CancelInvoke();
-      Invoke("NoteHide", kNoteSeconds);
-    }
+    ShowNote(sheet->Open(text, kShareTitle));
   }
   // The sheet takes the focus while it is open; the share is over once the
   // app has it back.
@@ -57,6 +60,14 @@ engine::Routine Share::ShareTextInAnroid() {
   co_await focusBack;
   isProcessing = false;
   if (shareButton) shareButton->gameObject().SetActive(true);
+}
+
+void Share::ShowNote(std::string note) {
+  if (note.empty() || !noteTxt) return;
+  noteTxt->text = std::move(note);
+  noteTxt->gameObject().SetActive(true);
+  CancelInvoke();
+  Invoke("NoteHide", kNoteSeconds);
 }
 
 void Share::NoteHide() {

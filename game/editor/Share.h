@@ -2,6 +2,8 @@
 // The share button: hands the user's level text to the system's share sheet
 // and stays hidden until the app has the focus back.
 
+#include <string>
+
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/UI.h"
@@ -28,6 +30,9 @@ class Share : public engine::Component {
 
   // The text a share hands on now.
   std::string SharedText() const;
+
+ private:
+  void ShowNote(std::string note);
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "tests/unit/TestFiles.h"
 
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/editor/CreateLevel.h"
+#include "game/editor/Share.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -168,6 +170,42 @@ TEST_F(EditorScene, TheWorkingLevelIsWrittenColumnByColumn) {
   CreateLevel& editor = Open(3, 3);
   editor.SaveGame();
   EXPECT_EQ(DataWriteRead::ReadAllString(DataWriteRead::kTestFile), "#7#3#3#P|0,0#D|0,2#S|1,1#E|2,0#S|2,2#");
+}
+
+TEST_F(EditorScene, LevelFilesThatCannotBeReadOrWrittenGetAClearMessage) {
+  // Folders where the two files belong: every read and write of them fails.
+  std::filesystem::create_directory(dir_->path / "TestData.txt");
+  std::filesystem::create_directory(dir_->path / "LevelData.txt");
+  CreateLevel& editor = Open(5, 3);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{".....", ".....", "....."}));
+  EXPECT_NE(editor.infoTxt->text.find("could not be read"), std::string::npos);
+
+  editor.sharingDataLoadinputField->text = "A######\nB######";
+  editor.SaveSharingDataLoad();
+  EXPECT_EQ(editor.infoSharingDataLoadTxt->text, "Your levels could not be saved");
+  EXPECT_EQ(editor.sharingDataLoadinputField->text, "A######\nB######");
+
+  auto* share = engine::W().FindObjectOfType<Share>();
+  ASSERT_NE(share, nullptr);
+  share->ShareAllText();
+  EXPECT_EQ(share->noteTxt->text, "Your levels could not be read");
+  EXPECT_FALSE(share->isProcessing);
+
+  editor.DoorAddBtn();
+  editor.hit = engine::RaycastHit{editor.gridBackground(0, 0).get(), nullptr, {}, 1};
+  editor.AddObjects();
+  editor.hit = engine::RaycastHit{editor.gridBackground(1, 0).get(), nullptr, {}, 1};
+  editor.AddObjects();
+  editor.TestGame();
+  EXPECT_EQ(editor.infoTxt->text, "Error :\nThe level could not be saved");
+  Frames(1);
+  EXPECT_EQ(engine::W().ActiveSceneName(), "03Create");
+
+  // The back button still leads out; the folder stays as it was.
+  editor.GoMenuScene();
+  Frames(1);
+  EXPECT_EQ(engine::W().ActiveSceneName(), "01Menu");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_->path / "TestData.txt"));
 }
 
 }  // namespace
