@@ -73,6 +73,7 @@ void Solvability::Check(const LevelRecord& record) {
       std::lock_guard lock(mutex_);
       asking_ = false;
       pending_.reset();
+      answered_.notify_all();
       return;
     }
   }

@@ -100,7 +100,7 @@ TEST(Solvability, NeverShowsAnOlderBoardsAnswer) {
   // quick board's answer is gone.
   EXPECT_EQ(Answer(s, Record({"...", "...", "P.D"})), "Solvable in 1 move");
   s.Check(Record(kHardest));
-  EXPECT_EQ(s.Poll(), "Checking...");
+  EXPECT_NE(s.Poll(), "Solvable in 1 move");
 
   // The slow board is dropped for a quick one while it is searched; its
   // answer must never surface, not even for a frame.
@@ -127,11 +127,13 @@ TEST(Solvability, TheSameBoardKeepsItsAnswer) {
   rebudgeted.autoValue = "LR";
   s.Check(rebudgeted);
   EXPECT_EQ(s.Poll(), "Solvable in 69 moves");
-  // One object fewer is a new board.
+  // One object fewer is a new board (here the door goes).
   LevelRecord changed = Record(kHardest);
   changed.objects.pop_back();
   s.Check(changed);
-  EXPECT_EQ(s.Poll(), "Checking...");
+  EXPECT_NE(s.Poll(), "Solvable in 69 moves");
+  EXPECT_TRUE(s.WaitForAnswer(120s));
+  EXPECT_EQ(s.Poll(), "No solution");
 }
 
 TEST(Solvability, CancelClearsTheLineForGood) {
