@@ -129,7 +129,7 @@ void BuildCreateScene() {
   boom.localPosition = {0, 0.4f, 0};
   auto& sparks = boom.AddComponent<engine::ParticleSystem>();
   sparks.color = palette::kWarm;
-  boom.AddComponent<engine::MeshRenderer>().mesh = "spark";
+  sparks.duration = 0.9f;
   editor.particleBoom = &boom;
 
   // Top bar: back to the menu, the title, the user's own levels.
