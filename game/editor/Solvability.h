@@ -21,8 +21,8 @@ class Solvability {
  public:
   // Positions searched before giving up with "Too large to check": well
   // above the hardest 8 x 8 board met so far (848,000), and small enough to
-  // keep the search near 60 MB and its answer near 200 ms.
-  static constexpr std::size_t kMaxPositions = 1'500'000;
+  // keep the search near 60 MB and its answer under 200 ms.
+  static constexpr std::size_t kMaxPositions = 1'250'000;
 
   explicit Solvability(std::size_t maxPositions = kMaxPositions);
   ~Solvability();  // stops the search and joins the worker
