@@ -107,7 +107,16 @@ void CreateLevel::LoadData() {
     if (infoTxt) infoTxt->text = "The saved level could not be read:\nstarting on an empty board";
   }
   if (!level) {
-    if (!P().HasKey("TempWidth")) {
+    // Keys outside the editor's bounds (a damaged store) count as missing:
+    // they would build a board of any size.
+    auto inside = [](const char* key, int lo, int hi) {
+      const int v = P().GetInt(key);
+      return v >= lo && v <= hi;
+    };
+    const bool keysFit = inside("TempWidth", kEditorMinSide, kEditorMaxSide) &&
+                         inside("TempHeight", kEditorMinSide, kEditorMaxSide) &&
+                         inside("TempMove", kEditorMinMove, kEditorMaxMove);
+    if (!P().HasKey("TempWidth") || !keysFit) {
       P().SetInt("TempWidth", 4);
       P().SetInt("TempHeight", 4);
       P().SetInt("TempMove", 10);
