@@ -107,20 +107,20 @@ void CreateLevel::LoadData() {
     if (infoTxt) infoTxt->text = "The saved level could not be read:\nstarting on an empty board";
   }
   if (!level) {
-    // Keys outside the editor's bounds (a damaged store) count as missing:
-    // they would build a board of any size.
-    auto inside = [](const char* key, int lo, int hi) {
-      const int v = P().GetInt(key);
-      return v >= lo && v <= hi;
-    };
-    const bool keysFit = inside("TempWidth", kEditorMinSide, kEditorMaxSide) &&
-                         inside("TempHeight", kEditorMinSide, kEditorMaxSide) &&
-                         inside("TempMove", kEditorMinMove, kEditorMaxMove);
-    if (!P().HasKey("TempWidth") || !keysFit) {
+    if (!P().HasKey("TempWidth")) {
       P().SetInt("TempWidth", 4);
       P().SetInt("TempHeight", 4);
       P().SetInt("TempMove", 10);
     }
+    // A key outside the editor's bounds (a damaged store) gets its first-use
+    // value: it would build a board of any size.
+    auto keep = [](const char* key, int lo, int hi, int first) {
+      const int v = P().GetInt(key);
+      if (v < lo || v > hi) P().SetInt(key, first);
+    };
+    keep("TempWidth", kEditorMinSide, kEditorMaxSide, 4);
+    keep("TempHeight", kEditorMinSide, kEditorMaxSide, 4);
+    keep("TempMove", kEditorMinMove, kEditorMaxMove, 10);
     width = P().GetInt("TempWidth");
     height = P().GetInt("TempHeight");
     move = P().GetInt("TempMove");
