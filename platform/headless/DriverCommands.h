@@ -16,5 +16,10 @@ void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverD
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
 void AddServiceCommands(DriverFamilies& f);// ads, video, games, sdk    (DriverServices.cpp)
 void AddGestureCommands(DriverFamilies& f);// swipe; focus, shaking      (DriverGestures.cpp)
+void AddEditorCommands(DriverFamilies& f); // focus; dump: clipboard    (DriverEditor.cpp)
+
+// The share sheet of a driver run: installed at its start, dropped at its end.
+void BeginEditorRun();
+void EndEditorRun();
 
 }  // namespace platform
