@@ -87,6 +87,7 @@ const DriverFamilies& Families() {
     AddDumpCommands(f);
     AddExpectCommands(f);
     AddServiceCommands(f);
+    AddEditorCommands(f);
     AddGestureCommands(f);
     return f;
   }();
@@ -155,6 +156,7 @@ int Driver::Run() {
   engine::SetSoundSink(&sink_);
   engine::LocalClock::FixUtcOffset(0);
   engine::LocalClock::Set(engine::TicksFromCivil(kDefaultClock));
+  BeginEditorRun();
 
   bool failed = false;
   // An error waits one line: `expect-error` on the next line may claim it.
@@ -216,6 +218,7 @@ int Driver::Run() {
 
   engine::World::Get().Reset();
   engine::Input::EndFrame();
+  EndEditorRun();
   engine::SetSoundSink(previousSink);
   engine::LocalClock::FollowSystem();
   engine::LocalClock::FixUtcOffset(std::nullopt);

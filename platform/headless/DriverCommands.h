@@ -16,6 +16,11 @@ void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverD
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
 void AddServiceCommands(DriverFamilies& f);// ads, video, games, sdk    (DriverServices.cpp)
 void AddGestureCommands(DriverFamilies& f);// swipe; focus, shaking      (DriverGestures.cpp)
+void AddEditorCommands(DriverFamilies& f); // focus; dump: clipboard    (DriverEditor.cpp)
+
+// The share sheet of a driver run: installed at its start, dropped at its end.
+void BeginEditorRun();
+void EndEditorRun();
 
 // With `--ads house` or `--ads none`, installs the desktop's services for a
 // fresh launch and returns true; with `--ads scripted`, false.  (DriverHouse.cpp)
