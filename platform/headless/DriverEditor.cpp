@@ -39,15 +39,6 @@ HeadlessShare& Sheet() {
   return sheet;
 }
 
-// The focus event goes to every live component, as the engine delivers it.
-void SendFocus(bool focus) {
-  std::vector<std::weak_ptr<engine::Component>> all;
-  for (auto& o : engine::W().Objects())
-    if (!o->destroyed())
-      for (auto& c : o->components()) all.push_back(c);
-  for (auto& w : all)
-    if (auto c = w.lock(); c && c->alive()) c->OnApplicationFocus(focus);
-}
 
 std::string Focus(Driver& d, LineReader& r) {
   std::string why;
@@ -56,7 +47,7 @@ std::string Focus(Driver& d, LineReader& r) {
     return why.empty() ? "focus takes one word: lost or gained" : why;
   const bool focus = t->text == "gained";
   return d.RunAction([focus]() -> std::string {
-    SendFocus(focus);
+    engine::W().SendApplicationFocus(focus);
     return {};
   });
 }

@@ -280,12 +280,7 @@ void DesktopApp::Handle(const SDL_Event& e) {
           bool focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
           Queue([focus] {
             if (!focus) game::PointerCancel();
-            std::vector<std::weak_ptr<engine::Component>> all;
-            for (auto& o : engine::W().Objects())
-              if (!o->destroyed())
-                for (auto& c : o->components()) all.push_back(c);
-            for (auto& w : all)
-              if (auto c = w.lock(); c && c->alive()) c->OnApplicationFocus(focus);
+            engine::W().SendApplicationFocus(focus);
           });
           break;
         }
