@@ -13,23 +13,16 @@ namespace game {
 namespace {
 constexpr int kGameScene = 1;
 
-// Tags name the kinds; anything else standing on a cell blocks like a block.
-// The scan asks this twice per cell pair, so the first letter picks the one
-// name worth comparing.
-CellKind KindOfTag(std::string_view tag) {
-  if (tag.empty()) return CellKind::Static;
-  switch (tag.front()) {
-    case 'P': return tag == "Player" ? CellKind::Player : CellKind::Static;
-    case 'D': return tag == "Door" ? CellKind::Door : CellKind::Static;
-    case 'E': return tag == "Enemy" ? CellKind::Enemy : CellKind::Static;
-    default: return CellKind::Static;
-  }
+// Moves the scan on to the next pair whose source cell holds a figure, from
+// the pair it stands on; false once the pass is over. Only the kinds are
+// read, in a loop kept out of the routine's frame.
+bool SeekFigure(ScanCursor& scan, const BoardGrid& grid) {
+  ScanCursor at = scan;
+  while (!at.Done() && grid.kind(at.Pair().sx, at.Pair().sz) != CellKind::Player) at.Next();
+  scan = at;
+  return !at.Done();
 }
 }  // namespace
-
-CellKind KindOf(const engine::GameObject* object) {
-  return object == nullptr ? CellKind::Empty : KindOfTag(object->tag);
-}
 
 void MoveControl::RegisterOperations() {
   Expose("PlayerMove", &MoveControl::PlayerMoveInt);
@@ -98,18 +91,21 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
   const int passes = grid ? PassCount(direction, width, height) : 0;
   for (int pass = 0; pass < passes; ++pass) {
-    for (ScanCursor scan(direction, width, height); !scan.Done(); scan.Next()) {
+    for (ScanCursor scan(direction, width, height); SeekFigure(scan, *grid); scan.Next()) {
       const ScanPair& p = scan.Pair();
-      engine::ObjectRef& target = (*grid)(p.tx, p.tz);
-      engine::ObjectRef& source = (*grid)(p.sx, p.sz);
-      engine::GameObject* figure = source.get();
-      const CellKind sourceKind = KindOf(figure);
-      // Only a figure in S can do anything; most pairs stop here.
-      if (sourceKind != CellKind::Player) continue;
-      switch (CellRule(KindOf(target.get()), sourceKind)) {
+      // The objects are asked only where a figure stands: one destroyed since
+      // it was placed counts as an empty cell, as the grid always read it.
+      engine::GameObject* figure = (*grid)(p.sx, p.sz).get();
+      if (!figure) {
+        grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
+        continue;
+      }
+      const CellKind sourceKind = CellKind::Player;
+      CellKind targetKind = grid->kind(p.tx, p.tz);
+      if (targetKind != CellKind::Empty && !(*grid)(p.tx, p.tz).alive()) targetKind = CellKind::Empty;
+      switch (CellRule(targetKind, sourceKind)) {
         case CellAction::Move:
-          target = figure;
-          source = nullptr;
+          grid->Slide(p.tx, p.tz, p.sx, p.sz);
           figure->SetRotation(facing);
           figure->Translate(step);
           isMove = true;
@@ -122,7 +118,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
           co_await moveSpeed;
           if (leaving) StartCoroutine(PlayerExitAnime(leaving));
           PlayerExit();
-          source = nullptr;
+          grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
           isSleep = true;
           break;
         }
@@ -131,7 +127,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
           figure->Translate(step);
           if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
           LoseControl();
-          source = nullptr;
+          grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
           isSleep = true;
           break;
         case CellAction::None: break;

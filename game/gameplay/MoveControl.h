@@ -62,7 +62,4 @@ class MoveControl : public engine::Component {
   float figureAngle_ = 0;
 };
 
-// Kind of what stands on a cell, by its tag.
-CellKind KindOf(const engine::GameObject* object);
-
 }  // namespace game

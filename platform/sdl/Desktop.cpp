@@ -8,6 +8,7 @@
 #include "engine/Sound.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/meta/SoundClips.h"
 #include "platform/headless/AppSetup.h"
 #include "scenes/Scenes.h"
 
@@ -40,6 +41,7 @@ void PopCharacter(std::string& s) {
 std::string Version() { return QF_VERSION; }
 
 DesktopApp::~DesktopApp() {
+  if (clipMaker_.joinable()) clipMaker_.join();
   if (started_) {
     engine::SetSoundSink(nullptr);
     sink_.Close();
@@ -54,6 +56,12 @@ DesktopApp::~DesktopApp() {
 
 std::string DesktopApp::Start(const DesktopOptions& options) {
   sound_ = options.sound;
+  // Asking the GL driver what it is takes a while: a child process does it
+  // while the game gets ready. It forks, so it comes before any thread.
+  GlProbe probe;
+  const bool knownSoftware = options.renderer == RendererMode::Auto && KnownSoftwareGl();
+  if (options.renderer == RendererMode::Auto && !knownSoftware && !HeadlessVideoDriver(SDL_getenv("SDL_VIDEODRIVER")))
+    probe.Start();
   // The data directory and the levels first: a bad command line stops the
   // game before any window opens.
   platform::AppOptions app;
@@ -61,6 +69,8 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   app.levelsFile = options.levelsFile;
   if (auto e = platform::SetUpApp(app); !e.empty()) return e;
   started_ = true;
+  // The sounds are synthesised beside the first frames, never before them.
+  if (sound_) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
 
   // Touch arrives as the primary pointer through SDL's mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -80,28 +90,43 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, 180, 320);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  headless_ = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (headless_) {
-    // Nothing to show on: the software renderer straight into the window's
-    // own memory, without starting a GL stack to hold that memory.
+  headless_ = HeadlessVideoDriver(SDL_GetCurrentVideoDriver());
+
+  engine::W().AddFrameHook([this] { RunQueued(); });
+  game::Launch();
+
+  software_ = knownSoftware || ChooseSoftware(options.renderer, probe);
+  if (software_) {
+    // The software renderer straight into the window's own memory, without
+    // starting a GL stack to hold that memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   } else {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      software_ = renderer_ != nullptr;
+    }
   }
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
 
-  engine::W().AddFrameHook([this] { RunQueued(); });
-  game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
   // The sound device opens once the window shows something: connecting to
   // a sound server can take longer than the whole first frame.
   OpenSound();
   return {};
+}
+
+bool DesktopApp::ChooseSoftware(RendererMode mode, GlProbe& probe) {
+  // Nothing to show on (offscreen, dummy): nothing for a GPU to do.
+  if (headless_ || mode == RendererMode::Software) return true;
+  if (mode == RendererMode::Gpu) return false;
+  // Without an answer (no GL at all, or a driver that hangs) SDL picks as it
+  // always has; a rasteriser on the processor is passed by.
+  return IsSoftwareRasteriser(probe.Take(3000));
 }
 
 void DesktopApp::OpenSound() {

@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace platform::sdl {
 
@@ -26,6 +28,7 @@ struct DesktopOptions {
   int width = 540;         // window size in screen points
   int height = 960;
   bool sound = true;       // false: never open the audio device
+  RendererMode renderer = RendererMode::Auto;
 };
 
 class DesktopApp {
@@ -48,6 +51,8 @@ class DesktopApp {
   std::uint64_t framesPresented() const { return presented_; }
   std::uint64_t framesRun() const { return frames_; }
   SDL_Window* window() const { return window_; }
+  // The window draws with SDL's software renderer.
+  bool softwareRenderer() const { return software_; }
 
  private:
   void Handle(const SDL_Event& e);
@@ -57,6 +62,7 @@ class DesktopApp {
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenSound();
+  bool ChooseSoftware(RendererMode mode, GlProbe& probe);
   static void EndEdit(engine::GameObject* element);
 
   SDL_Window* window_ = nullptr;
@@ -65,6 +71,8 @@ class DesktopApp {
   MixerSink sink_;
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
+  bool software_ = false;
+  std::thread clipMaker_;  // makes the sound clips while the first frames run
   bool soundTried_ = false;
   bool started_ = false;
   bool quit_ = false;

@@ -16,12 +16,15 @@
 namespace {
 
 const char* const kUsage =
-    "usage: quillfen [--data-dir DIR] [--levels FILE] [--help] [--version]\n"
+    "usage: quillfen [--data-dir DIR] [--levels FILE] [--renderer auto|software|gpu] [--help] [--version]\n"
     "       quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
     "\n"
     "  --data-dir DIR  keep the player's progress and levels in DIR\n"
     "                  (default: $XDG_DATA_HOME/quillfen or ~/.local/share/quillfen)\n"
     "  --levels FILE   play the built-in levels from FILE instead of the shipped list\n"
+    "  --renderer MODE how the window draws: gpu (SDL's accelerated renderer),\n"
+    "                  software (SDL's own, on the processor) or auto (the default:\n"
+    "                  the GPU unless the GL driver is a software rasteriser)\n"
     "  --headless      run the scripted driver without a window (see docs/driver.md)\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
@@ -65,9 +68,20 @@ int main(int argc, char** argv) {
       return 0;
     }
     platform::Option option;
-    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels"}, option); !why.empty()) {
+    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels", "--renderer"}, option);
+        !why.empty()) {
       std::fprintf(stderr, "quillfen: %s\n%s", why.c_str(), kUsage);
       return 2;
+    }
+    if (option.name == "--renderer") {
+      auto mode = platform::sdl::ParseRendererMode(option.value);
+      if (!mode) {
+        std::fprintf(stderr, "quillfen: --renderer takes auto, software or gpu, not \"%s\"\n%s",
+                     option.value.c_str(), kUsage);
+        return 2;
+      }
+      options.renderer = *mode;
+      continue;
     }
     (option.name == "--data-dir" ? options.dataDir : options.levelsFile) = option.value;
   }

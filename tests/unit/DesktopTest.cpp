@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "game/meta/SoundClips.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/MixerSink.h"
+#include "platform/sdl/RendererChoice.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -287,6 +289,74 @@ TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
   EXPECT_EQ(PlayingChannels(), 1);
   engine::W().Destroy(o);
   EXPECT_EQ(PlayingChannels(), 0) << "a destroyed source falls silent";
+}
+
+TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
+  auto& source = engine::W().CreateObject("Sound").AddComponent<engine::AudioSource>();
+  engine::ClipRef click = game::SoundClip("click");
+  const std::size_t frames = click->frames();
+  ASSERT_GT(frames, 0u);
+  source.PlayOneShot(click);
+  EXPECT_FALSE(click->made()) << "the floats are freed once the mixer has converted them";
+  EXPECT_EQ(click->frames(), frames);
+  // Played again, the mixer's own copy serves: nothing is made anew.
+  source.PlayOneShot(click);
+  EXPECT_FALSE(click->made());
+  EXPECT_EQ(PlayingChannels(), 2);
+}
+
+// --- the renderer choice -----------------------------------------------------------
+
+TEST(RendererChoice, SoftwareRasterisersAreToldFromGpusByTheirRendererString) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa DRI swrast", true},
+      {"Google SwiftShader", true},
+      {"Microsoft Basic Render Driver", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"virgl", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::sdl::IsSoftwareRasteriser(c.renderer), c.software) << c.renderer;
+}
+
+TEST(RendererChoice, TheCommandLineWordsAndNothingElse) {
+  using platform::sdl::RendererMode;
+  EXPECT_EQ(platform::sdl::ParseRendererMode("auto"), RendererMode::Auto);
+  EXPECT_EQ(platform::sdl::ParseRendererMode("software"), RendererMode::Software);
+  EXPECT_EQ(platform::sdl::ParseRendererMode("gpu"), RendererMode::Gpu);
+  for (const char* bad : {"", "GPU", "soft", "opengl", "auto "})
+    EXPECT_FALSE(platform::sdl::ParseRendererMode(bad)) << bad;
+}
+
+TEST(RendererChoice, MesaToldToDrawInSoftwareIsKnownWithoutAskingIt) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  EXPECT_TRUE(platform::sdl::KnownSoftwareGl());
+  unsetenv("LIBGL_ALWAYS_SOFTWARE");
+  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  EXPECT_TRUE(platform::sdl::KnownSoftwareGl());
+  unsetenv("GALLIUM_DRIVER");
+}
+
+TEST(RendererChoice, AProbeWithoutAnyDisplayAnswersEmptyInsteadOfHanging) {
+  // No display to ask: the child finds no GL and says nothing.
+  const char* display = std::getenv("DISPLAY");
+  std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  platform::sdl::GlProbe probe;
+  probe.Start();
+  EXPECT_EQ(probe.Take(5000), "");
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 TEST(MixerOpen, WithoutADeviceSaysWhy) {
