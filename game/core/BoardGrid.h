@@ -35,6 +35,7 @@ class BoardGrid {
   // Unchecked: the move routine's scan stays inside by construction.
   const engine::ObjectRef& operator()(int x, int z) const { return cells_[Index(x, z)]; }
   CellKind kind(int x, int z) const { return kinds_[Index(x, z)]; }
+  const CellKind* kinds() const { return kinds_.data(); }
   // Checked, for readers and writers that take cells from outside.
   const engine::ObjectRef& at(int x, int z) const {
     Check(x, z);

@@ -13,15 +13,6 @@ namespace game {
 namespace {
 constexpr int kGameScene = 1;
 
-// Moves the scan on to the next pair whose source cell holds a figure, from
-// the pair it stands on; false once the pass is over. Only the kinds are
-// read, in a loop kept out of the routine's frame.
-bool SeekFigure(ScanCursor& scan, const BoardGrid& grid) {
-  ScanCursor at = scan;
-  while (!at.Done() && grid.kind(at.Pair().sx, at.Pair().sz) != CellKind::Player) at.Next();
-  scan = at;
-  return !at.Done();
-}
 }  // namespace
 
 void MoveControl::RegisterOperations() {
@@ -91,9 +82,10 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
   const int passes = grid ? PassCount(direction, width, height) : 0;
   for (int pass = 0; pass < passes; ++pass) {
-    for (ScanCursor scan(direction, width, height); SeekFigure(scan, *grid); scan.Next()) {
+    for (ScanCursor scan(direction, width, height); scan.SeekAction(grid->kinds(), grid->width());
+         scan.Next()) {
       const ScanPair& p = scan.Pair();
-      // The objects are asked only where a figure stands: one destroyed since
+      // The objects are asked only where the rule acts: one destroyed since
       // it was placed counts as an empty cell, as the grid always read it.
       engine::GameObject* figure = (*grid)(p.sx, p.sz).get();
       if (!figure) {
