@@ -354,6 +354,7 @@ void DesktopApp::RunFrame() {
   nextFrame_ = now + kFrameMs;
   const bool force = dirty_ || frames_ == 0;
   dirty_ = false;
+  if (force) frame_->Invalidate();
   bool drawn = false;
   engine::W().Frame(dt, [&] {
     int w = 0, h = 0;

@@ -1,6 +1,7 @@
 #include "platform/sdl/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -40,7 +41,7 @@ struct Disc {
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
-    : renderer_(renderer), painter_(renderer), text_(renderer) {
+    : renderer_(renderer), floor_(renderer), painter_(renderer), text_(renderer) {
   board_.SetSmoothing(live);
   ui_.SetAnimation(live);
   // Soft edges on every triangle are cheap on a GPU and for still pictures;
@@ -228,6 +229,7 @@ void FrameRenderer::Draw(int outW, int outH) {
     painter_.Flush();
     uiBusy_ = ui_.busy();
     cacheValid_ = false;
+    screenKept_ = false;
     text_.EndFrame();
     return;
   }
@@ -236,7 +238,8 @@ void FrameRenderer::Draw(int outW, int outH) {
   // (backdrop and controls) is kept as a picture while it does not change,
   // so a frame paints only the board and what reaches into it.
   const std::uint64_t sig = UiSignature(outW, outH);
-  if (!cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
+  const bool uiChanged = !cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_;
+  if (uiChanged) {
     if (!uiCache_ || outW != cacheW_ || outH != cacheH_) {
       if (uiCache_) SDL_DestroyTexture(uiCache_);
       uiCache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -262,20 +265,43 @@ void FrameRenderer::Draw(int outW, int outH) {
   const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
   int y0 = std::clamp(static_cast<int>(std::floor(map_.oy + cam->viewportY * map_.scale)), 0, outH);
   int y1 = std::clamp(static_cast<int>(std::ceil(map_.oy + (cam->viewportY + viewH) * map_.scale)), y0, outH);
-  const SDL_Rect above{0, 0, outW, y0}, below{0, y1, outW, outH - y1};
-  if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
-  if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
-  painter_.Begin(map_);
-  painter_.PushClip({0, y0, outW, y1 - y0});
-  if (bars) {
-    SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
-    SDL_Rect band{0, y0, outW, y1 - y0};
-    SDL_RenderFillRect(renderer_, &band);
+  const SDL_Rect above{0, 0, outW, y0}, below{0, y1, outW, outH - y1}, band{0, y0, outW, y1 - y0};
+  // The window's own memory keeps what lies above and below the board from
+  // the last frame: copied again only when it changed or was lost.
+  if (uiChanged || !screenKept_) {
+    if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
+    if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
+    screenKept_ = true;
   }
-  Backdrop(true, cam->background);
-  board_.Draw(painter_, *cam);
-  const Rect band{0, cam->viewportY, engine::kCanvasWidth, viewH};
-  ui_.Draw(painter_, text_, &band);
+  auto underBoard = [&] {
+    if (bars) {
+      SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
+      SDL_RenderFillRect(renderer_, &band);
+    }
+    Backdrop(true, cam->background);
+  };
+  // The floor and what lies under it come from the floor layer, painted
+  // again only when the board, the camera or the output changed.
+  std::uint64_t floorKey = board_.FloorKey(*cam);
+  for (float v : {map_.scale, map_.ox, map_.oy}) floorKey = (floorKey ^ std::bit_cast<std::uint32_t>(v)) * 1099511628211ull;
+  floorKey = (floorKey ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
+  if (!floor_.Fresh(floorKey, outW, outH) && floor_.BeginPaint(outW, outH)) {
+    painter_.Begin(map_);
+    painter_.PushClip(band);
+    underBoard();
+    board_.Draw(painter_, *cam, BoardView::Faces::Floor);
+    painter_.PopClip();
+    painter_.Flush();
+    floor_.EndPaint(floorKey);
+  }
+  painter_.Begin(map_);
+  const bool layered = floor_.Fresh(floorKey, outW, outH);
+  if (layered) floor_.Show(band);
+  painter_.PushClip(band);
+  if (!layered) underBoard();
+  board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
+  const Rect uiBand{0, cam->viewportY, engine::kCanvasWidth, viewH};
+  ui_.Draw(painter_, text_, &uiBand);
   painter_.PopClip();
   painter_.Flush();
   uiBusy_ = ui_.busy();

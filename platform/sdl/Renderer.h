@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/sdl/Board.h"
+#include "platform/sdl/FloorLayer.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/Text.h"
 #include "platform/sdl/Ui.h"
@@ -40,6 +41,9 @@ class FrameRenderer {
     cacheAllowed_ = on && cacheAllowed_;
     cacheValid_ = false;
   }
+  // What was presented is gone (exposed, resized, redrawn by someone else):
+  // the next frame paints the whole output again.
+  void Invalidate() { screenKept_ = false; }
 
  private:
   void Backdrop(bool withCamera, Color top);
@@ -58,6 +62,9 @@ class FrameRenderer {
   bool cacheValid_ = false;
   bool cacheAllowed_ = false;
   bool uiBusy_ = true;
+  // The output still holds what the UI cache shows above and below the board.
+  bool screenKept_ = false;
+  FloorLayer floor_;
   Painter painter_;
   TextRenderer text_;
   BoardView board_;

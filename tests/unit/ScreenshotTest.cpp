@@ -332,6 +332,15 @@ TEST(LiveDrawing, KeptUiMatchesAFullPainting) {
     EXPECT_TRUE(a == b) << "the frame after a change";
     frames(5);
     EXPECT_TRUE(a == b) << "a few frames on";
+    // A move over the kept floor: the figures glide, the markers turn.
+    bool moved = false;
+    for (const char* key : {"Right", "Up", "Left", "Down"})
+      if (!moved && game::HandleKey(key)) moved = true;
+    ASSERT_TRUE(moved);
+    for (int i = 0; i < 30; ++i) {
+      frames(1);
+      EXPECT_TRUE(a == b) << "frame " << i << " of the move";
+    }
     engine::W().Reset();
   }
   SDL_DestroyRenderer(renderer);
