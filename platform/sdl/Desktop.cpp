@@ -347,6 +347,7 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
 }
 
 void DesktopApp::RunFrame() {
+  const Uint64 began = SDL_GetPerformanceCounter();
   std::uint64_t now = SDL_GetTicks64();
   float dt = frames_ == 0 ? 1.0f / 60.0f
                              : static_cast<float>(std::min<std::uint64_t>(now - lastFrame_, 1000)) / 1000.0f;
@@ -368,8 +369,10 @@ void DesktopApp::RunFrame() {
   });
   if (drawn) {
     SDL_RenderPresent(renderer_);
-    ++presented_;
+    if (presented_++ == 0) firstPresented_ = SDL_GetPerformanceCounter();
   }
+  lastFrameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - began) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
   ++frames_;
   // A scene that has just been built starts on the next frame: run it soon.
   if (!engine::W().TakeLoads().empty()) dirty_ = true;

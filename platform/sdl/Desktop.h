@@ -50,6 +50,10 @@ class DesktopApp {
 
   std::uint64_t framesPresented() const { return presented_; }
   std::uint64_t framesRun() const { return frames_; }
+  // SDL_GetPerformanceCounter() when the first frame was presented.
+  std::uint64_t firstPresented() const { return firstPresented_; }
+  // What the last frame took to run, draw and present, in seconds.
+  double lastFrameSeconds() const { return lastFrameSeconds_; }
   SDL_Window* window() const { return window_; }
   // The window draws with SDL's software renderer.
   bool softwareRenderer() const { return software_; }
@@ -82,6 +86,8 @@ class DesktopApp {
   std::uint64_t presented_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t shown_ = 0;  // signature of the picture on screen
+  double lastFrameSeconds_ = 0;
+  std::uint64_t firstPresented_ = 0;
   std::vector<std::function<void()>> queue_;
   engine::Handle<engine::GameObject> pressed_;
 };
