@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/TestFiles.h"
+#include "tests/unit/Unprivileged.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -430,6 +432,144 @@ TEST(PrefStoreFiles, AWriteTheFileRefusesIsReported) {
   store = engine::OpenSqlitePrefStore(file, &message);
   EXPECT_EQ(store->GetInt("Heart"), 1);
   EXPECT_EQ(store->GetInt("Diamond"), 5);
+}
+
+// Commits of every connection opened while the hook is installed; from
+// `g_failCommitsFrom` on, each is refused and SQLite rolls it back.
+int g_commits = 0;
+int g_failCommitsFrom = 1 << 30;
+int CountCommit(void*) { return ++g_commits >= g_failCommitsFrom ? 1 : 0; }
+int InstallCommitHook(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_commit_hook(db, CountCommit, nullptr);
+  return SQLITE_OK;
+}
+
+// A batch reaches the file as one commit, nested batches included; until
+// then another reader sees none of it; a batch whose commit fails leaves the
+// file as it was, says so, and the game keeps the values.
+TEST(PrefStoreFiles, ABatchIsSavedWholeOrNotAtAll) {
+  using AutoExtension = void (*)();
+  const auto hook = reinterpret_cast<AutoExtension>(&InstallCommitHook);
+  sqlite3_auto_extension(hook);
+  TempDir dir;
+  const fs::path file = dir.path / engine::kPrefFileName;
+  for (const bool commitFails : {false, true}) {
+    SCOPED_TRACE(commitFails ? "commit fails" : "commit lands");
+    fs::remove_all(dir.path);
+    fs::create_directories(dir.path);
+    std::string message;
+    auto store = engine::OpenSqlitePrefStore(file, &message);
+    store->SetInt("Diamond", 2);
+    store->SetInt("Level", 3);
+    store->SetString("Gone", "x");
+    g_commits = 0;
+    g_failCommitsFrom = commitFails ? 1 : 1 << 30;
+    {
+      engine::PrefBatch batch(*store);
+      store->SetInt("Diamond", 3);
+      {
+        engine::PrefBatch inner(*store);
+        store->SetInt("Level", 4);
+        store->DeleteKey("Gone");
+      }
+      store->SetString("TimerStartTime", "123");
+      EXPECT_EQ(store->GetInt("Level"), 4);  // reads see the batch at once
+      auto outside = engine::OpenSqlitePrefStore(file, &message);
+      EXPECT_EQ(outside->GetInt("Diamond"), 2);
+      EXPECT_EQ(outside->GetInt("Level"), 3);
+      EXPECT_TRUE(outside->HasKey("Gone"));
+    }
+    EXPECT_EQ(g_commits, 1);
+    EXPECT_EQ(store->LastWriteError().empty(), !commitFails) << store->LastWriteError();
+    EXPECT_EQ(store->GetInt("Diamond"), 3);
+    g_failCommitsFrom = 1 << 30;
+    store.reset();
+    store = engine::OpenSqlitePrefStore(file, &message);
+    EXPECT_EQ(store->GetInt("Diamond"), commitFails ? 2 : 3);
+    EXPECT_EQ(store->GetInt("Level"), commitFails ? 3 : 4);
+    EXPECT_EQ(store->HasKey("Gone"), commitFails);
+    EXPECT_EQ(store->HasKey("TimerStartTime"), !commitFails);
+    // Outside a batch each write is its own commit again.
+    g_commits = 0;
+    store->SetInt("Heart", 1);
+    store->SetInt("Heart", 2);
+    EXPECT_EQ(g_commits, 2);
+  }
+  sqlite3_cancel_auto_extension(hook);
+}
+
+// A healthy store the game may not write (the file read-only, its folder
+// read-only, or both) is read and played from: its values are all there, one
+// note says progress will not be saved, and nothing on disk changes, no file
+// moved aside or added. Changes hold in memory and say they were not saved.
+TEST(PrefStoreFiles, AHealthyReadOnlyStoreIsReadAndLeftAlone) {
+  struct Case {
+    const char* name;
+    bool fileReadOnly;
+    bool folderReadOnly;
+    bool killed;  // the last run was killed: its changes wait in the log
+  };
+  for (const Case& c : {Case{"read-only file", true, false, false}, Case{"read-only folder", false, true, false},
+                        Case{"both read-only", true, true, false}, Case{"read-only file after a kill", true, false, true},
+                        Case{"read-only folder after a kill", false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path folder = dir.path / "data";
+    fs::create_directories(folder);
+    const fs::path file = folder / engine::kPrefFileName;
+    {
+      std::string message;
+      auto store = engine::OpenSqlitePrefStore(file, &message);
+      store->SetInt("Level", 30);
+      store->SetString("TimerStartTime", "42");
+      // What a kill leaves: the file and its log, as they are while open.
+      if (c.killed) {
+        const fs::path copy = dir.path / "copy";
+        fs::create_directories(copy);
+        for (const char* suffix : {"", "-wal"}) fs::copy_file(file.string() + suffix, copy.string() + "/x" + suffix);
+        store.reset();
+        for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+        for (const char* suffix : {"", "-wal"}) fs::rename(copy.string() + "/x" + suffix, file.string() + suffix);
+      }
+    }
+    if (c.killed) {
+      ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+    }
+    const std::string bytes = ReadBytes(file);
+    const std::vector<std::string> before = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    }();
+    // The unprivileged user owns the file and may enter the folders.
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    fs::permissions(dir.path, fs::perms::all);
+    fs::permissions(file, c.fileReadOnly ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                                         : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(folder, c.folderReadOnly ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec
+                                             : fs::perms::all);
+    const std::string problems = testfiles::AsUnprivileged([&]() -> std::string {
+      std::string message;
+      auto store = engine::OpenSqlitePrefStore(file, &message);
+      std::string p;
+      if (store->GetInt("Level") != 30 || store->GetString("TimerStartTime") != "42") p += "values lost; ";
+      if (message.find("will not be saved") == std::string::npos) p += "note: \"" + message + "\"; ";
+      store->SetInt("Level", 31);
+      if (store->GetInt("Level") != 31) p += "a change does not hold; ";
+      if (store->LastWriteError().find("not saved") == std::string::npos) p += "a change claims to be saved; ";
+      return p;
+    });
+    EXPECT_EQ(problems, "");
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "the store file changed";
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(folder)) entries.push_back(e.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, before);
+  }
 }
 
 TEST(PrefStoreGlobal, IsAMemoryStoreUntilOneIsInstalled) {
