@@ -13,6 +13,31 @@ namespace game {
 namespace {
 constexpr int kGameScene = 1;
 
+// A step of a figure in its parent's own terms: the turn and the offset are
+// the same for every figure under the board, so they are worked out once
+// rather than per figure (what SetRotation and Translate would each do).
+struct LocalStep {
+  engine::Quat facing;
+  engine::Vec3 step;
+  const engine::GameObject* parent = nullptr;
+  bool known = false;
+  engine::Quat turn;
+  engine::Vec3 offset;
+
+  void Take(engine::GameObject& figure) {
+    if (!known || figure.parent() != parent) {
+      parent = figure.parent();
+      known = true;
+      const engine::Quat back = parent ? parent->rotation().Inverse() : engine::Quat{};
+      turn = parent ? back * facing : facing;
+      offset = parent ? back.Rotate(step) : step;
+    }
+    figure.localRotation = turn;
+    figure.localPosition += offset;
+  }
+  // After a wait the board may have been turned or moved: ask again.
+  void Forget() { known = false; }
+};
 }  // namespace
 
 void MoveControl::RegisterOperations() {
@@ -80,6 +105,9 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   }
 
   const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
+  LocalStep stepOf;
+  stepOf.facing = facing;
+  stepOf.step = step;
   const int passes = grid ? PassCount(direction, width, height) : 0;
   for (int pass = 0; pass < passes; ++pass) {
     for (ScanCursor scan(direction, width, height); scan.SeekAction(grid->kinds(), grid->width());
@@ -98,16 +126,15 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
       switch (CellRule(targetKind, sourceKind)) {
         case CellAction::Move:
           grid->Slide(p.tx, p.tz, p.sx, p.sz);
-          figure->SetRotation(facing);
-          figure->Translate(step);
+          stepOf.Take(*figure);
           isMove = true;
           isSleep = true;
           break;
         case CellAction::Exit: {
-          figure->SetRotation(facing);
-          figure->Translate(step);
+          stepOf.Take(*figure);
           engine::ObjectRef leaving = figure;
           co_await moveSpeed;
+          stepOf.Forget();
           if (leaving) StartCoroutine(PlayerExitAnime(leaving));
           PlayerExit();
           grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
@@ -115,8 +142,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
           break;
         }
         case CellAction::Death:
-          figure->SetRotation(facing);
-          figure->Translate(step);
+          stepOf.Take(*figure);
           if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
           LoseControl();
           grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
@@ -128,6 +154,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     if (isSleep) {
       if (isMove && soundManager) soundManager->SoundPlayRun();
       co_await moveSpeed;
+      stepOf.Forget();
       isSleep = false;
     }
   }
