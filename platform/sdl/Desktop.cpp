@@ -56,12 +56,6 @@ DesktopApp::~DesktopApp() {
 
 std::string DesktopApp::Start(const DesktopOptions& options) {
   sound_ = options.sound;
-  // Asking the GL driver what it is takes a while: a child process does it
-  // while the game gets ready. It forks, so it comes before any thread.
-  GlProbe probe;
-  const bool knownSoftware = options.renderer == RendererMode::Auto && KnownSoftwareGl();
-  if (options.renderer == RendererMode::Auto && !knownSoftware && !HeadlessVideoDriver(SDL_getenv("SDL_VIDEODRIVER")))
-    probe.Start();
   // The data directory and the levels first: a bad command line stops the
   // game before any window opens.
   platform::AppOptions app;
@@ -91,27 +85,12 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, 180, 320);
   headless_ = HeadlessVideoDriver(SDL_GetCurrentVideoDriver());
-
-  engine::W().AddFrameHook([this] { RunQueued(); });
-  game::Launch();
-
-  software_ = knownSoftware || ChooseSoftware(options.renderer, probe);
-  if (software_) {
-    // The software renderer straight into the window's own memory, without
-    // starting a GL stack to hold that memory.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  } else {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-      software_ = renderer_ != nullptr;
-    }
-  }
+  OpenRenderer(options.renderer);
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
 
+  engine::W().AddFrameHook([this] { RunQueued(); });
+  game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
   // The sound device opens once the window shows something: connecting to
@@ -120,13 +99,26 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   return {};
 }
 
-bool DesktopApp::ChooseSoftware(RendererMode mode, GlProbe& probe) {
-  // Nothing to show on (offscreen, dummy): nothing for a GPU to do.
-  if (headless_ || mode == RendererMode::Software) return true;
-  if (mode == RendererMode::Gpu) return false;
-  // Without an answer (no GL at all, or a driver that hangs) SDL picks as it
-  // always has; a rasteriser on the processor is passed by.
-  return IsSoftwareRasteriser(probe.Take(3000));
+void DesktopApp::OpenRenderer(RendererMode mode) {
+  // Nothing to show on (offscreen, dummy), or a GL that can only run on the
+  // processor: SDL's software renderer straight into the window's own
+  // memory, without starting a GL stack at all.
+  const bool software =
+      headless_ || mode == RendererMode::Software || (mode == RendererMode::Auto && KnownSoftwareGl());
+  if (!software) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Where a GPU device is there but GL still runs on the processor (a
+    // virtual machine, a driver that is missing), its own name says so.
+    if (renderer_ && mode == RendererMode::Auto && IsSoftwareRasteriser(GlRendererOf(renderer_))) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
+  if (!renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  software_ = renderer_ != nullptr && IsSoftwareRenderer(renderer_);
 }
 
 void DesktopApp::OpenSound() {

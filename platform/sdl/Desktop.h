@@ -66,7 +66,7 @@ class DesktopApp {
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenSound();
-  bool ChooseSoftware(RendererMode mode, GlProbe& probe);
+  void OpenRenderer(RendererMode mode);
   static void EndEdit(engine::GameObject* element);
 
   SDL_Window* window_ = nullptr;

@@ -1,14 +1,9 @@
 #include "platform/sdl/RendererChoice.h"
 
 #include <SDL.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -60,88 +55,23 @@ bool KnownSoftwareGl() {
 #endif
 }
 
-namespace {
-
-// In the child: a hidden GL window, its context, and the renderer string.
-std::string AskGl() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return {};
-  std::string name;
-  SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (w) {
-    if (SDL_GLContext gl = SDL_GL_CreateContext(w)) {
-      using GetString = const unsigned char* (*)(unsigned int);
-      constexpr unsigned int kGlRenderer = 0x1F01;
-      if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-        if (const unsigned char* s = get(kGlRenderer)) name = reinterpret_cast<const char*>(s);
-      SDL_GL_DeleteContext(gl);
-    }
-    SDL_DestroyWindow(w);
-  }
-  SDL_Quit();
-  return name;
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
 }
 
-}  // namespace
-
-GlProbe::~GlProbe() { Finish(); }
-
-void GlProbe::Start() {
-  if (pid_ > 0) return;
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return;
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    std::string name = AskGl();
-    ssize_t unused = write(fds[1], name.data(), name.size());
-    (void)unused;
-    _exit(0);
-  }
-  close(fds[1]);
-  pid_ = pid;
-  fd_ = fds[0];
-}
-
-std::string GlProbe::Take(int timeoutMs) {
-  std::string out;
-  if (pid_ <= 0) return out;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) {
-      out.clear();  // too slow to trust: as if there were no answer
-      kill(pid_, SIGKILL);
-      break;
-    }
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buf[256];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n <= 0) break;  // the child is done
-    out.append(buf, static_cast<std::size_t>(n));
-    if (out.size() > 4096) break;
-  }
-  Finish();
-  return out;
-}
-
-void GlProbe::Finish() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  if (pid_ > 0) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-  }
-  pid_ = -1;
+std::string GlRendererOf(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+  if (std::strncmp(info.name, "opengl", 6) != 0) return {};
+  // SDL's GL renderers leave their context current on this thread.
+  if (!SDL_GL_GetCurrentContext()) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : std::string();
 }
 
 }  // namespace platform::sdl

@@ -2,12 +2,15 @@
 // Which SDL renderer the window gets. A GPU draws through SDL's accelerated
 // renderer; where the GL driver is a software rasteriser (no GPU: Mesa's
 // llvmpipe and the like), SDL's own software renderer draws the same picture
-// in a fraction of the time and memory, so the window uses that instead.
+// in a fraction of the time and memory, so the window uses that instead:
+// told by the machine having no GPU device at all, or else by the name of
+// the GL renderer once SDL has made it.
+
+#include <SDL.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace platform::sdl {
 
@@ -19,27 +22,12 @@ std::optional<RendererMode> ParseRendererMode(std::string_view word);
 // A GL renderer string that names a rasteriser running on the processor.
 bool IsSoftwareRasteriser(std::string_view glRenderer);
 
-// Asks the GL driver for its renderer string in a child process, so that the
-// driver's libraries never load into the game itself. Start it before any
-// thread of the game runs (it forks); the game goes on with its own start
-// meanwhile and takes the answer when it makes the renderer.
-class GlProbe {
- public:
-  GlProbe() = default;
-  ~GlProbe();
-  GlProbe(const GlProbe&) = delete;
-  GlProbe& operator=(const GlProbe&) = delete;
+// The GL renderer string of the context an SDL renderer draws with (its
+// opengl and opengles2 back ends); empty for any other renderer.
+std::string GlRendererOf(SDL_Renderer* renderer);
 
-  void Start();
-  // The renderer string, or empty when there is no GL, the child failed or
-  // took longer than `timeoutMs`.
-  std::string Take(int timeoutMs);
-
- private:
-  void Finish();
-  pid_t pid_ = -1;
-  int fd_ = -1;
-};
+// The renderer draws on the processor (SDL's software renderer).
+bool IsSoftwareRenderer(SDL_Renderer* renderer);
 
 // What the environment already tells about the GL driver, without loading
 // it: true where it can only be a rasteriser on the processor (Mesa told to

@@ -351,18 +351,27 @@ TEST(RendererChoice, MesaToldToDrawInSoftwareIsKnownWithoutAskingIt) {
   unsetenv("GALLIUM_DRIVER");
 }
 
-TEST(RendererChoice, AProbeWithoutAnyDisplayAnswersEmptyInsteadOfHanging) {
-  // No display to ask: the child finds no GL and says nothing.
-  const char* display = std::getenv("DISPLAY");
-  std::string saved = display ? display : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  platform::sdl::GlProbe probe;
-  probe.Start();
-  EXPECT_EQ(probe.Take(5000), "");
-  if (display) setenv("DISPLAY", saved.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+TEST(RendererChoice, TheGlNameComesFromTheRenderersOwnContext) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(soft);
+  EXPECT_TRUE(platform::sdl::IsSoftwareRenderer(soft));
+  EXPECT_EQ(platform::sdl::GlRendererOf(soft), "") << "no GL behind SDL's software renderer";
+  SDL_DestroyRenderer(soft);
+  SDL_FreeSurface(surface);
+  // Where the offscreen driver offers GL, its renderer names its rasteriser.
+  if (SDL_Window* w = SDL_CreateWindow("gl", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+    if (SDL_Renderer* gl = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+      if (!platform::sdl::IsSoftwareRenderer(gl)) {
+        EXPECT_NE(platform::sdl::GlRendererOf(gl), "");
+      }
+      SDL_DestroyRenderer(gl);
+    }
+    SDL_DestroyWindow(w);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(MixerOpen, WithoutADeviceSaysWhy) {
