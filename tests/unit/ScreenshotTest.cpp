@@ -290,6 +290,31 @@ TEST(QuillfenBinary, WritesScreenshotsOfEachScene) {
   }
 }
 
+// The renderer option takes its three words; anything else stops the game
+// before a window opens, saying what it takes.
+TEST(QuillfenBinary, RendererOptionTakesAutoSoftwareOrGpu) {
+  TempDir dir;
+  struct Case {
+    const char* args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"--renderer bogus", 2, "--renderer takes auto, software or gpu, not \"bogus\""},
+      {"--renderer", 2, "--renderer"},
+      {"--renderer=GPU", 2, "not \"GPU\""},
+      {"--help", 0, "--renderer MODE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string cmd = "cd '" + dir.path.string() + "' && SDL_VIDEODRIVER=offscreen '" QF_BINARY_DIR
+                      "/quillfen' --data-dir data " + c.args + " > out.txt 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_NE(ReadFile(dir.path / "out.txt").find(c.says), std::string::npos) << ReadFile(dir.path / "out.txt");
+  }
+}
+
 // The window on the software renderer keeps the UI around the board as a
 // picture while it does not change; what it shows must be what a full
 // painting shows, also right after the UI changes.
