@@ -411,7 +411,10 @@ TEST(RendererChoice, TheGlNameComesFromTheRenderersOwnContext) {
   EXPECT_EQ(platform::sdl::GlRendererOf(soft), "") << "no GL behind SDL's software renderer";
   SDL_DestroyRenderer(soft);
   SDL_FreeSurface(surface);
-  // Where the offscreen driver offers GL, its renderer names its rasteriser.
+  // Where the offscreen driver offers GL, its renderer names its rasteriser
+  // (not under the address checker: the GL driver's own allocations are not
+  // ours to check).
+#if !defined(__SANITIZE_ADDRESS__)
   if (SDL_Window* w = SDL_CreateWindow("gl", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
     if (SDL_Renderer* gl = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
       if (!platform::sdl::IsSoftwareRenderer(gl)) {
@@ -421,6 +424,7 @@ TEST(RendererChoice, TheGlNameComesFromTheRenderersOwnContext) {
     }
     SDL_DestroyWindow(w);
   }
+#endif
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
