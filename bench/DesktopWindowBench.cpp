@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/PrefStore.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/sdl/Desktop.h"
 #include "scenes/Scenes.h"
@@ -146,6 +147,14 @@ void BareStart() {
               info.name);
 }
 
+// The direction button of a key name takes a press.
+bool Usable(const char* key) {
+  const int index = std::strcmp(key, "Left") == 0 ? 0 : std::strcmp(key, "Right") == 0 ? 1 : std::strcmp(key, "Up") == 0 ? 2 : 3;
+  auto* o = engine::W().FindByName("Movement.buttons/" + std::to_string(index));
+  auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+  return b && b->interactable;
+}
+
 void PlayInWindow() {
   TempDir dir;
   fs::path levels = dir.path / "levels.txt";
@@ -171,8 +180,10 @@ void PlayInWindow() {
   std::int64_t nextKey = t0 + 500'000'000;
   while (MonotonicNs() - t0 < 4'000'000'000) {
     if (MonotonicNs() >= nextKey) {
-      // A direction at a time, as soon as the last move is over.
-      if (game::HandleKey(keys[next])) next = (next + 1) % 4;
+      // A direction at a time, once its button takes a press again, as a
+      // player goes on when the last move is over.
+      if (Usable(keys[next]) && game::HandleKey(keys[next])) next = (next + 1) % 4;
+      if (!Usable(keys[next])) next = (next + 1) % 4;
       nextKey = MonotonicNs() + 100'000'000;
     }
     const std::uint64_t shown = app.framesPresented();

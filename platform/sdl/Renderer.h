@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Camera.h"
 #include "platform/sdl/Board.h"
 #include "platform/sdl/FloorLayer.h"
 #include "platform/sdl/Painter.h"
@@ -47,6 +48,12 @@ class FrameRenderer {
 
  private:
   void Backdrop(bool withCamera, Color top);
+  // The rows of the output the board's camera draws into.
+  SDL_Rect BoardBand(const engine::Camera& cam, int outW, int outH) const;
+  void UnderBoard(const engine::Camera& cam, const SDL_Rect& band, bool bars);
+  // The floor layer shows the board as it is now, painted again if needed;
+  // false where the renderer cannot keep one.
+  bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars);
   std::uint64_t Digest(int outW, int outH, bool uiOnly) const;
 
   SDL_Renderer* renderer_;

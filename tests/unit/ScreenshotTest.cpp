@@ -363,6 +363,9 @@ TEST(LiveDrawing, KeptUiMatchesAFullPainting) {
       if (!moved && game::HandleKey(key)) moved = true;
     ASSERT_TRUE(moved);
     for (int i = 0; i < 30; ++i) {
+      // A press while the figures slide is refused and shakes its button:
+      // the UI moves, the floor stays.
+      if (i == 4) game::HandleKey("Left");
       frames(1);
       EXPECT_TRUE(a == b) << "frame " << i << " of the move";
     }
