@@ -14,6 +14,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "platform/sdl/ClipboardShare.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/RendererChoice.h"
@@ -75,6 +76,7 @@ class DesktopApp {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<FrameRenderer> frame_;
   MixerSink sink_;
+  ClipboardShare share_;
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
   bool software_ = false;
