@@ -21,6 +21,7 @@
 
 #include "engine/MainThread.h"
 #include "engine/PrefStore.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/AppSetup.h"
 #include "platform/sdl/Desktop.h"
@@ -172,6 +173,14 @@ struct Offscreen {
   }
 };
 
+// The direction button of a key takes a press.
+bool Usable(std::string_view key) {
+  const int index = key == "Left" ? 0 : key == "Right" ? 1 : key == "Up" ? 2 : 3;
+  auto* o = engine::W().FindByName("Movement.buttons/" + std::to_string(index));
+  auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+  return b && b->interactable;
+}
+
 void BM_DesktopPlayFrame1080(benchmark::State& state) {
   TempDir dir;
   fs::path levels = dir.path / "levels.txt";
@@ -207,7 +216,9 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     int next = 0, moves = 0;
     for (auto _ : state) {
       // Moves one after another: the figures glide, buttons and counters change.
-      if (moving && game::HandleKey(keys[next])) next = (next + 1) % 4, ++moves;
+      // A press only once the last move is over: a refused one would shake
+      // its button, and the frames would show that instead.
+      if (moving && Usable(keys[next]) && game::HandleKey(keys[next])) next = (next + 1) % 4, ++moves;
       w.Frame(1.0f / 60, draw);
       SDL_RenderFlush(off.renderer);
     }

@@ -73,7 +73,7 @@ void BM_EditorTapPlacesObject(benchmark::State& state) {
     }
     // Take it off again without the explosion, so the next tap finds the cell free.
     engine::W().Destroy(*editor.grid(cx, cz));
-    editor.grid(cx, cz) = nullptr;
+    editor.grid.Set(cx, cz, nullptr);
     engine::W().Frame(1.0f / 60);
     state.ResumeTiming();
   }

@@ -1,11 +1,57 @@
 #include "engine/Sound.h"
 
+#include <utility>
+
 #include "engine/Time.h"
 
 namespace engine {
 
 namespace {
 SoundSink* g_sink = nullptr;
+}
+
+AudioClip::AudioClip(std::string clipName, int rate, std::vector<float> samples)
+    : name(std::move(clipName)), sampleRate(rate), samples_(std::move(samples)), frames_(samples_.size()),
+      made_(true) {}
+
+AudioClip::AudioClip(std::string clipName, int rate, Maker make)
+    : name(std::move(clipName)), sampleRate(rate), make_(std::move(make)) {}
+
+void AudioClip::MakeLocked() const {
+  if (made_) return;
+  samples_ = make_ ? make_() : std::vector<float>{};
+  frames_ = samples_.size();
+  made_ = true;
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+  std::lock_guard lock(mutex_);
+  MakeLocked();
+  return samples_;
+}
+
+std::size_t AudioClip::frames() const {
+  std::lock_guard lock(mutex_);
+  if (!made_ && !released_) MakeLocked();
+  return frames_;
+}
+
+bool AudioClip::made() const {
+  std::lock_guard lock(mutex_);
+  return made_;
+}
+
+void AudioClip::Prepare() const {
+  std::lock_guard lock(mutex_);
+  if (!released_) MakeLocked();
+}
+
+void AudioClip::ReleaseSamples() const {
+  std::lock_guard lock(mutex_);
+  if (!made_ || !make_) return;  // a clip given its samples cannot make them again
+  std::vector<float>().swap(samples_);
+  made_ = false;
+  released_ = true;
 }
 
 void SetSoundSink(SoundSink* sink) { g_sink = sink; }

@@ -2,7 +2,9 @@
 // Clips and channels. What plays goes to a sink: the mixer on the desktop,
 // a recorder in tests and in the driver.
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,41 @@
 
 namespace engine {
 
-struct AudioClip {
+// A clip's samples may be made when they are first wanted instead of when
+// the clip is made: a maker runs once, on whichever thread needs the samples
+// first (a worker at launch, or the sink on first play). Once a sink holds
+// its own copy it lets the samples go; they are made again if asked for.
+class AudioClip {
+ public:
+  using Maker = std::function<std::vector<float>()>;
+  AudioClip() = default;
+  AudioClip(std::string clipName, int rate, std::vector<float> samples);
+  AudioClip(std::string clipName, int rate, Maker make);
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
   std::string name;
   int sampleRate = 44100;
-  std::vector<float> samples;  // mono, -1 .. 1
-  float Seconds() const { return samples.empty() ? 0 : static_cast<float>(samples.size()) / sampleRate; }
+
+  // Mono, -1 .. 1; made now if they are not, waiting for a maker already at
+  // work on another thread. The reference holds until ReleaseSamples.
+  const std::vector<float>& Samples() const;
+  std::size_t frames() const;
+  float Seconds() const { return sampleRate <= 0 ? 0 : static_cast<float>(frames()) / static_cast<float>(sampleRate); }
+  bool made() const;
+  // Makes the samples unless they are made or already let go of.
+  void Prepare() const;
+  // The sink has its own copy: the samples are freed, the length is kept.
+  void ReleaseSamples() const;
+
+ private:
+  void MakeLocked() const;
+  mutable std::mutex mutex_;
+  mutable std::vector<float> samples_;
+  mutable std::size_t frames_ = 0;
+  mutable bool made_ = false;
+  mutable bool released_ = false;
+  Maker make_;
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 

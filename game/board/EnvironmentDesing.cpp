@@ -18,7 +18,7 @@ engine::GameObject& EnvironmentDesing::Place(const engine::ObjectRef& templ, eng
   tempTransform = &o;
   // Created first, then recorded: a cell outside the grid leaves the stray
   // object in the scene and fails the operation.
-  grid.at(static_cast<int>(std::trunc(tempVector3.x)), static_cast<int>(std::trunc(tempVector3.z))) = &o;
+  grid.Set(static_cast<int>(std::trunc(tempVector3.x)), static_cast<int>(std::trunc(tempVector3.z)), &o);
   return o;
 }
 
@@ -47,10 +47,11 @@ void EnvironmentDesing::AddDoorObject(engine::Vec3 cell, BoardGrid& grid) {
   }
   if (!background) throw std::runtime_error("no floor grid in this scene");
   engine::Vec3 p = door.position();
-  engine::ObjectRef& tile = background->at(static_cast<int>(std::trunc(p.x)), static_cast<int>(std::trunc(p.z)));
+  const int x = static_cast<int>(std::trunc(p.x)), z = static_cast<int>(std::trunc(p.z));
+  engine::GameObject* tile = background->at(x, z).get();
   if (!tile) throw std::runtime_error("no floor tile under the door");
   engine::W().Destroy(*tile);
-  tile = nullptr;
+  background->Set(x, z, nullptr);
 }
 
 void EnvironmentDesing::AddAllBackgroundObject(int width, int height, BoardGrid& gridBackground) {

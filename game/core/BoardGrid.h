@@ -1,40 +1,79 @@
 #pragma once
-// A board grid: an object reference per cell, indexed [column x, row z].
+// A board grid: an object reference per cell, indexed [column x, row z],
+// with the kind of what stands on each cell kept beside it. The kinds are
+// set with the cell, so the move routine scans bytes and looks at an object
+// only where a figure can act.
 
 #include <stdexcept>
+#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "engine/Object.h"
+#include "game/core/BoardRule.h"
 
 namespace game {
+
+// A board object's kind by its tag; anything else standing on a cell blocks
+// like a block.
+CellKind KindOfTag(std::string_view tag);
+// Empty for no object (or one already destroyed).
+CellKind KindOf(const engine::GameObject* object);
 
 class BoardGrid {
  public:
   BoardGrid() = default;
   BoardGrid(int width, int height)
       : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height),
-        cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
+        cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
+        kinds_(cells_.size(), CellKind::Empty) {}
 
   int width() const { return width_; }
   int height() const { return height_; }
   bool InBounds(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < height_; }
 
   // Unchecked: the move routine's scan stays inside by construction.
-  engine::ObjectRef& operator()(int x, int z) { return cells_[Index(x, z)]; }
   const engine::ObjectRef& operator()(int x, int z) const { return cells_[Index(x, z)]; }
-  // Checked, for writers that take cells from outside.
-  engine::ObjectRef& at(int x, int z) {
-    if (!InBounds(x, z)) throw std::out_of_range("cell outside the board");
+  CellKind kind(int x, int z) const { return kinds_[Index(x, z)]; }
+  const CellKind* kinds() const { return kinds_.data(); }
+  // Checked, for readers and writers that take cells from outside.
+  const engine::ObjectRef& at(int x, int z) const {
+    Check(x, z);
     return cells_[Index(x, z)];
+  }
+  void Set(int x, int z, engine::GameObject* object) {
+    Check(x, z);
+    Put(Index(x, z), object, KindOf(object));
+  }
+  // The move routine's own writes: inside by construction, kind known.
+  void Put(int x, int z, engine::GameObject* object, CellKind kind) { Put(Index(x, z), object, kind); }
+  // What stands on S steps onto the empty T: the reference itself changes
+  // cells, without the weak count going up and down.
+  void Slide(int tx, int tz, int sx, int sz) {
+    const std::size_t t = Index(tx, tz), s = Index(sx, sz);
+    std::swap(cells_[t], cells_[s]);
+    kinds_[t] = kinds_[s];
+    kinds_[s] = CellKind::Empty;
+    // T may have held a destroyed object, which read as empty all along;
+    // an empty reference is let go of without touching any count.
+    cells_[s] = nullptr;
   }
 
  private:
   std::size_t Index(int x, int z) const {
     return static_cast<std::size_t>(z) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   }
+  void Check(int x, int z) const {
+    if (!InBounds(x, z)) throw std::out_of_range("cell outside the board");
+  }
+  void Put(std::size_t i, engine::GameObject* object, CellKind kind) {
+    cells_[i] = object;
+    kinds_[i] = object ? kind : CellKind::Empty;
+  }
   int width_ = 0;
   int height_ = 0;
   std::vector<engine::ObjectRef> cells_;
+  std::vector<CellKind> kinds_;
 };
 
 // The scene's controller that owns the board grids: the level loader in

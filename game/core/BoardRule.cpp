@@ -1,5 +1,6 @@
 #include "game/core/BoardRule.h"
 
+#include <array>
 #include <cstddef>
 
 namespace game {
@@ -56,6 +57,46 @@ ScanCursor::ScanCursor(DirectionName dir, int width, int height) {
   }
   inLine_ = lineLength_;
   pair_ = {lineX_, lineZ_, lineX_ - stepX_, lineZ_ - stepZ_};
+}
+
+namespace {
+// CellRule(T, S) != None, as a table indexed [S][T] made from the rule itself.
+constexpr auto kActs = [] {
+  std::array<std::array<bool, 5>, 5> acts{};
+  for (int src = 0; src < 5; ++src)
+    for (int t = 0; t < 5; ++t)
+      acts[static_cast<std::size_t>(src)][static_cast<std::size_t>(t)] =
+          CellRule(static_cast<CellKind>(t), static_cast<CellKind>(src)) != CellAction::None;
+  return acts;
+}();
+}  // namespace
+
+bool ScanCursor::SeekAction(const CellKind* cells, int width) {
+  // Locals, so the walk stays in registers; the cursor is written back once.
+  const int innerStep = innerX_ + innerZ_ * width;
+  const int behind = stepX_ + stepZ_ * width;  // from T back to S
+  int left = left_, inLine = inLine_, lineX = lineX_, lineZ = lineZ_;
+  int tx = pair_.tx, tz = pair_.tz;
+  bool found = false;
+  while (left > 0 && !found) {
+    int t = tz * width + tx, k = 0;
+    while (k < inLine && !kActs[static_cast<std::size_t>(cells[t - behind])][static_cast<std::size_t>(cells[t])])
+      ++k, t += innerStep;
+    if (k < inLine) {
+      // The rest of this line up to the pair found.
+      left -= k, inLine -= k;
+      tx += k * innerX_, tz += k * innerZ_;
+      found = true;
+    } else {
+      left -= inLine;
+      inLine = lineLength_;
+      lineX += outerX_, lineZ += outerZ_;
+      tx = lineX, tz = lineZ;
+    }
+  }
+  left_ = left, inLine_ = inLine, lineX_ = lineX, lineZ_ = lineZ;
+  pair_ = {tx, tz, tx - stepX_, tz - stepZ_};
+  return found;
 }
 
 ScanPair ScanPairAt(DirectionName dir, int width, int height, int index) {

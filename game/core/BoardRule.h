@@ -48,6 +48,11 @@ class ScanCursor {
   ScanCursor(DirectionName dir, int width, int height);
   bool Done() const { return left_ <= 0; }
   const ScanPair& Pair() const { return pair_; }
+  // Walks on, from the pair it stands on, to the first pair on which the
+  // cell rule acts, reading the kinds in `cells` (a width-wide board, x
+  // fastest); false when the pass ends first. The move routine passes over
+  // the pairs where nothing can happen this way, stepping by cell index.
+  bool SeekAction(const CellKind* cells, int width);
   void Next() {
     --left_;
     if (--inLine_ > 0) {

@@ -16,7 +16,7 @@ void CreateLevel::AutoCreate() {
     for (int z = 0; z < grid.height(); ++z)
       if (engine::GameObject* o = grid(x, z).get()) {
         engine::W().Destroy(*o);
-        grid(x, z) = nullptr;
+        grid.Set(x, z, nullptr);
       }
   grid = BoardGrid(width, height);
   NewGridBackground();

@@ -258,10 +258,10 @@ void CreateLevel::CreateEnvironment() {
       engine::Vec3 p = o->position();
       int px = CellOf(p.x), pz = CellOf(p.z);
       if (px < width && pz < height) {
-        next.at(px, pz) = o;
+        next.Set(px, pz, o);
       } else {
         engine::W().Destroy(*o);
-        if (grid.InBounds(px, pz)) grid(px, pz) = nullptr;
+        if (grid.InBounds(px, pz)) grid.Set(px, pz, nullptr);
       }
     }
   }
@@ -439,7 +439,7 @@ void CreateLevel::RemoveObject(engine::GameObject& target, int x, int z) {
   if (standing->tag == ObjectTag(ObjectName::Door) && environmentDesing)
     environmentDesing->AddOneBackgroundObject(tempVector3, gridBackground);
   engine::W().Destroy(*standing);
-  grid(x, z) = nullptr;
+  grid.Set(x, z, nullptr);
   BoardChanged();
 }
 

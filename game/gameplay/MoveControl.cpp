@@ -13,23 +13,32 @@ namespace game {
 namespace {
 constexpr int kGameScene = 1;
 
-// Tags name the kinds; anything else standing on a cell blocks like a block.
-// The scan asks this twice per cell pair, so the first letter picks the one
-// name worth comparing.
-CellKind KindOfTag(std::string_view tag) {
-  if (tag.empty()) return CellKind::Static;
-  switch (tag.front()) {
-    case 'P': return tag == "Player" ? CellKind::Player : CellKind::Static;
-    case 'D': return tag == "Door" ? CellKind::Door : CellKind::Static;
-    case 'E': return tag == "Enemy" ? CellKind::Enemy : CellKind::Static;
-    default: return CellKind::Static;
-  }
-}
-}  // namespace
+// A step of a figure in its parent's own terms: the turn and the offset are
+// the same for every figure under the board, so they are worked out once
+// rather than per figure (what SetRotation and Translate would each do).
+struct LocalStep {
+  engine::Quat facing;
+  engine::Vec3 step;
+  const engine::GameObject* parent = nullptr;
+  bool known = false;
+  engine::Quat turn;
+  engine::Vec3 offset;
 
-CellKind KindOf(const engine::GameObject* object) {
-  return object == nullptr ? CellKind::Empty : KindOfTag(object->tag);
-}
+  void Take(engine::GameObject& figure) {
+    if (!known || figure.parent() != parent) {
+      parent = figure.parent();
+      known = true;
+      const engine::Quat back = parent ? parent->rotation().Inverse() : engine::Quat{};
+      turn = parent ? back * facing : facing;
+      offset = parent ? back.Rotate(step) : step;
+    }
+    figure.localRotation = turn;
+    figure.localPosition += offset;
+  }
+  // After a wait the board may have been turned or moved: ask again.
+  void Forget() { known = false; }
+};
+}  // namespace
 
 void MoveControl::RegisterOperations() {
   Expose("PlayerMove", &MoveControl::PlayerMoveInt);
@@ -97,42 +106,47 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   }
 
   const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
+  LocalStep stepOf;
+  stepOf.facing = facing;
+  stepOf.step = step;
   const int passes = grid ? PassCount(direction, width, height) : 0;
   for (int pass = 0; pass < passes; ++pass) {
-    for (ScanCursor scan(direction, width, height); !scan.Done(); scan.Next()) {
+    for (ScanCursor scan(direction, width, height); scan.SeekAction(grid->kinds(), grid->width());
+         scan.Next()) {
       const ScanPair& p = scan.Pair();
-      engine::ObjectRef& target = (*grid)(p.tx, p.tz);
-      engine::ObjectRef& source = (*grid)(p.sx, p.sz);
-      engine::GameObject* figure = source.get();
-      const CellKind sourceKind = KindOf(figure);
-      // Only a figure in S can do anything; most pairs stop here.
-      if (sourceKind != CellKind::Player) continue;
-      switch (CellRule(KindOf(target.get()), sourceKind)) {
+      // The objects are asked only where the rule acts: one destroyed since
+      // it was placed counts as an empty cell, as the grid always read it.
+      engine::GameObject* figure = (*grid)(p.sx, p.sz).get();
+      if (!figure) {
+        grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
+        continue;
+      }
+      const CellKind sourceKind = CellKind::Player;
+      CellKind targetKind = grid->kind(p.tx, p.tz);
+      if (targetKind != CellKind::Empty && !(*grid)(p.tx, p.tz).alive()) targetKind = CellKind::Empty;
+      switch (CellRule(targetKind, sourceKind)) {
         case CellAction::Move:
-          target = figure;
-          source = nullptr;
-          figure->SetRotation(facing);
-          figure->Translate(step);
+          grid->Slide(p.tx, p.tz, p.sx, p.sz);
+          stepOf.Take(*figure);
           isMove = true;
           isSleep = true;
           break;
         case CellAction::Exit: {
-          figure->SetRotation(facing);
-          figure->Translate(step);
+          stepOf.Take(*figure);
           engine::ObjectRef leaving = figure;
           co_await moveSpeed;
+          stepOf.Forget();
           if (leaving) StartCoroutine(PlayerExitAnime(leaving));
           PlayerExit();
-          source = nullptr;
+          grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
           isSleep = true;
           break;
         }
         case CellAction::Death:
-          figure->SetRotation(facing);
-          figure->Translate(step);
+          stepOf.Take(*figure);
           if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
           LoseControl();
-          source = nullptr;
+          grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
           isSleep = true;
           break;
         case CellAction::None: break;
@@ -141,6 +155,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     if (isSleep) {
       if (isMove && soundManager) soundManager->SoundPlayRun();
       co_await moveSpeed;
+      stepOf.Forget();
       isSleep = false;
     }
   }

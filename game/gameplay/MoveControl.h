@@ -71,7 +71,4 @@ class MoveControl : public engine::Component {
   bool hintEnded_ = false;
 };
 
-// Kind of what stands on a cell, by its tag.
-CellKind KindOf(const engine::GameObject* object);
-
 }  // namespace game

@@ -497,13 +497,19 @@ engine::ClipRef SoundClip(std::string_view name) {
   static std::map<std::string, engine::ClipRef, std::less<>> cache;
   std::lock_guard lock(mutex);
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  auto clip = std::make_shared<engine::AudioClip>();
-  clip->name = std::string(name);
-  clip->sampleRate = kRate;
-  clip->samples = Make(name);
-  engine::ClipRef ref = clip;
-  cache.emplace(std::string(name), ref);
+  // The samples are made when first wanted: building a scene costs nothing.
+  std::string own(name);
+  engine::ClipRef ref = std::make_shared<engine::AudioClip>(own, kRate, [own] { return Make(own); });
+  cache.emplace(std::move(own), ref);
   return ref;
+}
+
+void PrepareSoundClips() {
+  // The music first: a launch into the menu plays it as soon as the sound
+  // device is open.
+  for (const char* name : {"music", "click", "run", "error", "exit", "crash", "cash", "win", "lose", "diamond",
+                           "remove", "timer"})
+    SoundClip(name)->Prepare();
 }
 
 }  // namespace game

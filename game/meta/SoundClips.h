@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, synthesised in code at start: no sound files.
+// The game's sounds, synthesised in code: no sound files.
 
 #include <string_view>
 
@@ -8,7 +8,12 @@
 namespace game {
 
 // "exit", "click", "error", "run", "lose", "win", "crash", "cash", "diamond",
-// "remove", "timer" and "music" (a seamless loop). Made once, then shared.
+// "remove", "timer" and "music" (a seamless loop). One clip per name, shared;
+// its samples are made on first use.
 engine::ClipRef SoundClip(std::string_view name);
+
+// Makes the samples of every clip now, the music first: the desktop calls
+// this on a worker thread at launch, so no frame waits for them.
+void PrepareSoundClips();
 
 }  // namespace game

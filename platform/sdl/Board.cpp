@@ -339,6 +339,9 @@ Color DefaultColour(std::string_view mesh) {
   return {0.7f, 0.7f, 0.7f, 1};
 }
 
+// The meshes with faces on the floor layer; nothing else changes the floor.
+bool MakesFloor(std::string_view mesh) { return mesh == "tile" || mesh == "door"; }
+
 // --- painting --------------------------------------------------------------------
 
 struct Face {
@@ -364,6 +367,8 @@ struct Scene {
   bool flatten = false;
   Color floor{0.9f, 0.93f, 0.95f, 1};
   Color sky{0.93f, 0.95f, 0.97f, 1};
+  bool floorFaces = true;  // kFloor faces are made
+  bool otherFaces = true;  // and the rest
   int item = 0;
   int order = 0;
 };
@@ -411,6 +416,7 @@ void Emit(Scene& s, const Mesh& mesh, const Instance& in) {
   for (const LocalFace& lf : mesh) {
     const Look& look = lf.look;
     if (look.part == kEyes && !in.eyes) continue;
+    if (!(look.layer == kFloor ? s.floorFaces : s.otherFaces)) continue;
     std::array<Vec3, 8> w{};
     for (int i = 0; i < lf.n; ++i) {
       Vec3 v = lf.v[static_cast<std::size_t>(i)];
@@ -520,6 +526,29 @@ float QuatDot(Quat a, Quat b) { return std::abs(a.x * b.x + a.y * b.y + a.z * b.
 
 }  // namespace
 
+std::uint64_t BoardView::FloorKey(const engine::Camera& cam) const {
+  std::uint64_t h = 1469598103934665603ull;
+  auto bytes = [&h](const void* p, std::size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  auto add = [&bytes](const auto& v) { bytes(&v, sizeof v); };
+  const GameObject& co = cam.gameObject();
+  add(co.position()), add(co.rotation());
+  add(cam.fieldOfView), add(cam.viewportY), add(cam.viewportHeight), add(cam.background);
+  add(cam.nearClip);
+  for (auto& sp : engine::W().Objects()) {
+    const GameObject& o = *sp;
+    if (o.destroyed() || !o.activeInHierarchy()) continue;
+    auto* mr = o.GetComponent<engine::MeshRenderer>();
+    if (!mr || !MakesFloor(mr->mesh)) continue;
+    add(&o);
+    add(mr->mesh == "door"), add(mr->visible), add(mr->color), add(mr->emission);
+    add(mr->textureOffset), add(o.position()), add(o.rotation()), add(o.localScale);
+  }
+  return h;
+}
+
 BoardView::Shown& BoardView::Track(const GameObject& o) {
   auto it = shown_.find(&o);
   if (it == shown_.end() || it->second.object.expired() || it->second.object.lock().get() != &o) {
@@ -557,9 +586,13 @@ BoardView::Xform BoardView::WorldOf(const GameObject& o) {
   return x;
 }
 
-void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
-  ++pass_;
-  busy_ = false;
+void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
+  // The floor alone moves nothing on: the frame's own Draw does that.
+  const bool floorOnly = which == Faces::Floor;
+  if (!floorOnly) {
+    ++pass_;
+    busy_ = false;
+  }
   xforms_.clear();
   const double now = engine::Time::time;
   // The first frame after a still spell may be long; a glide still starts gently.
@@ -574,6 +607,7 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
     auto* ps = o.GetComponent<engine::ParticleSystem>();
     if (!mr && !ps) continue;
     drawn.push_back(&o);
+    if (floorOnly) continue;
     if ((mr && mr->mesh == "figure") || ps) {
       Shown& s = Track(o);
       if (mr && mr->mesh == "figure") {
@@ -593,7 +627,7 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
       }
     }
   }
-  std::erase_if(shown_, [&](auto& kv) { return kv.second.seen != pass_; });
+  if (!floorOnly) std::erase_if(shown_, [&](auto& kv) { return kv.second.seen != pass_; });
 
   const GameObject& camObject = cam.gameObject();
   std::vector<Face> faces;
@@ -607,6 +641,8 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
           faces};
   s.flatten = !painter.softEdges();
   s.sky = cam.background;
+  s.floorFaces = which != Faces::AboveFloor;
+  s.otherFaces = !floorOnly;
   for (const GameObject* op : drawn)
     if (auto* mr = op->GetComponent<engine::MeshRenderer>(); mr && mr->mesh == "tile") {
       Color c = mr->color == Color{1, 1, 1, 1} ? DefaultColour("tile") : mr->color;
@@ -618,9 +654,10 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
   for (const GameObject* op : drawn) {
     const GameObject& o = *op;
     auto* mr = o.GetComponent<engine::MeshRenderer>();
+    if (floorOnly && !(mr && MakesFloor(mr->mesh))) continue;
     Xform x = WorldOf(o);
 
-    if (auto* ps = o.GetComponent<engine::ParticleSystem>(); ps && ps->playing) {
+    if (auto* ps = o.GetComponent<engine::ParticleSystem>(); ps && ps->playing && !floorOnly) {
       double start = ps->started;
       if (auto it = shown_.find(&o); it != shown_.end()) start = std::max(start, it->second.visibleSince);
       float t = static_cast<float>(now - start);
@@ -655,7 +692,9 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam) {
     in.offset = mr->textureOffset;
     in.itemDepth = ViewDepth(cam, x.pos);
 
-    if (mr->mesh == "marker") {
+    if (floorOnly) {
+      // Only the floor's own faces: no shadows, nothing standing.
+    } else if (mr->mesh == "marker") {
       // Only an arrow lying on the floor shows a direction.
       Vec3 normal = x.rot.Rotate({0, 0, 1});
       if (std::abs(normal.y) < 0.9f) continue;

@@ -29,7 +29,13 @@ class BoardView {
   // Off: everything is drawn where it is (screenshots of a scripted run).
   void SetSmoothing(bool on) { smooth_ = on; }
 
-  void Draw(Painter& painter, const engine::Camera& camera);
+  // Which faces a Draw paints: all, only the floor's (tiles and door pads,
+  // for a cached floor layer, without moving anything on) or all but those.
+  enum class Faces { All, Floor, AboveFloor };
+  void Draw(Painter& painter, const engine::Camera& camera, Faces faces = Faces::All);
+  // A digest of everything the floor's faces depend on: equal keys, equal
+  // floors under the same output.
+  std::uint64_t FloorKey(const engine::Camera& camera) const;
   // Something on the board still moves by itself.
   bool busy() const { return busy_; }
 

@@ -9,6 +9,7 @@
 #include "engine/MainThread.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/meta/SoundClips.h"
 #include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "scenes/Scenes.h"
@@ -107,6 +108,7 @@ void PasteInto(engine::InputField* f) {
 std::string Version() { return QF_VERSION; }
 
 DesktopApp::~DesktopApp() {
+  if (clipMaker_.joinable()) clipMaker_.join();
   if (started_) {
     engine::SetSoundSink(nullptr);
     engine::MainThread::SetWake({});
@@ -131,6 +133,8 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   app.services = [ads = options.ads] { return house::DesktopServices(ads); };
   if (auto e = platform::SetUpApp(app); !e.empty()) return e;
   started_ = true;
+  // The sounds are synthesised beside the first frames, never before them.
+  if (sound_) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
 
   // Touch arrives as the primary pointer through SDL's mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -151,20 +155,11 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  headless_ = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  headless_ = HeadlessVideoDriver(SDL_GetCurrentVideoDriver());
   // A desktop has a browser for the store page; the opener never goes
   // through a shell.
   game::SetExternalLinksEnabled(!headless_);
-  if (headless_) {
-    // Nothing to show on: the software renderer straight into the window's
-    // own memory, without starting a GL stack to hold that memory.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  } else {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
+  OpenRenderer(options.renderer);
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
 
@@ -184,6 +179,28 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   // a sound server can take longer than the whole first frame.
   OpenSound();
   return {};
+}
+
+void DesktopApp::OpenRenderer(RendererMode mode) {
+  // Nothing to show on (offscreen, dummy), or a GL that can only run on the
+  // processor: SDL's software renderer straight into the window's own
+  // memory, without starting a GL stack at all.
+  const bool software =
+      headless_ || mode == RendererMode::Software || (mode == RendererMode::Auto && KnownSoftwareGl());
+  if (!software) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Where a GPU device is there but GL still runs on the processor (a
+    // virtual machine, a driver that is missing), its own name says so.
+    if (renderer_ && mode == RendererMode::Auto && IsSoftwareRasteriser(GlRendererOf(renderer_))) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
+  if (!renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  software_ = renderer_ != nullptr && IsSoftwareRenderer(renderer_);
 }
 
 void DesktopApp::FitWindow(int w, int h) {
@@ -436,6 +453,7 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
 }
 
 void DesktopApp::RunFrame() {
+  const Uint64 began = SDL_GetPerformanceCounter();
   std::uint64_t now = SDL_GetTicks64();
   float dt = frames_ == 0 ? 1.0f / 60.0f
                              : static_cast<float>(std::min<std::uint64_t>(now - lastFrame_, 1000)) / 1000.0f;
@@ -443,6 +461,7 @@ void DesktopApp::RunFrame() {
   nextFrame_ = now + FrameMs();
   const bool force = dirty_ || frames_ == 0;
   dirty_ = false;
+  if (force) frame_->Invalidate();
   bool drawn = false;
   engine::W().Frame(dt, [&] {
     int w = 0, h = 0;
@@ -456,8 +475,10 @@ void DesktopApp::RunFrame() {
   });
   if (drawn) {
     SDL_RenderPresent(renderer_);
-    ++presented_;
+    if (presented_++ == 0) firstPresented_ = SDL_GetPerformanceCounter();
   }
+  lastFrameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - began) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
   ++frames_;
   // A scene that has just been built starts on the next frame: run it soon.
   if (!engine::W().TakeLoads().empty()) dirty_ = true;

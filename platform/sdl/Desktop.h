@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Math.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/ClipboardShare.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace platform::sdl {
 
@@ -30,6 +32,7 @@ struct DesktopOptions {
   bool sound = true;       // false: never open the audio device
   // The ad networks: the game's own cards, or none that ever load.
   house::AdsChoice ads = house::DefaultAds();
+  RendererMode renderer = RendererMode::Auto;
 };
 
 class DesktopApp {
@@ -51,7 +54,13 @@ class DesktopApp {
 
   std::uint64_t framesPresented() const { return presented_; }
   std::uint64_t framesRun() const { return frames_; }
+  // SDL_GetPerformanceCounter() when the first frame was presented.
+  std::uint64_t firstPresented() const { return firstPresented_; }
+  // What the last frame took to run, draw and present, in seconds.
+  double lastFrameSeconds() const { return lastFrameSeconds_; }
   SDL_Window* window() const { return window_; }
+  // The window draws with SDL's software renderer.
+  bool softwareRenderer() const { return software_; }
 
  private:
   void Handle(const SDL_Event& e);
@@ -61,6 +70,7 @@ class DesktopApp {
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenSound();
+  void OpenRenderer(RendererMode mode);
   void FitWindow(int w, int h);
   void ToggleFullScreen();
   static void EndEdit(engine::GameObject* element);
@@ -72,6 +82,8 @@ class DesktopApp {
   ClipboardShare share_;
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
+  bool software_ = false;
+  std::thread clipMaker_;  // makes the sound clips while the first frames run
   bool soundTried_ = false;
   bool started_ = false;
   bool quit_ = false;
@@ -83,6 +95,8 @@ class DesktopApp {
   std::uint64_t presented_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t shown_ = 0;  // signature of the picture on screen
+  double lastFrameSeconds_ = 0;
+  std::uint64_t firstPresented_ = 0;
   std::vector<std::function<void()>> queue_;
 };
 

@@ -63,7 +63,7 @@ int MixerSink::Volume(float v) { return static_cast<int>(std::lround(std::clamp(
 Mix_Chunk* MixerSink::ChunkFor(const engine::AudioClip& clip) {
   auto it = chunks_.find(&clip);
   if (it != chunks_.end()) {
-    if (it->second.name == clip.name && it->second.samples == clip.samples.size()) return it->second.chunk;
+    if (it->second.name == clip.name && it->second.samples == clip.frames()) return it->second.chunk;
     // Another clip now lives where a freed one was: convert it afresh, once
     // nothing plays the old chunk any more.
     for (int ch = 0; ch < kAllChannels; ++ch)
@@ -71,23 +71,25 @@ Mix_Chunk* MixerSink::ChunkFor(const engine::AudioClip& clip) {
     if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
     chunks_.erase(it);
   }
-  if (clip.samples.empty() || clip.sampleRate <= 0) return nullptr;
+  if (clip.sampleRate <= 0) return nullptr;
+  const std::vector<float>& samples = clip.Samples();
+  if (samples.empty()) return nullptr;
 
   // Resample linearly to the device rate and spread to its channels.
   const double step = static_cast<double>(clip.sampleRate) / rate_;
-  const std::size_t frames = static_cast<std::size_t>(static_cast<double>(clip.samples.size()) / step);
+  const std::size_t frames = static_cast<std::size_t>(static_cast<double>(samples.size()) / step);
   const std::size_t bytesPerSample = format_ == AUDIO_F32SYS ? 4 : 2;
   Converted c;
   c.bytes.resize(frames * static_cast<std::size_t>(outChannels_) * bytesPerSample);
   std::uint8_t* out = c.bytes.data();
-  const std::size_t n = clip.samples.size();
+  const std::size_t n = samples.size();
   for (std::size_t f = 0; f < frames; ++f) {
     double pos = static_cast<double>(f) * step;
     std::size_t i = static_cast<std::size_t>(pos);
     double frac = pos - static_cast<double>(i);
-    float a = clip.samples[std::min(i, n - 1)];
+    float a = samples[std::min(i, n - 1)];
     // A looping clip wraps to its start, so the seam stays smooth.
-    float b = clip.samples[(i + 1) % n];
+    float b = samples[(i + 1) % n];
     float v = std::clamp(static_cast<float>(a + (b - a) * frac), -1.0f, 1.0f);
     for (int ch = 0; ch < outChannels_; ++ch) {
       if (format_ == AUDIO_F32SYS) {
@@ -102,7 +104,9 @@ Mix_Chunk* MixerSink::ChunkFor(const engine::AudioClip& clip) {
   }
   c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
   c.name = clip.name;
-  c.samples = clip.samples.size();
+  c.samples = n;
+  // The mixer plays its own copy from now on.
+  clip.ReleaseSamples();
   Mix_Chunk* chunk = c.chunk;
   chunks_.emplace(&clip, std::move(c));
   return chunk;

@@ -1,6 +1,7 @@
 #include "platform/sdl/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -40,7 +41,7 @@ struct Disc {
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
-    : renderer_(renderer), painter_(renderer), text_(renderer) {
+    : renderer_(renderer), floor_(renderer), painter_(renderer), text_(renderer) {
   board_.SetSmoothing(live);
   ui_.SetAnimation(live);
   // Soft edges on every triangle are cheap on a GPU and for still pictures;
@@ -209,6 +210,40 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
   SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
 }
 
+SDL_Rect FrameRenderer::BoardBand(const engine::Camera& cam, int outW, int outH) const {
+  const float viewH = cam.viewportHeight > 0 ? cam.viewportHeight : engine::kCanvasHeight;
+  int y0 = std::clamp(static_cast<int>(std::floor(map_.oy + cam.viewportY * map_.scale)), 0, outH);
+  int y1 = std::clamp(static_cast<int>(std::ceil(map_.oy + (cam.viewportY + viewH) * map_.scale)), y0, outH);
+  return {0, y0, outW, y1 - y0};
+}
+
+void FrameRenderer::UnderBoard(const engine::Camera& cam, const SDL_Rect& band, bool bars) {
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
+    SDL_RenderFillRect(renderer_, &band);
+  }
+  Backdrop(true, cam.background);
+}
+
+bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bool bars) {
+  // The floor and what lies under it, painted again only when the board,
+  // the camera or the output changed.
+  std::uint64_t key = board_.FloorKey(cam);
+  for (float v : {map_.scale, map_.ox, map_.oy}) key = (key ^ std::bit_cast<std::uint32_t>(v)) * 1099511628211ull;
+  key = (key ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
+  if (floor_.Fresh(key, outW, outH)) return true;
+  if (!floor_.BeginPaint(outW, outH)) return false;
+  const SDL_Rect band = BoardBand(cam, outW, outH);
+  painter_.Begin(map_);
+  painter_.PushClip(band);
+  UnderBoard(cam, band, bars);
+  board_.Draw(painter_, cam, BoardView::Faces::Floor);
+  painter_.PopClip();
+  painter_.Flush();
+  floor_.EndPaint(key);
+  return true;
+}
+
 void FrameRenderer::Draw(int outW, int outH) {
   map_ = CanvasMap::Letterbox(outW, outH);
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
@@ -222,14 +257,18 @@ void FrameRenderer::Draw(int outW, int outH) {
   engine::Camera* cam = engine::Camera::Main();
   const bool useCache = cam && cacheAllowed_ && !uiBusy_;
   if (!useCache) {
+    // A moving UI is painted whole; the floor may still come from its layer.
+    const bool layered = cam && cacheAllowed_ && FloorReady(*cam, outW, outH, bars);
     if (bars) clearBars();
     painter_.Begin(map_);
     Backdrop(cam != nullptr, cam ? cam->background : Color{});
-    if (cam) board_.Draw(painter_, *cam);
+    if (layered) floor_.Show(BoardBand(*cam, outW, outH));
+    if (cam) board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
     ui_.Draw(painter_, text_);
     painter_.Flush();
     uiBusy_ = ui_.busy();
     cacheValid_ = false;
+    screenKept_ = false;
     text_.EndFrame();
     return;
   }
@@ -238,7 +277,8 @@ void FrameRenderer::Draw(int outW, int outH) {
   // (backdrop and controls) is kept as a picture while it does not change,
   // so a frame paints only the board and what reaches into it.
   const std::uint64_t sig = UiSignature(outW, outH);
-  if (!cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
+  const bool uiChanged = !cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_;
+  if (uiChanged) {
     if (!uiCache_ || outW != cacheW_ || outH != cacheH_) {
       if (uiCache_) SDL_DestroyTexture(uiCache_);
       uiCache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -262,22 +302,23 @@ void FrameRenderer::Draw(int outW, int outH) {
     cacheValid_ = true;
   }
   const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
-  int y0 = std::clamp(static_cast<int>(std::floor(map_.oy + cam->viewportY * map_.scale)), 0, outH);
-  int y1 = std::clamp(static_cast<int>(std::ceil(map_.oy + (cam->viewportY + viewH) * map_.scale)), y0, outH);
-  const SDL_Rect above{0, 0, outW, y0}, below{0, y1, outW, outH - y1};
-  if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
-  if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
-  painter_.Begin(map_);
-  painter_.PushClip({0, y0, outW, y1 - y0});
-  if (bars) {
-    SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
-    SDL_Rect band{0, y0, outW, y1 - y0};
-    SDL_RenderFillRect(renderer_, &band);
+  const SDL_Rect band = BoardBand(*cam, outW, outH);
+  const SDL_Rect above{0, 0, outW, band.y}, below{0, band.y + band.h, outW, outH - band.y - band.h};
+  // The window's own memory keeps what lies above and below the board from
+  // the last frame: copied again only when it changed or was lost.
+  if (uiChanged || !screenKept_) {
+    if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
+    if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
+    screenKept_ = true;
   }
-  Backdrop(true, cam->background);
-  board_.Draw(painter_, *cam);
-  const Rect band{0, cam->viewportY, engine::kCanvasWidth, viewH};
-  ui_.Draw(painter_, text_, &band);
+  const bool layered = FloorReady(*cam, outW, outH, bars);
+  painter_.Begin(map_);
+  if (layered) floor_.Show(band);
+  painter_.PushClip(band);
+  if (!layered) UnderBoard(*cam, band, bars);
+  board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
+  const Rect uiBand{0, cam->viewportY, engine::kCanvasWidth, viewH};
+  ui_.Draw(painter_, text_, &uiBand);
   painter_.PopClip();
   painter_.Flush();
   uiBusy_ = ui_.busy();

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/Camera.h"
 #include "platform/sdl/Board.h"
+#include "platform/sdl/FloorLayer.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/Text.h"
 #include "platform/sdl/Ui.h"
@@ -40,9 +42,18 @@ class FrameRenderer {
     cacheAllowed_ = on && cacheAllowed_;
     cacheValid_ = false;
   }
+  // What was presented is gone (exposed, resized, redrawn by someone else):
+  // the next frame paints the whole output again.
+  void Invalidate() { screenKept_ = false; }
 
  private:
   void Backdrop(bool withCamera, Color top);
+  // The rows of the output the board's camera draws into.
+  SDL_Rect BoardBand(const engine::Camera& cam, int outW, int outH) const;
+  void UnderBoard(const engine::Camera& cam, const SDL_Rect& band, bool bars);
+  // The floor layer shows the board as it is now, painted again if needed;
+  // false where the renderer cannot keep one.
+  bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars);
   std::uint64_t Digest(int outW, int outH, bool uiOnly) const;
 
   SDL_Renderer* renderer_;
@@ -58,6 +69,9 @@ class FrameRenderer {
   bool cacheValid_ = false;
   bool cacheAllowed_ = false;
   bool uiBusy_ = true;
+  // The output still holds what the UI cache shows above and below the board.
+  bool screenKept_ = false;
+  FloorLayer floor_;
   Painter painter_;
   TextRenderer text_;
   BoardView board_;

@@ -126,6 +126,14 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
       std::size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       std::string para = text.substr(start, end - start);
+      // Most texts fit on one line as they are: measured once, no wrapping.
+      if (const int whole = Width(para, bold, size); whole <= maxW) {
+        out.lines.push_back(para);
+        out.widths.push_back(whole);
+        start = end + 1;
+        if (end == text.size()) break;
+        continue;
+      }
       // Greedy wrap at blanks.
       std::string line;
       std::size_t p = 0;
@@ -137,6 +145,7 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
         std::string trial = line.empty() ? word : line + " " + word;
         if (!line.empty() && Width(trial, bold, size) > maxW) {
           out.lines.push_back(line);
+          out.widths.push_back(Width(line, bold, size));
           line = word;
         } else {
           line = trial;
@@ -144,15 +153,14 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
         any = true;
         p = q + 1;
       }
-      if (any || para.empty()) out.lines.push_back(line);
+      if (any || para.empty()) {
+        out.lines.push_back(line);
+        out.widths.push_back(Width(line, bold, size));
+      }
       start = end + 1;
       if (end == text.size()) break;
     }
-    for (auto& l : out.lines) {
-      int w = Width(l, bold, size);
-      out.widths.push_back(w);
-      widest = std::max(widest, w);
-    }
+    for (int w : out.widths) widest = std::max(widest, w);
     int n = static_cast<int>(out.lines.size());
     out.height = n > 0 ? (n - 1) * out.lineSkip + TTF_FontHeight(f) : 0;
     if ((widest <= maxW && out.height <= maxH) || size <= minPx) break;

@@ -16,7 +16,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: quillfen [--data-dir DIR] [--levels FILE] [--ads house|none] [--help] [--version]\n"
+    "usage: quillfen [--data-dir DIR] [--levels FILE] [--ads house|none] [--renderer auto|software|gpu]\n"
+    "                [--help] [--version]\n"
     "       quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
     "                           [--ads scripted|house|none]\n"
     "\n"
@@ -25,6 +26,9 @@ const char* const kUsage =
     "  --levels FILE   play the built-in levels from FILE instead of the shipped list\n"
     "  --ads house     show the game's own cards as its ads (no internet, no tracking)\n"
     "  --ads none      show no ads at all; the reward buttons stay greyed out\n"
+    "  --renderer MODE how the window draws: gpu (SDL's accelerated renderer),\n"
+    "                  software (SDL's own, on the processor) or auto (the default:\n"
+    "                  the GPU unless the GL driver is a software rasteriser)\n"
     "  --headless      run the scripted driver without a window (see docs/driver.md)\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
@@ -70,7 +74,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     platform::Option option;
-    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels", "--ads"}, option); !why.empty()) {
+    if (std::string why =
+            platform::ReadOption(argc, argv, i, {"--data-dir", "--levels", "--ads", "--renderer"}, option);
+        !why.empty()) {
       std::fprintf(stderr, "quillfen: %s\n%s", why.c_str(), kUsage);
       return 2;
     }
@@ -81,6 +87,16 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.ads = *ads;
+      continue;
+    }
+    if (option.name == "--renderer") {
+      auto mode = platform::sdl::ParseRendererMode(option.value);
+      if (!mode) {
+        std::fprintf(stderr, "quillfen: --renderer takes auto, software or gpu, not \"%s\"\n%s",
+                     option.value.c_str(), kUsage);
+        return 2;
+      }
+      options.renderer = *mode;
       continue;
     }
     (option.name == "--data-dir" ? options.dataDir : options.levelsFile) = option.value;

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,8 +21,9 @@
 #include "engine/World.h"
 #include "game/meta/SoundClips.h"
 #include "platform/sdl/Desktop.h"
-#include "platform/sdl/MixerSink.h"
 #include "platform/headless/Tap.h"
+#include "platform/sdl/MixerSink.h"
+#include "platform/sdl/RendererChoice.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -386,6 +388,87 @@ TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
   EXPECT_EQ(PlayingChannels(), 1);
   engine::W().Destroy(o);
   EXPECT_EQ(PlayingChannels(), 0) << "a destroyed source falls silent";
+}
+
+TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
+  auto& source = engine::W().CreateObject("Sound").AddComponent<engine::AudioSource>();
+  engine::ClipRef click = game::SoundClip("click");
+  const std::size_t frames = click->frames();
+  ASSERT_GT(frames, 0u);
+  source.PlayOneShot(click);
+  EXPECT_FALSE(click->made()) << "the floats are freed once the mixer has converted them";
+  EXPECT_EQ(click->frames(), frames);
+  // Played again, the mixer's own copy serves: nothing is made anew.
+  source.PlayOneShot(click);
+  EXPECT_FALSE(click->made());
+  EXPECT_EQ(PlayingChannels(), 2);
+}
+
+// --- the renderer choice -----------------------------------------------------------
+
+TEST(RendererChoice, SoftwareRasterisersAreToldFromGpusByTheirRendererString) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa DRI swrast", true},
+      {"Google SwiftShader", true},
+      {"Microsoft Basic Render Driver", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"virgl", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::sdl::IsSoftwareRasteriser(c.renderer), c.software) << c.renderer;
+}
+
+TEST(RendererChoice, TheCommandLineWordsAndNothingElse) {
+  using platform::sdl::RendererMode;
+  EXPECT_EQ(platform::sdl::ParseRendererMode("auto"), RendererMode::Auto);
+  EXPECT_EQ(platform::sdl::ParseRendererMode("software"), RendererMode::Software);
+  EXPECT_EQ(platform::sdl::ParseRendererMode("gpu"), RendererMode::Gpu);
+  for (const char* bad : {"", "GPU", "soft", "opengl", "auto "})
+    EXPECT_FALSE(platform::sdl::ParseRendererMode(bad)) << bad;
+}
+
+TEST(RendererChoice, MesaToldToDrawInSoftwareIsKnownWithoutAskingIt) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  EXPECT_TRUE(platform::sdl::KnownSoftwareGl());
+  unsetenv("LIBGL_ALWAYS_SOFTWARE");
+  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  EXPECT_TRUE(platform::sdl::KnownSoftwareGl());
+  unsetenv("GALLIUM_DRIVER");
+}
+
+TEST(RendererChoice, TheGlNameComesFromTheRenderersOwnContext) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(soft);
+  EXPECT_TRUE(platform::sdl::IsSoftwareRenderer(soft));
+  EXPECT_EQ(platform::sdl::GlRendererOf(soft), "") << "no GL behind SDL's software renderer";
+  SDL_DestroyRenderer(soft);
+  SDL_FreeSurface(surface);
+  // Where the offscreen driver offers GL, its renderer names its rasteriser
+  // (not under the address checker: the GL driver's own allocations are not
+  // ours to check).
+#if !defined(__SANITIZE_ADDRESS__)
+  if (SDL_Window* w = SDL_CreateWindow("gl", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+    if (SDL_Renderer* gl = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+      if (!platform::sdl::IsSoftwareRenderer(gl)) {
+        EXPECT_NE(platform::sdl::GlRendererOf(gl), "");
+      }
+      SDL_DestroyRenderer(gl);
+    }
+    SDL_DestroyWindow(w);
+  }
+#endif
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(MixerOpen, WithoutADeviceSaysWhy) {

@@ -290,6 +290,31 @@ TEST(QuillfenBinary, WritesScreenshotsOfEachScene) {
   }
 }
 
+// The renderer option takes its three words; anything else stops the game
+// before a window opens, saying what it takes.
+TEST(QuillfenBinary, RendererOptionTakesAutoSoftwareOrGpu) {
+  TempDir dir;
+  struct Case {
+    const char* args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"--renderer bogus", 2, "--renderer takes auto, software or gpu, not \"bogus\""},
+      {"--renderer", 2, "--renderer"},
+      {"--renderer=GPU", 2, "not \"GPU\""},
+      {"--help", 0, "--renderer MODE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string cmd = "cd '" + dir.path.string() + "' && SDL_VIDEODRIVER=offscreen '" QF_BINARY_DIR
+                      "/quillfen' --data-dir data " + c.args + " > out.txt 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_NE(ReadFile(dir.path / "out.txt").find(c.says), std::string::npos) << ReadFile(dir.path / "out.txt");
+  }
+}
+
 // The window on the software renderer keeps the UI around the board as a
 // picture while it does not change; what it shows must be what a full
 // painting shows, also right after the UI changes.
@@ -332,12 +357,104 @@ TEST(LiveDrawing, KeptUiMatchesAFullPainting) {
     EXPECT_TRUE(a == b) << "the frame after a change";
     frames(5);
     EXPECT_TRUE(a == b) << "a few frames on";
+    // A move over the kept floor: the figures glide, the markers turn.
+    bool moved = false;
+    for (const char* key : {"Right", "Up", "Left", "Down"})
+      if (!moved && game::HandleKey(key)) moved = true;
+    ASSERT_TRUE(moved);
+    for (int i = 0; i < 30; ++i) {
+      // A press while the figures slide is refused and shakes its button:
+      // the UI moves, the floor stays.
+      if (i == 4) game::HandleKey("Left");
+      frames(1);
+      EXPECT_TRUE(a == b) << "frame " << i << " of the move";
+    }
     engine::W().Reset();
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   platform::TearDownApp();
+}
+
+
+// The same scene drawn live through GL and through SDL's software renderer
+// (what a machine without a GPU now gets) must look alike: the software
+// frame goes without soft edges and blending, nothing more. GL here is
+// whatever the offscreen driver offers (Mesa's llvmpipe on a machine
+// without a GPU); where it offers none the test has nothing to compare.
+TEST(LiveDrawing, SoftwareAndGlFramesOfOneSceneLookAlike) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the GL driver's own allocations are not ours to check";
+#else
+  TempDir dir;
+  platform::AppOptions app;
+  app.dataDir = (dir.path / "data").string();
+  app.seed = 1;
+  ASSERT_EQ(platform::SetUpApp(app), "");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  constexpr int kW = 540, kH = 960;
+  SDL_Window* window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* gl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  SDL_RendererInfo info{};
+  if (!gl || SDL_GetRendererInfo(gl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    if (gl) SDL_DestroyRenderer(gl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    platform::TearDownApp();
+    GTEST_SKIP() << "no GL renderer under the offscreen driver";
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(soft);
+  std::vector<std::uint8_t> a(kW * kH * 4), b(a.size());
+  {
+    platform::sdl::FrameRenderer softFrame(soft, true), glFrame(gl, true);
+    engine::W().Reset();
+    engine::Prefs().SetInt("Heart", 5);
+    game::Launch("02Game");
+    for (int i = 0; i < 40; ++i)
+      engine::W().Frame(1.0f / 60, [&] {
+        softFrame.Draw(kW, kH);
+        SDL_RenderReadPixels(soft, nullptr, SDL_PIXELFORMAT_ARGB8888, a.data(), kW * 4);
+        glFrame.Draw(kW, kH);
+        SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, b.data(), kW * 4);
+        SDL_RenderPresent(gl);
+      });
+    engine::W().Reset();
+  }
+  // Per pixel, the largest difference of a channel; edges may differ, the
+  // picture may not.
+  double sum = 0;
+  std::size_t far = 0;
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    int d = 0;
+    for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+    sum += d;
+    if (d > 48) ++far;
+  }
+  const double pixels = static_cast<double>(kW) * kH;
+  EXPECT_LT(sum / pixels, 3.0) << "mean difference per pixel, of 255";
+  EXPECT_LT(static_cast<double>(far) / pixels, 0.02) << "share of pixels that differ plainly";
+  if (const char* keep = std::getenv("QF_KEEP_RENDERER_SHOTS")) {
+    for (auto [name, px] : {std::pair{"software.png", &a}, std::pair{"gl.png", &b}}) {
+      platform::sdl::Image img;
+      img.width = kW;
+      img.height = kH;
+      img.channels = 3;
+      for (std::size_t i = 0; i < px->size(); i += 4)
+        img.pixels.insert(img.pixels.end(), {(*px)[i + 2], (*px)[i + 1], (*px)[i]});
+      std::ofstream(fs::path(keep) / name, std::ios::binary) << platform::sdl::EncodePng(img);
+    }
+  }
+  SDL_DestroyRenderer(soft);
+  SDL_FreeSurface(surface);
+  SDL_DestroyRenderer(gl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  platform::TearDownApp();
+#endif
 }
 
 }  // namespace

@@ -41,14 +41,14 @@ TEST(SoundClips, EveryEffectIsAShortCleanSound) {
     EXPECT_EQ(c->sampleRate, 44100);
     EXPECT_GT(c->Seconds(), 0.04f) << name;
     EXPECT_LT(c->Seconds(), 2.5f) << name;
-    Stats st = Measure(c->samples);
+    Stats st = Measure(c->Samples());
     EXPECT_TRUE(st.finite) << name;
     // Loud enough to hear, never clipping.
     EXPECT_GT(st.peak, 0.3f) << name;
     EXPECT_LE(st.peak, 0.7f) << name;
     // Onsets ramp up and tails fade out: no click at either end.
-    EXPECT_LT(std::abs(c->samples.front()), 0.02f) << name;
-    EXPECT_LT(std::abs(c->samples.back()), 0.02f) << name;
+    EXPECT_LT(std::abs(c->Samples().front()), 0.02f) << name;
+    EXPECT_LT(std::abs(c->Samples().back()), 0.02f) << name;
   }
 }
 
@@ -57,7 +57,7 @@ TEST(SoundClips, EffectsSoundDifferentFromEachOther) {
   std::vector<std::pair<float, float>> seen;
   for (const char* name : kEffects) {
     engine::ClipRef c = game::SoundClip(name);
-    Stats st = Measure(c->samples);
+    Stats st = Measure(c->Samples());
     for (std::size_t i = 0; i < seen.size(); ++i) {
       bool sameLength = std::abs(seen[i].first - c->Seconds()) < 0.01f;
       bool sameLoudness = std::abs(seen[i].second - st.rms) < 0.005f;
@@ -71,27 +71,27 @@ TEST(SoundClips, MusicLoopsWithoutASeam) {
   engine::ClipRef m = game::SoundClip("music");
   ASSERT_TRUE(m);
   EXPECT_GT(m->Seconds(), 10.0f);
-  Stats st = Measure(m->samples);
+  Stats st = Measure(m->Samples());
   EXPECT_TRUE(st.finite);
   EXPECT_GT(st.peak, 0.3f);
   EXPECT_LE(st.peak, 0.7f);
   // From the last sample back to the first is a step like any other.
-  float seam = std::abs(m->samples.back() - m->samples.front());
+  float seam = std::abs(m->Samples().back() - m->Samples().front());
   EXPECT_LE(seam, st.maxStep);
   // The loop sounds throughout: no silent stretch at the start or the end,
   // where a tail cut off at the seam would show.
   auto loudness = [&](std::size_t from, std::size_t n) {
     double sum = 0;
-    for (std::size_t i = from; i < from + n; ++i) sum += std::abs(m->samples[i]);
+    for (std::size_t i = from; i < from + n; ++i) sum += std::abs(m->Samples()[i]);
     return sum / static_cast<double>(n);
   };
-  const std::size_t tenth = m->samples.size() / 40;
+  const std::size_t tenth = m->Samples().size() / 40;
   EXPECT_GT(loudness(0, tenth), st.rms * 0.2);
-  EXPECT_GT(loudness(m->samples.size() - tenth, tenth), st.rms * 0.2);
+  EXPECT_GT(loudness(m->Samples().size() - tenth, tenth), st.rms * 0.2);
   // No offset that would thump when the music starts.
   double mean = 0;
-  for (float v : m->samples) mean += v;
-  EXPECT_LT(std::abs(mean / static_cast<double>(m->samples.size())), 0.01);
+  for (float v : m->Samples()) mean += v;
+  EXPECT_LT(std::abs(mean / static_cast<double>(m->Samples().size())), 0.01);
 }
 
 TEST(SoundClips, AreMadeOnceAndShared) {
@@ -100,7 +100,7 @@ TEST(SoundClips, AreMadeOnceAndShared) {
   // An unknown name gives a silent clip rather than nothing.
   engine::ClipRef none = game::SoundClip("no-such-sound");
   ASSERT_TRUE(none);
-  EXPECT_TRUE(none->samples.empty());
+  EXPECT_TRUE(none->Samples().empty());
 }
 
 }  // namespace

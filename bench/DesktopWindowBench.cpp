@@ -1,0 +1,407 @@
+// The desktop game as a player meets it, each case in a fresh process of
+// this same program (started again with QF_WINDOW_BENCH_CHILD set):
+//
+// - BM_StartGameVsBareSdl/<video>: from starting the process to the first
+//   presented frame, for the game and for a bare SDL2 program that opens a
+//   window and a renderer, draws one frame and quits: once with the renderer
+//   SDL gives it, once with SDL's software renderer. The three take turns in
+//   one run; the counters give the medians and the medians of the ratios.
+// - BM_PlayInWindow/<video>/<renderer>: a level in play for four seconds,
+//   the figures moving, sound on a dummy device: the process's peak memory
+//   (VmHWM) and the time a frame takes to run, draw and present.
+// - BM_DesktopIdleLevelCpu: the processor share of a level left alone.
+//
+// <video> 0 is SDL's offscreen driver; 1 is the display's own (X11 or
+// Wayland), skipped when there is none: under Xvfb that is GL on Mesa's
+// llvmpipe. <renderer> 0 is what the game picks by itself, 1 forces SDL's
+// accelerated renderer (GL), as before the game told rasterisers apart.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/PrefStore.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/sdl/Desktop.h"
+#include "scenes/Scenes.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kChildVar = "QF_WINDOW_BENCH_CHILD";
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qf-window-bench-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+// An 8 x 8 level whose figures can slide about for as long as the run lasts.
+const char* const kBigLevel =
+    "RULD#99#8#8#P|1,1#P|4,3#P|6,4#S|0,3#S|7,2#S|3,6#S|5,0#S|2,5#S|6,7#S|7,6#E|7,7#S|1,7#S|0,6#D|0,7#\n";
+
+// --- the children ----------------------------------------------------------------------
+
+void GameStart() {
+  TempDir dir;
+  platform::sdl::DesktopOptions options;
+  options.dataDir = (dir.path / "data").string();
+  platform::sdl::DesktopApp app;
+  std::string error = app.Start(options);
+  // The moment the first frame was presented, on this clock.
+  const std::int64_t now = MonotonicNs();
+  const double since = static_cast<double>(SDL_GetPerformanceCounter() - app.firstPresented()) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+  const std::int64_t at = now - static_cast<std::int64_t>(since * 1e9);
+  if (!error.empty()) std::printf("QF-ERROR %s\n", error.c_str());
+  else std::printf("QF-AT %lld %d %lld\n", static_cast<long long>(at), app.softwareRenderer() ? 1 : 0,
+                   static_cast<long long>(now));
+}
+
+void BareStart() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::printf("QF-ERROR %s\n", SDL_GetError());
+    return;
+  }
+  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // As it comes (SDL's first renderer that starts), or SDL's software
+  // renderer straight into the window's memory, as the game draws here.
+  const bool software = std::getenv("QF_WINDOW_BENCH_BARE_SOFTWARE") != nullptr;
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* r = !w ? nullptr
+                   : software ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE)
+                              : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (w && !r) r = SDL_CreateRenderer(w, -1, 0);
+  if (!r) {
+    std::printf("QF-ERROR %s\n", SDL_GetError());
+    return;
+  }
+  SDL_SetRenderDrawColor(r, 40, 60, 90, 255);
+  SDL_RenderClear(r);
+  SDL_RenderPresent(r);
+  std::int64_t at = MonotonicNs();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  std::printf("QF-AT %lld %d %s\n", static_cast<long long>(at), std::strcmp(info.name, "software") == 0 ? 1 : 0,
+              info.name);
+}
+
+// The direction button of a key name takes a press.
+bool Usable(const char* key) {
+  const int index = std::strcmp(key, "Left") == 0 ? 0 : std::strcmp(key, "Right") == 0 ? 1 : std::strcmp(key, "Up") == 0 ? 2 : 3;
+  auto* o = engine::W().FindByName("Movement.buttons/" + std::to_string(index));
+  auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+  return b && b->interactable;
+}
+
+void PlayInWindow() {
+  TempDir dir;
+  fs::path levels = dir.path / "levels.txt";
+  std::ofstream(levels) << kBigLevel << kBigLevel << kBigLevel;
+  platform::sdl::DesktopOptions options;
+  options.dataDir = (dir.path / "data").string();
+  options.levelsFile = levels.string();
+  if (const char* r = std::getenv("QF_WINDOW_BENCH_RENDERER"))
+    options.renderer = platform::sdl::ParseRendererMode(r).value_or(platform::sdl::RendererMode::Auto);
+  platform::sdl::DesktopApp app;
+  if (std::string e = app.Start(options); !e.empty()) {
+    std::printf("QF-ERROR %s\n", e.c_str());
+    return;
+  }
+  engine::Prefs().SetInt("Heart", 5);
+  engine::Prefs().SetInt("Level", 3);
+  engine::Prefs().SetInt("TempLevel", 3);
+  game::Launch("02Game");
+  const char* keys[] = {"Right", "Up", "Left", "Down"};
+  std::vector<double> frames;
+  int next = 0;
+  const std::int64_t t0 = MonotonicNs();
+  std::int64_t nextKey = t0 + 500'000'000;
+  while (MonotonicNs() - t0 < 4'000'000'000) {
+    if (MonotonicNs() >= nextKey) {
+      // A direction at a time, once its button takes a press again, as a
+      // player goes on when the last move is over.
+      if (Usable(keys[next]) && game::HandleKey(keys[next])) next = (next + 1) % 4;
+      if (!Usable(keys[next])) next = (next + 1) % 4;
+      nextKey = MonotonicNs() + 100'000'000;
+    }
+    const std::uint64_t shown = app.framesPresented();
+    if (!app.Step()) break;
+    if (app.framesPresented() > shown) frames.push_back(app.lastFrameSeconds() * 1000);
+  }
+  std::printf("QF-PLAY %ld %zu %.4f %.4f %d\n", PeakKb(), frames.size(), Median(frames), Percentile(frames, 0.9),
+              app.softwareRenderer() ? 1 : 0);
+}
+
+void WindowBenchChild(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  const std::string what = std::getenv(kChildVar);
+  if (what == "game") GameStart();
+  else if (what == "bare") BareStart();
+  else if (what == "play") PlayInWindow();
+  std::fflush(stdout);
+  _exit(0);
+}
+
+[[maybe_unused]] const bool kChildRegistered = [] {
+  if (std::getenv(kChildVar)) benchmark::RegisterBenchmark("WindowBenchChild", WindowBenchChild)->Iterations(1);
+  return true;
+}();
+
+// --- the parent ------------------------------------------------------------------------
+
+struct Run {
+  std::string out;
+  std::int64_t started = 0;
+};
+
+// This program again as a child of one kind, on the given video driver.
+std::optional<Run> Spawn(const std::string& kind, int video, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind(std::string(kChildVar) + "=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back(std::string(kChildVar) + "=" + kind);
+  if (video == 0) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+  for (const auto& e : extra) env.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--benchmark_filter=^WindowBenchChild";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid = 0;
+  Run run;
+  run.started = MonotonicNs();
+  int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return std::nullopt;
+  }
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return run;
+}
+
+// Seconds from the spawn to the child's first frame, or nothing.
+std::optional<double> FirstFrame(const std::optional<Run>& run, int* software) {
+  if (!run) return std::nullopt;
+  auto at = run->out.find("QF-AT ");
+  if (at == std::string::npos) return std::nullopt;
+  long long when = 0;
+  int soft = 0;
+  if (std::sscanf(run->out.c_str() + at + 6, "%lld %d", &when, &soft) != 2) return std::nullopt;
+  if (software) *software = soft;
+  return static_cast<double>(when - run->started) / 1e9;
+}
+
+void BM_StartGameVsBareSdl(benchmark::State& state) {
+  const int video = static_cast<int>(state.range(0));
+  if (video == 1 && !HasDisplay()) {
+    state.SkipWithError("no display (set DISPLAY, e.g. under xvfb-run)");
+    return;
+  }
+  std::vector<double> game, bare, bareSoft, ratio, ratioSoft, started;
+  int gameSoft = 0, bareSoftware = 0, unused = 0;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    // Taking turns, each going first in its turn, so that a busy moment of
+    // the machine weighs on all three.
+    std::optional<Run> runs[3];
+    for (int k = 0; k < 3; ++k) {
+      const int who = static_cast<int>((turn + static_cast<std::size_t>(k)) % 3);
+      if (who == 0) runs[0] = Spawn("game", video);
+      if (who == 1) runs[1] = Spawn("bare", video);
+      if (who == 2) runs[2] = Spawn("bare", video, {"QF_WINDOW_BENCH_BARE_SOFTWARE=1"});
+    }
+    ++turn;
+    std::optional<double> g = FirstFrame(runs[0], &gameSoft), b = FirstFrame(runs[1], &bareSoftware),
+                          bs = FirstFrame(runs[2], &unused);
+    if (!g || !b || !bs) {
+      state.SkipWithError("a child did not present a frame");
+      return;
+    }
+    game.push_back(*g * 1000);
+    bare.push_back(*b * 1000);
+    bareSoft.push_back(*bs * 1000);
+    ratio.push_back(*g / *b);
+    ratioSoft.push_back(*g / *bs);
+    state.SetIterationTime(*g);
+    // When the start returned: the sound device open, the music handed over.
+    if (auto at = runs[0]->out.find("QF-AT "); at != std::string::npos) {
+      long long when = 0, done = 0;
+      int soft = 0;
+      if (std::sscanf(runs[0]->out.c_str() + at + 6, "%lld %d %lld", &when, &soft, &done) == 3)
+        started.push_back(static_cast<double>(done - runs[0]->started) / 1e6);
+    }
+  }
+  state.counters["game_ms"] = Median(game);
+  state.counters["bare_sdl_ms"] = Median(bare);
+  state.counters["bare_sdl_software_ms"] = Median(bareSoft);
+  state.counters["ratio"] = Median(ratio);
+  state.counters["ratio_to_software"] = Median(ratioSoft);
+  state.counters["game_start_returned_ms"] = Median(started);
+  state.counters["game_software"] = gameSoft;
+  state.counters["bare_software"] = bareSoftware;
+}
+BENCHMARK(BM_StartGameVsBareSdl)->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+void BM_PlayInWindow(benchmark::State& state) {
+  const int video = static_cast<int>(state.range(0));
+  const bool gpu = state.range(1) != 0;
+  if (video == 1 && !HasDisplay()) {
+    state.SkipWithError("no display (set DISPLAY, e.g. under xvfb-run)");
+    return;
+  }
+  std::vector<double> peak, median, p90;
+  int soft = 0;
+  for (auto _ : state) {
+    auto run = Spawn("play", video,
+                     {std::string("QF_WINDOW_BENCH_RENDERER=") + (gpu ? "gpu" : "auto"), "SDL_AUDIODRIVER=dummy"});
+    long peakKb = 0;
+    std::size_t frames = 0;
+    double med = 0, high = 0;
+    auto at = run ? run->out.find("QF-PLAY ") : std::string::npos;
+    if (at == std::string::npos ||
+        std::sscanf(run->out.c_str() + at + 8, "%ld %zu %lf %lf %d", &peakKb, &frames, &med, &high, &soft) != 5 ||
+        frames == 0) {
+      state.SkipWithError(("the level did not run: " + (run ? run->out : std::string("no child"))).c_str());
+      return;
+    }
+    peak.push_back(static_cast<double>(peakKb) / 1024.0);
+    median.push_back(med);
+    p90.push_back(high);
+    state.SetIterationTime(med / 1000);
+  }
+  state.counters["peak_MB"] = Median(peak);
+  state.counters["frame_ms"] = Median(median);
+  state.counters["frame_p90_ms"] = Median(p90);
+  state.counters["software"] = soft;
+}
+BENCHMARK(BM_PlayInWindow)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DesktopIdleLevelCpu(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TempDir dir;
+  fs::path levels = dir.path / "levels.txt";
+  std::ofstream(levels) << kBigLevel << kBigLevel << kBigLevel;
+  double percent = 0;
+  for (auto _ : state) {
+    platform::sdl::DesktopOptions options;
+    options.dataDir = (dir.path / "data").string();
+    options.levelsFile = levels.string();
+    options.sound = false;
+    auto& w = engine::World::Get();
+    w.Reset();
+    {
+      platform::sdl::DesktopApp desk;
+      if (auto e = desk.Start(options); !e.empty()) {
+        state.SkipWithError(e.c_str());
+        break;
+      }
+      engine::Prefs().SetInt("Heart", 5);
+      engine::Prefs().SetInt("Level", 3);
+      engine::Prefs().SetInt("TempLevel", 3);
+      game::Launch("02Game");
+      // The level settles (its music starts after three seconds); idle after that.
+      std::int64_t until = MonotonicNs() + 4'000'000'000;
+      while (MonotonicNs() < until && desk.Step()) {
+      }
+      double cpu0 = CpuSeconds();
+      std::int64_t t0 = MonotonicNs();
+      until = t0 + 5'000'000'000;
+      while (MonotonicNs() < until && desk.Step()) {
+      }
+      double wall = static_cast<double>(MonotonicNs() - t0) / 1e9;
+      percent = (CpuSeconds() - cpu0) / wall * 100;
+      state.SetIterationTime(wall);
+    }
+    w.Reset();
+  }
+  state.counters["cpu_percent_of_a_core"] = percent;
+}
+BENCHMARK(BM_DesktopIdleLevelCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
