@@ -151,10 +151,16 @@ bool Exists(const std::string& path) {
 }
 
 std::optional<std::string> Read(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a pipe in the file's place must not hang the game.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("cannot open", path, errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) Fail("cannot read", path, errno);
+  if (!S_ISREG(st.st_mode)) {
+    throw StorageError("cannot read " + path + ": " + (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file"));
   }
   std::string content;
   char buffer[16384];
@@ -190,12 +196,35 @@ void WriteAtomic(const std::string& path, std::string_view data) {
   SyncDirectory(ParentOf(path));
 }
 
-void AppendDurable(const std::string& path, std::string_view data) {
+namespace {
+// Whether the last byte of a non-empty file is something other than a line
+// break.
+bool LastLineUnended(int fd, off_t size, const std::string& path) {
+  if (size <= 0) return false;
+  char last = 0;
+  ssize_t n = 0;
+  while ((n = ::pread(fd, &last, 1, size - 1)) < 0) {
+    if (errno != EINTR) Fail("cannot read", path, errno);
+  }
+  return n == 1 && last != '\n' && last != '\r';
+}
+}  // namespace
+
+void AppendDurable(const std::string& path, std::string_view data, bool ownLine) {
   const bool existed = Exists(path);
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  Descriptor fd(::open(path.c_str(), (ownLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) Fail("cannot open", path, errno);
   struct stat before {};
   if (::fstat(fd.get(), &before) != 0) Fail("cannot open", path, errno);
+  std::string joined;
+  if (ownLine && LastLineUnended(fd.get(), before.st_size, path)) {
+    // One write for the break and the data, so a kill cannot leave the
+    // break alone.
+    joined.reserve(data.size() + 1);
+    joined += '\n';
+    joined += data;
+    data = joined;
+  }
   try {
     WriteAll(fd.get(), data, path);
     SyncFile(fd.get(), path);

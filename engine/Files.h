@@ -23,8 +23,10 @@ std::optional<std::string> Read(const std::string& path);
 // Replaces the file through a flushed temporary renamed over it, so a crash
 // leaves either the old or the new content.
 void WriteAtomic(const std::string& path, std::string_view data);
-// Adds to the end and flushes to the device before returning.
-void AppendDurable(const std::string& path, std::string_view data);
+// Adds to the end and flushes to the device before returning. With
+// `ownLine`, a file whose last line has no line break ("\n" or "\r") gets
+// one first, so the data never runs on from that line.
+void AppendDurable(const std::string& path, std::string_view data, bool ownLine = false);
 // Creates an empty file if none exists.
 void Touch(const std::string& path);
 void Remove(const std::string& path);

@@ -304,7 +304,8 @@ class SqlitePrefStore final : public MemoryPrefStore {
 
   void DeleteKey(std::string_view key) override {
     int rc = SQLITE_MISUSE;
-    if (key.size() > kMaxText) {
+    if (BatchLost(&rc)) {
+    } else if (key.size() > kMaxText) {
       rc = SQLITE_TOOBIG;
     } else if (sqlite3_stmt* st = delete_.get()) {
       sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -315,22 +316,57 @@ class SqlitePrefStore final : public MemoryPrefStore {
   }
 
   void DeleteAll() override {
-    auto exec = [&](const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); };
-    int rc = exec("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) rc = exec("DELETE FROM prefs");
-    if (rc == SQLITE_OK) rc = exec("COMMIT");
-    if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) exec("ROLLBACK");
+    int rc = SQLITE_OK;
+    if (BatchLost(&rc)) {
+    } else if (InBatch()) {
+      rc = Exec("DELETE FROM prefs");
+    } else {
+      rc = Exec("BEGIN IMMEDIATE");
+      if (rc == SQLITE_OK) rc = Exec("DELETE FROM prefs");
+      if (rc == SQLITE_OK) rc = Exec("COMMIT");
+      if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec("ROLLBACK");
+    }
     Report(rc, "delete every key");
     MemoryPrefStore::DeleteAll();
   }
 
   std::string LastWriteError() const override { return error_; }
 
+  void BeginBatch() override {
+    if (depth_++ > 0) return;
+    batchFailed_ = false;
+    batchError_ = SQLITE_OK;
+    // If the transaction cannot start (another copy of the game holds the
+    // file), the changes are saved one by one as outside a batch.
+    const int rc = Exec("BEGIN IMMEDIATE");
+    batchOpen_ = rc == SQLITE_OK;
+    Report(rc, "start saving a batch of changes");
+  }
+
+  void EndBatch() override {
+    if (depth_ == 0 || --depth_ > 0 || !batchOpen_) return;
+    batchOpen_ = false;
+    // All or none: one change that failed takes the others back with it.
+    const int rc = batchFailed_ ? batchError_ : Exec("COMMIT");
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec("ROLLBACK");
+    if (rc != SQLITE_OK) Report(rc, "save a batch of changes");
+  }
+
  private:
   Stmt Prepare(const char* sql) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db_.get(), sql, -1, &st, nullptr);
     return Stmt(st);
+  }
+
+  int Exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
+  bool InBatch() const { return depth_ > 0 && batchOpen_; }
+  // After one change of a batch failed the rest are not tried: the batch is
+  // taken back whole (SQLite may already have ended its transaction).
+  bool BatchLost(int* rc) const {
+    if (!InBatch() || !batchFailed_) return false;
+    *rc = batchError_;
+    return true;
   }
 
   static int Run(sqlite3_stmt* st) {
@@ -342,7 +378,8 @@ class SqlitePrefStore final : public MemoryPrefStore {
 
   void Save(Entry e) {
     int rc = SQLITE_MISUSE;
-    if (e.key.size() > kMaxText || e.s.size() > kMaxText) {
+    if (BatchLost(&rc)) {
+    } else if (e.key.size() > kMaxText || e.s.size() > kMaxText) {
       rc = SQLITE_TOOBIG;
     } else if (sqlite3_stmt* st = upsert_.get()) {
       sqlite3_bind_text(st, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
@@ -362,6 +399,11 @@ class SqlitePrefStore final : public MemoryPrefStore {
   }
 
   void Report(int rc, const std::string& what) {
+    if (rc != SQLITE_OK && InBatch() && !batchFailed_) {
+      // The first failure inside a batch decides its fate.
+      batchFailed_ = true;
+      batchError_ = rc;
+    }
     if (rc == SQLITE_OK) {
       error_.clear();
       return;
@@ -376,6 +418,10 @@ class SqlitePrefStore final : public MemoryPrefStore {
   Stmt upsert_;
   Stmt delete_;
   std::string error_;
+  int depth_ = 0;
+  bool batchOpen_ = false;  // the outermost batch holds a transaction
+  bool batchFailed_ = false;
+  int batchError_ = SQLITE_OK;
 };
 
 std::string Timestamp() {
@@ -431,6 +477,10 @@ constexpr std::string_view kMemoryOnly = "; the game goes on with a store in mem
 }  // namespace
 
 std::unique_ptr<PrefStore> MakeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
+
+void AddInt(PrefStore& store, std::string_view key, int delta, int def) {
+  store.SetInt(key, SaturatingAdd(store.GetInt(key, def), delta));
+}
 
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, std::string* message) {
   std::string local;

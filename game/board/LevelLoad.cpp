@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/Camera.h"
+#include "engine/Errors.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
@@ -31,16 +32,22 @@ void LevelLoad::LevelDataRead() {
   auto& prefs = engine::Prefs();
   std::optional<std::string> record;
   bool ownLevel = false;
-  if (pageIndex == kTestScene) {
-    record = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
-    if (relaodLevelBtn) relaodLevelBtn->SetActive(true);
-  } else if (prefs.GetInt("MyGame") != 0) {
-    ownLevel = true;
-    record = DataWriteRead::ReadMylevelString(prefs.GetInt("TempMyLevel", 1), DataWriteRead::kMyLevelsFile);
-    if (deletedLevelBtn) deletedLevelBtn->SetActive(true);
-    if (shareLevelBtn) shareLevelBtn->SetActive(true);
-  } else {
-    record = DataWriteRead::ReadGameLevelString(prefs.GetInt("TempLevel", 1));
+  try {
+    if (pageIndex == kTestScene) {
+      record = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+      if (relaodLevelBtn) relaodLevelBtn->SetActive(true);
+    } else if (prefs.GetInt("MyGame") != 0) {
+      ownLevel = true;
+      if (deletedLevelBtn) deletedLevelBtn->SetActive(true);
+      if (shareLevelBtn) shareLevelBtn->SetActive(true);
+      record = DataWriteRead::ReadMylevelString(prefs.GetInt("TempMyLevel", 1), DataWriteRead::kMyLevelsFile);
+    } else {
+      record = DataWriteRead::ReadGameLevelString(prefs.GetInt("TempLevel", 1));
+    }
+  } catch (const engine::StorageError& e) {
+    engine::Log(std::string("level file cannot be read: ") + e.what());
+    FileUnreadable(ownLevel);
+    return;
   }
 
   if (!record || record->empty()) {
@@ -103,6 +110,20 @@ void LevelLoad::Unreadable(bool ownLevel) {
     }
   }
   if (infoText) infoText->text = "Incorrect  Data.\nLevel deleted";
+}
+
+// The file itself could not be read (a folder or a pipe in its place, no
+// permission), so nothing is known to be wrong with any level in it: it is
+// left alone, and no key changes. Deleting a level here could lose them all.
+void LevelLoad::FileUnreadable(bool ownLevel) {
+  if (deletedLevelBtn) deletedLevelBtn->SetActive(false);
+  if (shareLevelBtn) shareLevelBtn->SetActive(false);
+  if (infoText) {
+    infoText->gameObject().SetActive(true);
+    infoText->text = ownLevel ? "Your levels cannot be read.\nNothing was changed."
+                              : "The level being edited cannot be read.\nNothing was changed.";
+  }
+  if (gameManager) gameManager->Invoke("GoMenu", 2.0f);
 }
 
 void CameraPos::Start() {

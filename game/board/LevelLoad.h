@@ -41,6 +41,7 @@ class LevelLoad : public engine::Component, public BoardOwner {
  private:
   void BuildBoard(const std::string& record);
   void Unreadable(bool ownLevel);
+  void FileUnreadable(bool ownLevel);
 };
 
 // Centres the camera over the board's columns.

@@ -31,22 +31,27 @@ bool IsWhiteCodePoint(std::uint32_t c) {
 }
 
 // True when the line holds only white space. Bytes that are not valid UTF-8
-// count as content, so such a line is kept.
+// count as content, so such a line is kept. That includes overlong forms
+// (C0 A0, E0 80 A0 spell a no-break space the long way): no writer makes
+// them, and a line that holds one may be a level someone meant to keep.
 bool IsBlankLine(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size()) {
     const auto b0 = static_cast<unsigned char>(line[i]);
     std::uint32_t cp = 0;
     std::size_t len = 0;
+    std::uint32_t shortest = 0;  // the least code point this length may carry
     if (b0 < 0x80) {
       cp = b0;
       len = 1;
     } else if ((b0 & 0xE0) == 0xC0) {
       cp = b0 & 0x1F;
       len = 2;
+      shortest = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
       cp = b0 & 0x0F;
       len = 3;
+      shortest = 0x800;
     } else {
       return false;  // four-byte sequences hold no white space; anything else is invalid
     }
@@ -56,6 +61,7 @@ bool IsBlankLine(std::string_view line) {
       if ((b & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (b & 0x3F);
     }
+    if (cp < shortest) return false;
     if (!IsWhiteCodePoint(cp)) return false;
     i += len;
   }
@@ -111,7 +117,9 @@ void AppendString(std::string_view data, std::string_view fileName) {
   line.reserve(data.size() + 1);
   line += data;
   line += '\n';
-  engine::Files::AppendDurable(path, line);
+  // A last line without its break (written by hand or by another program)
+  // would otherwise swallow the new level into one unreadable line.
+  engine::Files::AppendDurable(path, line, /*ownLine=*/true);
 }
 
 std::optional<std::string> ReadMylevelString(int level, std::string_view fileName) {

@@ -151,6 +151,8 @@ std::string_view RecordErrorText(RecordError error) {
     case RecordError::CoordsWithoutComma: return "coordinates without ','";
     case RecordError::CoordNotNumber: return "coordinate is not a number";
     case RecordError::CellOutsideBoard: return "cell outside the board";
+    case RecordError::RecordTooLong: return "longer than 65536 bytes";
+    case RecordError::TooManyObjects: return "more object items than twice the board's cells";
   }
   return "unknown error";
 }
@@ -158,6 +160,11 @@ std::string_view RecordErrorText(RecordError error) {
 RecordReadResult ReadLevelRecord(std::string_view text) {
   RecordReadResult result;
   LevelRecord& record = result.record;
+  // Before anything is split: a record of megabytes costs nothing to refuse.
+  if (text.size() > kMaxRecordBytes) {
+    result.error = RecordError::RecordTooLong;
+    return result;
+  }
   const std::vector<std::string_view> pieces = SplitPieces(text, '#');
 
   record.autoValue = std::string(pieces[0]);
@@ -188,7 +195,16 @@ RecordReadResult ReadLevelRecord(std::string_view text) {
     return result;
   }
   result.sizeValid = true;
-  if (pieces.size() > 5) record.objects.reserve(pieces.size() - 5);
+  // Two items per cell leave room for every board a writer makes (one object
+  // a cell) and for hand-made stacks; more is no level anyone can play.
+  const std::size_t items = pieces.size() > 5 ? pieces.size() - 5 : 0;
+  const std::size_t allowed = 2 * static_cast<std::size_t>(record.width) * static_cast<std::size_t>(record.height);
+  if (items > allowed) {
+    result.error = RecordError::TooManyObjects;
+    result.errorItem = allowed;
+    return result;
+  }
+  record.objects.reserve(items);
 
   // Items run from piece 4 to the second-last piece; the last piece is what
   // follows the final '#' and is ignored whatever it holds.

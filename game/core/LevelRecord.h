@@ -27,8 +27,10 @@ struct LevelRecord {
   std::vector<LevelObject> objects;  // in record order; unknown kinds skipped
 };
 
-// Why a record cannot be read. Sizes above kMaxBoardSide are refused so that
-// a hostile record cannot make the board builder exhaust memory.
+// Why a record cannot be read. Sizes above kMaxBoardSide, records longer than
+// kMaxRecordBytes and more than two object items per cell are refused, so
+// that a hostile record cannot make the board builder exhaust memory or time
+// (and a level that big could never be played anyway).
 enum class RecordError {
   None,
   TooFewPieces,        // fewer than four header pieces
@@ -39,9 +41,12 @@ enum class RecordError {
   CoordsWithoutComma,  // coordinates without ','
   CoordNotNumber,      // a coordinate that is no number
   CellOutsideBoard,    // a cell outside width x height
+  RecordTooLong,       // more than kMaxRecordBytes of text
+  TooManyObjects,      // more object items than twice the board's cells
 };
 
 inline constexpr int kMaxBoardSide = 128;
+inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 std::string_view RecordErrorText(RecordError error);
 

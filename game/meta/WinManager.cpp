@@ -25,7 +25,7 @@ void WinManager::AddHeart(int count) {
     timer->timerStart = false;
   }
   auto& p = engine::Prefs();
-  p.SetInt("Heart", p.GetInt("Heart") + count);
+  engine::AddInt(p, "Heart", count);
   if (soundManager) soundManager->SoundPlayWin();
   ShowPanel(heartWinPanel, count);
   Invoke("Refresh", 2);
@@ -33,7 +33,7 @@ void WinManager::AddHeart(int count) {
 
 void WinManager::AddDiamont(int count) {
   auto& p = engine::Prefs();
-  p.SetInt("Diamond", p.GetInt("Diamond") + count);
+  engine::AddInt(p, "Diamond", count);
   if (soundManager) soundManager->SoundPlayWin();
   ShowPanel(diamontWinPanel, count);
   Invoke("Refresh", 2);

@@ -21,7 +21,8 @@ constexpr float kHeartRefillSeconds = 10;
 constexpr int kScoreStep = 141;
 
 engine::PrefStore& P() { return engine::Prefs(); }
-void Add(std::string_view key, int delta, int def = 0) { P().SetInt(key, P().GetInt(key, def) + delta); }
+// Stored counters stop at the 32-bit limits instead of wrapping.
+void Add(std::string_view key, int delta, int def = 0) { engine::AddInt(P(), key, delta, def); }
 
 // Pieces 2 .. last-but-one of a record, each followed by '#'.
 std::string BoardPieces(const std::vector<std::string_view>& pieces) {
@@ -177,8 +178,10 @@ void GameManager::LoseControl(int Decrease) {
   moveCount -= Decrease;
   if (moveCount <= 0 && !gameOver) {
     if (pageIndex == kGameScene) {
+      // Everything a loss stores is saved as one.
+      engine::PrefBatch batch(P());
       Add("Heart", -1);
-      if (P().GetInt("MyGame") == 0) StartCoroutine(AddScore(-(P().GetInt("Level", 1) + 250)));
+      if (P().GetInt("MyGame") == 0) StartCoroutine(AddScore(engine::ClampToInt(-(std::int64_t{P().GetInt("Level", 1)} + 250))));
       if (P().GetInt("Heart") <= 0) {
         ShowView(2, true);
         std::int64_t due = engine::LocalClock::NowTicks() + static_cast<std::int64_t>(kHeartRefillSeconds) *
@@ -213,6 +216,9 @@ void GameManager::WinControl(int value) {
   if (playerCount <= 0 && !gameOver) {
     gameOver = true;
     if (pageIndex == kGameScene) {
+      // The diamond, the score and the progress of a win are saved as one,
+      // so a kill can never pay a win without moving on, or the reverse.
+      engine::PrefBatch batch(P());
       PlayWin();
       if (P().GetInt("TempLevel", 1) >= P().GetInt("Level", 1) && P().GetInt("MyGame") == 0) {
         Add("Diamond", 1);
@@ -345,13 +351,15 @@ engine::Routine GameManager::AddScore(int score) {
   if (P().GetInt("TempLevel", 1) < P().GetInt("Level", 1) ||
       (P().GetInt("JoystickInfo") != 0 && P().GetInt("Level", 1) > 2))
     co_return;
+  const int base = P().GetInt("Score");
   Add("Score", score);
+  // What was really added: less than asked at the limits.
+  const std::int64_t gained = std::int64_t{P().GetInt("Score")} - base;
   co_await engine::WaitForSeconds{1.5f};
-  const int base = P().GetInt("Score") - score;
-  int a = 0;
-  while (score >= a) {
+  std::int64_t a = 0;
+  while (gained >= a) {
     a += kScoreStep;
-    ScoreWriteEffect(base + a);
+    ScoreWriteEffect(engine::ClampToInt(base + a));
     co_await engine::WaitForEndOfFrame{};
   }
   ScoreWrite();

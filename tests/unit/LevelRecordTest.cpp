@@ -165,9 +165,51 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RowAtHeight", "#4#3#3#S|0,3#", E::CellOutsideBoard, 3, true, 0, 0, 4},
         BadCase{"HugeCoordinate", "#4#3#3#P|1e30,0#", E::CellOutsideBoard, 3, true, 0, 0, 4},
         BadCase{"BeyondFloat", "#4#3#3#P|0,-1e999#", E::CellOutsideBoard, 3, true, 0, 0, 4},
-        BadCase{"ZeroSizeBoardWithItem", "#4#0#0#P|0,0#", E::CellOutsideBoard, 3, true, 0, 0, 4},
+        // A board of no cells holds no item: any item is one too many.
+        BadCase{"ZeroSizeBoardWithItem", "#4#0#0#P|0,0#", E::TooManyObjects, 3, true, 0, 0, 4},
+        // At most two items per cell, unknown kinds counted; none is kept.
+        BadCase{"ThreeItemsOnOneCell", "#4#1#1#P|0,0#S|0,0#D|0,0#", E::TooManyObjects, 3, true, 2, 0, 4},
+        BadCase{"SkippedKindsCount", "#4#2#1#X|0,0#X|0,0#X|0,0#X|0,0#P|0,0#", E::TooManyObjects, 3, true, 4, 0, 4},
         BadCase{"KeepsItemsBeforeFault", "#4#3#3#P|0,0#S|1,1#D|5,5#E|2,2#", E::CellOutsideBoard, 3, true, 2, 2, 4}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// The two bounds on a record's size, at and just past each limit. Nothing of
+// an over-long record is read, so no budget shows and no floor is built.
+TEST(LevelRecordBounds, LengthAndItemCount) {
+  const std::string header = "#4#1#1#";
+  const std::string longestHint(kMaxRecordBytes - header.size(), 'R');
+  struct Case {
+    const char* name;
+    std::string text;
+    RecordError error;
+    int headerRead;
+    std::size_t objects;
+  };
+  const Case cases[] = {
+      {"longest readable record", longestHint + header, E::None, 3, 0},
+      {"one byte longer", longestHint + "R" + header, E::RecordTooLong, 0, 0},
+      {"long by its items", "#4#128#128#" + [] {
+         std::string items;
+         while (items.size() <= kMaxRecordBytes) items += "S|127,127#";
+         return items;
+       }(), E::RecordTooLong, 0, 0},
+      {"two items per cell", "#4#2#1#P|0,0#D|0,0#S|1,0#E|1,0#", E::None, 3, 4},
+      {"two items per cell and an ignored last piece", "#4#1#1#P|0,0#D|0,0#S|0,0", E::None, 3, 2},
+      {"one item more", "#4#2#1#P|0,0#D|0,0#S|1,0#E|1,0#S|1,0#", E::TooManyObjects, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RecordReadResult r = ReadLevelRecord(c.text);
+    EXPECT_EQ(r.error, c.error) << RecordErrorText(r.error);
+    EXPECT_EQ(r.headerRead, c.headerRead);
+    EXPECT_EQ(r.record.objects.size(), c.objects);
+    if (c.error == E::RecordTooLong) {
+      EXPECT_FALSE(r.sizeValid);
+      EXPECT_EQ(r.record.moveCount, 0);
+      EXPECT_TRUE(r.record.autoValue.empty());
+    }
+  }
+}
 
 TEST(LevelRecordWrite, ExampleRecordRoundTrips) {
   const RecordReadResult r = ReadLevelRecord(kExample);
@@ -189,7 +231,8 @@ TEST(LevelRecordWrite, EveryPieceFollowedByHash) {
 
 TEST(LevelRecordError, EveryErrorHasItsOwnText) {
   const RecordError all[] = {E::None, E::TooFewPieces, E::HeaderNotInteger, E::NegativeSize, E::BoardTooLarge,
-                             E::ItemWithoutBar, E::CoordsWithoutComma, E::CoordNotNumber, E::CellOutsideBoard};
+                             E::ItemWithoutBar, E::CoordsWithoutComma, E::CoordNotNumber, E::CellOutsideBoard,
+                             E::RecordTooLong, E::TooManyObjects};
   std::set<std::string_view> texts;
   for (RecordError e : all) {
     EXPECT_FALSE(RecordErrorText(e).empty());

@@ -391,6 +391,8 @@ TEST(LevelChecker, LineChecks) {
       {"budget below the hint", "RLRU#3#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", false, "below the hint"},
       {"budget below the fewest", "UR#1#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", false, "enemy"},
       {"empty line", "", false, "empty line"},
+      {"too many objects", "L#4#2#1#D|0,0#P|1,0#S|1,0#E|1,0#S|1,0#", false,
+       "cannot be read: more object items than twice the board's cells (5 items on a 2 x 1 board)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,6 +403,10 @@ TEST(LevelChecker, LineChecks) {
       EXPECT_NE(r.problems.front().find(c.problem), std::string::npos) << r.problems.front();
     }
   }
+  // An over-long line is refused before anything of it is read.
+  const levels::LineReport huge = levels::CheckLine("#4#3#3#" + std::string(70000, 'R') + "#", 1);
+  ASSERT_FALSE(huge.problems.empty());
+  EXPECT_EQ(huge.problems.front(), "cannot be read: longer than 65536 bytes (70008 bytes)");
   const levels::LineReport low = levels::CheckLine("UR#1#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", 1);
   EXPECT_FALSE(low.budgetOk);
 }

@@ -104,6 +104,27 @@ TEST_F(LevelStore, AppendAddsRecordAndOneBreak) {
   EXPECT_EQ(dwr::ReadMylevelString(2, dwr::kMyLevelsFile), "#5#4#4#");
 }
 
+// A file whose last line has no break (written by hand, or by another
+// program): the appended level starts a line of its own instead of being
+// glued to the last one, which would make one unreadable line of two levels.
+TEST_F(LevelStore, AppendNeverGluesOntoTheLastLine) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {Case{"A#1#1#1#", "A#1#1#1#\nB#2#2#2#\n"},
+                        Case{"A#1#1#1#\n", "A#1#1#1#\nB#2#2#2#\n"},
+                        Case{"A#1#1#1#\r\n", "A#1#1#1#\r\nB#2#2#2#\n"},
+                        Case{"A#1#1#1#\r", "A#1#1#1#\rB#2#2#2#\n"},
+                        Case{"A#1#1#1# ", "A#1#1#1# \nB#2#2#2#\n"},
+                        Case{"", "B#2#2#2#\n"}}) {
+    Put(dwr::kMyLevelsFile, c.before);
+    dwr::AppendString("B#2#2#2#", dwr::kMyLevelsFile);
+    EXPECT_EQ(Get(dwr::kMyLevelsFile), c.after) << testing::PrintToString(std::string(c.before));
+    EXPECT_EQ(dwr::ReadMylevelString(dwr::MyLevelLineCount(dwr::kMyLevelsFile), dwr::kMyLevelsFile), "B#2#2#2#");
+  }
+}
+
 TEST_F(LevelStore, LineNumbersOfThreeLineFile) {
   Put(dwr::kMyLevelsFile, "one\ntwo\nthree\n");
   struct Case { int level; std::optional<std::string> line; };
@@ -179,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A no-break space, an ideographic space and a line separator are blank too.
         RemoveCase{"UnicodeBlank", "A\n\xC2\xA0\n\xE3\x80\x80 \n\xE2\x80\xA8\nB\n", "A\nB\n"},
         RemoveCase{"InvalidUtf8IsContent", "A\n\xC2\n\xFF\n", "A\n\xC2\n\xFF\n"},
+        // Look-alikes of white space that no UTF-8 writer makes: overlong
+        // forms of a no-break space, a space and a tab, and a surrogate. They
+        // are content, so a level line holding one is never swept away.
+        RemoveCase{"OverlongBlanksAreContent",
+                   "A\n\xC0\xA0\n\xE0\x80\xA0\n\xC0\x80\xA0 \n\xC1\x89\n\xF0\x80\x80\xA0\n\xED\xA0\x80\n \n",
+                   "A\n\xC0\xA0\n\xE0\x80\xA0\n\xC0\x80\xA0 \n\xC1\x89\n\xF0\x80\x80\xA0\n\xED\xA0\x80\n"},
+        // The shortest forms of the same blanks still go.
+        RemoveCase{"ShortestFormsAreBlank", "A\n\xC2\x85\n\xE2\x80\x8A\t\n\xE2\x80\xAF\nB\n", "A\nB\n"},
         RemoveCase{"OnlyBlanks", "\n \n\t\n", ""},
         RemoveCase{"AlreadyClean", "A\nB\n", "A\nB\n"},
         RemoveCase{"EmptyFile", "", ""}),

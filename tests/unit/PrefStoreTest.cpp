@@ -432,6 +432,70 @@ TEST(PrefStoreFiles, AWriteTheFileRefusesIsReported) {
   EXPECT_EQ(store->GetInt("Diamond"), 5);
 }
 
+// Commits of every connection opened while the hook is installed; from
+// `g_failCommitsFrom` on, each is refused and SQLite rolls it back.
+int g_commits = 0;
+int g_failCommitsFrom = 1 << 30;
+int CountCommit(void*) { return ++g_commits >= g_failCommitsFrom ? 1 : 0; }
+int InstallCommitHook(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_commit_hook(db, CountCommit, nullptr);
+  return SQLITE_OK;
+}
+
+// A batch reaches the file as one commit, nested batches included; until
+// then another reader sees none of it; a batch whose commit fails leaves the
+// file as it was, says so, and the game keeps the values.
+TEST(PrefStoreFiles, ABatchIsSavedWholeOrNotAtAll) {
+  using AutoExtension = void (*)();
+  const auto hook = reinterpret_cast<AutoExtension>(&InstallCommitHook);
+  sqlite3_auto_extension(hook);
+  TempDir dir;
+  const fs::path file = dir.path / engine::kPrefFileName;
+  for (const bool commitFails : {false, true}) {
+    SCOPED_TRACE(commitFails ? "commit fails" : "commit lands");
+    fs::remove_all(dir.path);
+    fs::create_directories(dir.path);
+    std::string message;
+    auto store = engine::OpenSqlitePrefStore(file, &message);
+    store->SetInt("Diamond", 2);
+    store->SetInt("Level", 3);
+    store->SetString("Gone", "x");
+    g_commits = 0;
+    g_failCommitsFrom = commitFails ? 1 : 1 << 30;
+    {
+      engine::PrefBatch batch(*store);
+      store->SetInt("Diamond", 3);
+      {
+        engine::PrefBatch inner(*store);
+        store->SetInt("Level", 4);
+        store->DeleteKey("Gone");
+      }
+      store->SetString("TimerStartTime", "123");
+      EXPECT_EQ(store->GetInt("Level"), 4);  // reads see the batch at once
+      auto outside = engine::OpenSqlitePrefStore(file, &message);
+      EXPECT_EQ(outside->GetInt("Diamond"), 2);
+      EXPECT_EQ(outside->GetInt("Level"), 3);
+      EXPECT_TRUE(outside->HasKey("Gone"));
+    }
+    EXPECT_EQ(g_commits, 1);
+    EXPECT_EQ(store->LastWriteError().empty(), !commitFails) << store->LastWriteError();
+    EXPECT_EQ(store->GetInt("Diamond"), 3);
+    g_failCommitsFrom = 1 << 30;
+    store.reset();
+    store = engine::OpenSqlitePrefStore(file, &message);
+    EXPECT_EQ(store->GetInt("Diamond"), commitFails ? 2 : 3);
+    EXPECT_EQ(store->GetInt("Level"), commitFails ? 3 : 4);
+    EXPECT_EQ(store->HasKey("Gone"), commitFails);
+    EXPECT_EQ(store->HasKey("TimerStartTime"), !commitFails);
+    // Outside a batch each write is its own commit again.
+    g_commits = 0;
+    store->SetInt("Heart", 1);
+    store->SetInt("Heart", 2);
+    EXPECT_EQ(g_commits, 2);
+  }
+  sqlite3_cancel_auto_extension(hook);
+}
+
 TEST(PrefStoreGlobal, IsAMemoryStoreUntilOneIsInstalled) {
   engine::Prefs().DeleteAll();
   engine::Prefs().SetInt("x", 1);

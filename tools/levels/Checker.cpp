@@ -93,7 +93,15 @@ LineReport CheckLine(std::string_view text, int line, const SolveOptions& option
   const game::RecordReadResult read = game::ReadLevelRecord(text);
   if (!read.ok()) {
     r.readError = std::string(game::RecordErrorText(read.error));
-    if (read.headerRead >= 3) r.readError += " (object item " + std::to_string(read.errorItem + 1) + ")";
+    if (read.error == game::RecordError::RecordTooLong) {
+      r.readError += " (" + std::to_string(text.size()) + " bytes)";
+    } else if (read.error == game::RecordError::TooManyObjects) {
+      const std::size_t pieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')) + 1;
+      r.readError += " (" + std::to_string(pieces - 5) + " items on a " + std::to_string(read.record.width) + " x " +
+                     std::to_string(read.record.height) + " board)";
+    } else if (read.headerRead >= 3) {
+      r.readError += " (object item " + std::to_string(read.errorItem + 1) + ")";
+    }
     r.problems.push_back("cannot be read: " + r.readError);
     return r;
   }
