@@ -18,8 +18,6 @@ using fuzzcheck::Show;
 
 namespace {
 
-constexpr std::size_t kMaxRecordBytes = 64 * 1024;
-
 bool SameRecord(const game::LevelRecord& a, const game::LevelRecord& b) {
   return a.autoValue == b.autoValue && a.moveCount == b.moveCount && a.width == b.width && a.height == b.height &&
          a.objects == b.objects;
@@ -39,7 +37,7 @@ void CheckReadable(std::string_view text) {
   const game::LevelRecord& r = read.record;
   FUZZ_CHECK(r.width >= 0 && r.width <= game::kMaxBoardSide && r.height >= 0 && r.height <= game::kMaxBoardSide,
         "a readable board has a side of 0 to 128", Show(text));
-  FUZZ_CHECK(text.size() <= kMaxRecordBytes, "a readable record is at most 64 KiB", Show(text));
+  FUZZ_CHECK(text.size() <= game::kMaxRecordBytes, "a readable record is at most 64 KiB", Show(text));
   const std::size_t cells = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
   FUZZ_CHECK(ObjectItems(text) <= 2 * cells, "a readable record has at most two object items per cell", Show(text));
   for (const game::LevelObject& o : r.objects) {
@@ -71,7 +69,7 @@ void CheckBuilt(const std::uint8_t* data, std::size_t size) {
     r.objects.push_back({kind, x, z});
   }
   const std::string text = game::WriteLevelRecord(r);
-  if (text.size() > kMaxRecordBytes) return;  // too long to be read, by design
+  if (text.size() > game::kMaxRecordBytes) return;  // too long to be read, by design
   const game::RecordReadResult read = game::ReadLevelRecord(text);
   FUZZ_CHECK(read.ok(), "a written record reads", Show(text) + "\nerror: " + std::string(game::RecordErrorText(read.error)));
   FUZZ_CHECK(SameRecord(read.record, r), "a written record reads as the record written", Show(text));

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -163,8 +164,10 @@ std::vector<Stored> DumpsIn(const fs::path& out, std::string* problem) {
   return dumps;
 }
 
+// QF_CRASH_SEED=N plays the rounds of an earlier run again.
 std::mt19937 SeededRng() {
-  const unsigned seed = std::random_device{}();
+  const char* given = ::getenv("QF_CRASH_SEED");
+  const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
   testing::Test::RecordProperty("seed", std::to_string(seed));
   std::printf("random seed %u\n", seed);
   return std::mt19937(seed);
@@ -278,8 +281,14 @@ std::string ListStates(const std::vector<Stored>& states) {
   return out;
 }
 
-// Bounded so that the whole test stays within seconds.
+// Bounded so that the whole test stays within seconds. Under the sanitizers
+// every launch of the game is ten times slower; their pass is there for
+// memory faults, the release pass for the many kills.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRounds = 10;
+#else
 constexpr int kRounds = 24;
+#endif
 
 // Every built-in level of this list is won by Right (the figure slides into
 // the door) and lost by Up (it walks into the enemy).
