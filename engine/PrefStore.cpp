@@ -1,6 +1,7 @@
 #include "engine/PrefStore.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <cfloat>
 #include <chrono>
@@ -122,7 +123,9 @@ std::string ErrorText(sqlite3* db, int rc) {
   return sqlite3_errstr(rc);
 }
 
-enum class Outcome { Ok, Damaged, Unavailable };
+// ReadOnly: the file exists but may not be written; whether it is healthy is
+// only known once it has been opened for reading.
+enum class Outcome { Ok, Damaged, Unavailable, ReadOnly };
 
 struct Attempt {
   Outcome outcome = Outcome::Ok;
@@ -151,31 +154,75 @@ Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
-      if (existed) return Fail(Outcome::Damaged, "cannot be opened for writing (" + text + ")");
+      // A file or folder without write permission is no damage.
+      if (existed) return Fail(Outcome::ReadOnly, "cannot be written (" + text + ")");
       return Fail(Outcome::Unavailable, text);
     default:
       return Fail(Outcome::Unavailable, text);
   }
 }
 
-Attempt TryOpen(const fs::path& file) {
+// "file:" URI of a path that SQLite opens as a file no one changes.
+std::string ImmutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Opens the file and checks that it is ours and whole. `writable` false opens
+// it for reading only and changes nothing in it, not even its log mode.
+Attempt TryOpen(const fs::path& file, bool writable = true) {
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
   const bool existed = fs::exists(st);
   if (existed && !fs::is_regular_file(st)) return Fail(Outcome::Damaged, "is not a regular file");
+  if (!existed && !writable) return Fail(Outcome::Unavailable, "no such file");
   if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = SQLITE_OK;
+  if (writable) {
+    rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  } else if (!fs::exists(fs::symlink_status(file.string() + "-wal", ec))) {
+    // Closed cleanly: everything is in the file itself. Read as immutable,
+    // SQLite needs no log or shared-memory file beside it and makes none.
+    rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  } else {
+    // A log beside the file: read through SQLite's shared-memory file.
+    rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  }
   Db db(raw);
-  if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+  if (rc != SQLITE_OK) {
+    // Read-only and still not open: nothing shows the file is damaged.
+    if (!writable && (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB) {
+      return Fail(Outcome::Unavailable, ErrorText(db.get(), rc));
+    }
+    return FailFromSqlite(db.get(), rc, existed);
+  }
   sqlite3_extended_result_codes(db.get(), 1);
   // Two copies of the game on one data directory take turns instead of failing.
   sqlite3_busy_timeout(db.get(), 1000);
-  if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    return existed ? Fail(Outcome::Damaged, "cannot be opened for writing (read-only)")
+  if (writable && sqlite3_db_readonly(db.get(), "main") == 1) {
+    return existed ? Fail(Outcome::ReadOnly, "cannot be written (the file is read-only)")
                    : Fail(Outcome::Unavailable, "read-only");
   }
+  // A failure while only reading means damage only when SQLite says so.
+  auto fail = [&](int code) {
+    if (!writable && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB &&
+        (code & 0xff) != SQLITE_FORMAT) {
+      return Fail(Outcome::Unavailable, ErrorText(db.get(), code));
+    }
+    return FailFromSqlite(db.get(), code, existed);
+  };
 
   auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); };
   // Until the file is known to be ours nothing may be written to it: a file
@@ -188,7 +235,7 @@ Attempt TryOpen(const fs::path& file) {
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
     Stmt q(s);
-    if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+    if (rc != SQLITE_OK) return fail(rc);
     int objects = 0;
     bool ours = false;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
@@ -199,9 +246,12 @@ Attempt TryOpen(const fs::path& file) {
       };
       ours = col(0) == "table" && col(1) == "prefs" && col(2) == kCreateTable;
     }
-    if (rc != SQLITE_DONE) return FailFromSqlite(db.get(), rc, existed);
+    if (rc != SQLITE_DONE) return fail(rc);
     if (objects == 0) {
-      if (rc = exec(kCreateTable); rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+      // An empty file read-only is an empty store.
+      if (writable) {
+        if (rc = exec(kCreateTable); rc != SQLITE_OK) return fail(rc);
+      }
     } else if (objects != 1 || !ours) {
       return Fail(Outcome::Damaged, "does not hold the player store's table (wrong schema)");
     }
@@ -213,9 +263,9 @@ Attempt TryOpen(const fs::path& file) {
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &s, nullptr);
     Stmt q(s);
-    if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+    if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(q.get());
-    if (rc != SQLITE_ROW) return FailFromSqlite(db.get(), rc, existed);
+    if (rc != SQLITE_ROW) return fail(rc);
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
     std::string verdict = t ? t : "";
     if (verdict != "ok") {
@@ -231,7 +281,7 @@ Attempt TryOpen(const fs::path& file) {
     sqlite3_stmt* s = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "SELECT key, type, value FROM prefs", -1, &s, nullptr);
     Stmt q(s);
-    if (rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
+    if (rc != SQLITE_OK) return fail(rc);
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
       PrefStore::Entry e;
       const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
@@ -260,7 +310,7 @@ Attempt TryOpen(const fs::path& file) {
       std::string key = e.key;
       values.emplace(std::move(key), std::move(e));
     }
-    if (rc != SQLITE_DONE) return FailFromSqlite(db.get(), rc, existed);
+    if (rc != SQLITE_DONE) return fail(rc);
   }
 
   // Durability: a write must survive a kill of the process, and on a phone
@@ -273,10 +323,11 @@ Attempt TryOpen(const fs::path& file) {
   // and the game writes only a handful of keys per level, so the cost is
   // small (see bench/PrefStoreBench.cpp). If the file system refuses WAL, the
   // rollback journal with FULL is just as durable, only slower.
-  if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
-  if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return FailFromSqlite(db.get(), rc, existed);
-
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (writable) {
+    if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
+    if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return fail(rc);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
 
   Attempt ok;
   ok.db = std::move(db);
@@ -474,6 +525,41 @@ bool MoveAside(const fs::path& file, fs::path* aside, std::string* why) {
 
 constexpr std::string_view kMemoryOnly = "; the game goes on with a store in memory only, and nothing will be saved.";
 
+// A healthy store that may not be written: its values, played from in memory.
+// The note at opening says so once; each change after it is not saved.
+class ReadOnlyPrefStore final : public MemoryPrefStore {
+ public:
+  ReadOnlyPrefStore(Values values, std::string file)
+      : MemoryPrefStore(std::move(values)),
+        error_("not saved: the player store " + std::move(file) + " cannot be written") {}
+  std::string LastWriteError() const override { return error_; }
+
+ private:
+  std::string error_;
+};
+
+// Reads a store that may not be written, changing nothing where it lies.
+// When the last run was killed its newest changes wait in the log beside the
+// file, which SQLite can only read with a shared-memory file it may not make
+// there; the file and its log are read from a private copy instead.
+Attempt TryReadOnly(const fs::path& file) {
+  std::error_code ec;
+  const std::string wal = file.string() + "-wal";
+  if (!fs::exists(fs::symlink_status(wal, ec))) return TryOpen(file, /*writable=*/false);
+  std::string tmpl = (fs::temp_directory_path(ec) / "quillfen-store-XXXXXX").string();
+  if (ec || ::mkdtemp(tmpl.data()) == nullptr) return Fail(Outcome::Unavailable, "no room for a private copy");
+  const fs::path copy = fs::path(tmpl) / file.filename();
+  Attempt a;
+  if (!fs::copy_file(file, copy, ec) || !fs::copy_file(wal, copy.string() + "-wal", ec)) {
+    a = Fail(Outcome::Unavailable, "it could not be copied to be read (" + ec.message() + ")");
+  } else {
+    a = TryOpen(copy, /*writable=*/false);
+    a.db.reset();
+  }
+  fs::remove_all(tmpl, ec);
+  return a;
+}
+
 }  // namespace
 
 std::unique_ptr<PrefStore> MakeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
@@ -491,6 +577,23 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
   Attempt a = TryOpen(file);
   if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file);
   a.db.reset();  // the file must be closed before it can be moved
+
+  if (a.outcome == Outcome::ReadOnly) {
+    Attempt r = TryReadOnly(file);
+    if (r.outcome == Outcome::Ok) {
+      msg = "The player store " + name + " " + a.why +
+            "; the game plays on from what it holds, but progress will not be saved this time.";
+      return std::make_unique<ReadOnlyPrefStore>(std::move(r.values), name);
+    }
+    r.db.reset();
+    if (r.outcome == Outcome::Damaged) {
+      a = std::move(r);
+    } else {
+      msg = "The player store " + name + " " + a.why + " and could not be read (" + r.why + ")" +
+            std::string(kMemoryOnly);
+      return MakeMemoryPrefStore();
+    }
+  }
 
   if (a.outcome == Outcome::Unavailable) {
     msg = "The player store " + name + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);

@@ -72,12 +72,15 @@ void AddInt(PrefStore& store, std::string_view key, int delta, int def = 0);
 
 std::unique_ptr<PrefStore> MakeMemoryPrefStore();
 
-// The SQLite store at `file`, every write committed at once. A file that
-// cannot be opened or is damaged is moved aside (never deleted) to
+// The SQLite store at `file`, every write committed at once. A file that is
+// damaged (or not a store at all) is moved aside (never deleted) to
 // "<name>.damaged-<timestamp>", a message naming it goes to `message`, and a
-// fresh store is opened in its place. When no store file can be used at all
-// the result is a memory store and `message` says so; it is never null.
-// `message` is left empty when the file opened cleanly.
+// fresh store is opened in its place. A healthy file that may not be written
+// (it or its folder is read-only) is read and played from in memory, left as
+// it is, and `message` says once that progress will not be saved. When no
+// store file can be used at all the result is a memory store and `message`
+// says so; it is never null. `message` is left empty when the file opened
+// cleanly.
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, std::string* message);
 
 inline constexpr std::string_view kPrefFileName = "prefs.sqlite3";

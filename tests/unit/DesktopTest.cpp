@@ -262,10 +262,16 @@ TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
   music.clip = game::SoundClip("music");
   music.SetLoop(true);
 
+  // Each clip is paused as soon as it starts, so that a short one is still
+  // playing when the test looks, however slowly a loaded machine runs it.
+  auto hold = [] { Mix_Pause(-1); };
   music.Play();
+  hold();
   EXPECT_EQ(PlayingChannels(), 1);
   effects.PlayOneShot(game::SoundClip("click"));
+  hold();
   effects.PlayOneShot(game::SoundClip("win"));  // over what plays already
+  hold();
   EXPECT_EQ(PlayingChannels(), 3);
 
   // The music's channel follows its source's volume (0.1 behind the result panel).

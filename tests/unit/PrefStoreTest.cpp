@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/TestFiles.h"
+#include "tests/unit/Unprivileged.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -494,6 +496,80 @@ TEST(PrefStoreFiles, ABatchIsSavedWholeOrNotAtAll) {
     EXPECT_EQ(g_commits, 2);
   }
   sqlite3_cancel_auto_extension(hook);
+}
+
+// A healthy store the game may not write (the file read-only, its folder
+// read-only, or both) is read and played from: its values are all there, one
+// note says progress will not be saved, and nothing on disk changes, no file
+// moved aside or added. Changes hold in memory and say they were not saved.
+TEST(PrefStoreFiles, AHealthyReadOnlyStoreIsReadAndLeftAlone) {
+  struct Case {
+    const char* name;
+    bool fileReadOnly;
+    bool folderReadOnly;
+    bool killed;  // the last run was killed: its changes wait in the log
+  };
+  for (const Case& c : {Case{"read-only file", true, false, false}, Case{"read-only folder", false, true, false},
+                        Case{"both read-only", true, true, false}, Case{"read-only file after a kill", true, false, true},
+                        Case{"read-only folder after a kill", false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path folder = dir.path / "data";
+    fs::create_directories(folder);
+    const fs::path file = folder / engine::kPrefFileName;
+    {
+      std::string message;
+      auto store = engine::OpenSqlitePrefStore(file, &message);
+      store->SetInt("Level", 30);
+      store->SetString("TimerStartTime", "42");
+      // What a kill leaves: the file and its log, as they are while open.
+      if (c.killed) {
+        const fs::path copy = dir.path / "copy";
+        fs::create_directories(copy);
+        for (const char* suffix : {"", "-wal"}) fs::copy_file(file.string() + suffix, copy.string() + "/x" + suffix);
+        store.reset();
+        for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+        for (const char* suffix : {"", "-wal"}) fs::rename(copy.string() + "/x" + suffix, file.string() + suffix);
+      }
+    }
+    if (c.killed) {
+      ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+    }
+    const std::string bytes = ReadBytes(file);
+    const std::vector<std::string> before = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    }();
+    // The unprivileged user owns the file and may enter the folders.
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    fs::permissions(dir.path, fs::perms::all);
+    fs::permissions(file, c.fileReadOnly ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                                         : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(folder, c.folderReadOnly ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec
+                                             : fs::perms::all);
+    const std::string problems = testfiles::AsUnprivileged([&]() -> std::string {
+      std::string message;
+      auto store = engine::OpenSqlitePrefStore(file, &message);
+      std::string p;
+      if (store->GetInt("Level") != 30 || store->GetString("TimerStartTime") != "42") p += "values lost; ";
+      if (message.find("will not be saved") == std::string::npos) p += "note: \"" + message + "\"; ";
+      store->SetInt("Level", 31);
+      if (store->GetInt("Level") != 31) p += "a change does not hold; ";
+      if (store->LastWriteError().find("not saved") == std::string::npos) p += "a change claims to be saved; ";
+      return p;
+    });
+    EXPECT_EQ(problems, "");
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "the store file changed";
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(folder)) entries.push_back(e.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, before);
+  }
 }
 
 TEST(PrefStoreGlobal, IsAMemoryStoreUntilOneIsInstalled) {
