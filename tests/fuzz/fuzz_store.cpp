@@ -121,13 +121,14 @@ void Agree(const Model& m, const char* after) {
         std::string(after) + "\nfile: " + Show(*disk) + "\n" + Describe(m));
 }
 
-// A record-like line: no line break inside, as every writer of the file
-// gives AppendString.
+// A record-like line: no line break inside and never empty, as every writer
+// of the file gives AppendString (an empty line appended to a file that ends
+// in a lone "\r" would only turn that "\r" into "\r\n").
 std::string OneLine(FuzzedDataProvider& in) {
   std::string s;
   for (char c : in.ConsumeRandomLengthString(80))
     if (c != '\n' && c != '\r') s += c;
-  return s;
+  return s.empty() ? std::string("#") : s;
 }
 
 }  // namespace
