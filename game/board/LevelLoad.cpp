@@ -102,14 +102,23 @@ void LevelLoad::BuildBoard(const std::string& text) {
 
 void LevelLoad::Unreadable(bool ownLevel) {
   if (infoText) infoText->gameObject().SetActive(true);
+  std::string message = "Incorrect  Data.\nLevel deleted";
   if (gameManager) {
     if (ownLevel) {
-      gameManager->LevelClear(2.0f);
+      try {
+        gameManager->LevelClear(2.0f);
+      } catch (const engine::StorageError& e) {
+        // The file may be read but not written: the level is still there,
+        // and the screen must not claim otherwise.
+        engine::Log(std::string("level not deleted: ") + e.what());
+        message = "Incorrect  Data.\nLevel not deleted";
+        gameManager->Invoke("GoMenu", 2.0f);
+      }
     } else {
       gameManager->Invoke("GoMenu", 2.0f);
     }
   }
-  if (infoText) infoText->text = "Incorrect  Data.\nLevel deleted";
+  if (infoText) infoText->text = message;
 }
 
 // The file itself could not be read (a folder or a pipe in its place, no

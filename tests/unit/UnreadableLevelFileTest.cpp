@@ -126,4 +126,34 @@ TEST_F(UnreadableLevelFile, SaysSoOnScreenAndTouchesNothing) {
   }
 }
 
+// A broken own level in a file the game may read but not write: it cannot
+// be deleted, so the screen must not say it was, and the file stays whole.
+TEST_F(UnreadableLevelFile, ABrokenLevelThatCannotBeDeletedIsNotCalledDeleted) {
+  const fs::path file = dir_->path / std::string(dwr::kMyLevelsFile);
+  const std::string content = "L#2#2#1#D|0,0#P|1,0#\nL#2#2#1#D|0,0#P|5,0#\n";
+  testfiles::WriteBytes(file, content);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_->path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  const std::string problems = testfiles::AsUnprivileged([] {
+    engine::W().Reset();
+    engine::InstallPrefs(engine::MakeMemoryPrefStore());
+    engine::Prefs().SetInt("MyGame", 1);
+    engine::Prefs().SetInt("TempMyLevel", 2);
+    game::Launch("02Game");
+    for (int i = 0; i < 30; ++i) engine::W().Frame(1.0f / 60);
+    auto* load = engine::W().FindObjectOfType<game::LevelLoad>();
+    std::string p;
+    if (!load || !load->infoText || load->infoText->text != "Incorrect  Data.\nLevel not deleted")
+      p += "message is \"" + (load && load->infoText ? load->infoText->text : "") + "\"; ";
+    if (engine::Prefs().GetInt("MyGame") != 1 || engine::Prefs().GetInt("TempMyLevel") != 2) p += "a key changed; ";
+    for (int i = 0; i < 150; ++i) engine::W().Frame(1.0f / 60);
+    if (engine::W().ActiveSceneName() != "01Menu") p += "still in " + engine::W().ActiveSceneName();
+    return p;
+  });
+  fs::permissions(dir_->path, fs::perms::all);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(testfiles::ReadBytes(file), content);
+}
+
 }  // namespace
