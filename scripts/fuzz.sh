@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${QF_FUZZ_BUILD:-$root/build-fuzz}
-harnesses=(fuzz_record fuzz_store fuzz_script fuzz_checker)
+harnesses=(fuzz_record fuzz_store fuzz_script fuzz_checker fuzz_prefs)
 
 suite=0
 if [ "${1:-}" = "--suite" ]; then
@@ -35,7 +35,7 @@ CXX=${QF_FUZZ_CXX:-clang++-14} cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=R
 cmake --build "$build" -j "$jobs" --target "${harnesses[@]}"
 
 # Seeds: one level line a file for the record harnesses, one scenario a file
-# for the script reader; the store harness reads any bytes as its operations.
+# for the script reader; the store harnesses read any bytes as their operations.
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds/levels" "$seeds/scripts"
@@ -51,7 +51,7 @@ done
 
 seed_dirs() {
   case $1 in
-    fuzz_record | fuzz_checker | fuzz_store) echo "$seeds/levels" ;;
+    fuzz_record | fuzz_checker | fuzz_store | fuzz_prefs) echo "$seeds/levels" ;;
     fuzz_script) echo "$seeds/scripts" ;;
   esac
 }
