@@ -314,8 +314,8 @@ TEST(GameCrash, WinsAndLossesAreStoredWhole) {
   const fs::path levels = dir.path / "levels.txt";
   fs::create_directories(data);
   WritePlayLevels(levels, 400);
-  // A player past the guided levels, with hearts enough for every loss and
-  // too few diamonds for a hint.
+  // A player past the guided levels (no free hint, so every first win
+  // scores), with hearts enough for every loss.
   {
     std::string message;
     auto store = engine::OpenSqlitePrefStore(data / engine::kPrefFileName, &message);
