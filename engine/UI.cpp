@@ -1,5 +1,6 @@
 #include "engine/UI.h"
 
+#include "engine/Time.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -21,10 +22,35 @@ void Button::Click() {
   for (auto& h : handlers) h();
 }
 
+bool Button::Refuse() {
+  auto handlers = onRefused;
+  bool taken = false;
+  for (auto& h : handlers) taken = h() || taken;
+  if (!taken) refusedAt = Time::time;
+  return taken;
+}
+
+bool Button::Shaking() const { return refusedAt >= 0 && Time::time - refusedAt < kShakeSeconds; }
+
 namespace UI {
 
 namespace {
 Handle<GameObject> g_selected;
+bool g_focusRing = false;
+
+GameObject* Hit(Vec2 p, bool usableOnly) {
+  // Later elements are drawn over earlier ones, so search from the back.
+  auto& objects = World::Get().Objects();
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    GameObject& o = **it;
+    auto* r = o.GetComponent<UIRect>();
+    if (!r || !Visible(o) || !r->rect.Contains(p)) continue;
+    if (o.GetComponent<Button>() || o.GetComponent<InputField>()) return !usableOnly || Pressable(o) ? &o : nullptr;
+    // A visible panel under the point swallows the press.
+    if (r->style == UIStyle::Panel || r->style == UIStyle::Overlay) return nullptr;
+  }
+  return nullptr;
+}
 }
 
 bool Visible(const GameObject& element) { return !element.destroyed() && element.activeInHierarchy(); }
@@ -39,19 +65,17 @@ bool Pressable(const GameObject& element) {
 GameObject* Selected() { return g_selected.get(); }
 void SetSelected(GameObject* element) { g_selected = element; }
 
-GameObject* HitTest(Vec2 p) {
-  // Later elements are drawn over earlier ones, so search from the back.
-  auto& objects = World::Get().Objects();
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    GameObject& o = **it;
-    auto* r = o.GetComponent<UIRect>();
-    if (!r || !Visible(o) || !r->rect.Contains(p)) continue;
-    if (o.GetComponent<Button>() || o.GetComponent<InputField>()) return Pressable(o) ? &o : nullptr;
-    // A visible panel under the point swallows the press.
-    if (r->style == UIStyle::Panel || r->style == UIStyle::Overlay) return nullptr;
-  }
-  return nullptr;
+GameObject* HitTest(Vec2 p) { return Hit(p, true); }
+GameObject* HitTestAny(Vec2 p) { return Hit(p, false); }
+
+bool Reachable(const GameObject& element) {
+  if (!Pressable(element)) return false;
+  auto* r = element.GetComponent<UIRect>();
+  return r && HitTest(r->rect.Center()) == &element;
 }
+
+bool FocusRingShown() { return g_focusRing; }
+void ShowFocusRing(bool shown) { g_focusRing = shown; }
 
 std::vector<GameObject*> Elements() {
   std::vector<GameObject*> out;

@@ -64,11 +64,23 @@ class Button : public Component {
   std::vector<std::function<void()>> onPress;    // pointer goes down on it
   std::vector<std::function<void()>> onRelease;  // pointer comes up
   bool pressed = false;                          // held down now (for the look)
+  // A person pressed it while it was not usable. A handler that returns true
+  // took the press (kept it for later); otherwise the press is refused and the
+  // button shakes briefly (`refusedAt` is the game time of the refusal).
+  std::vector<std::function<bool()>> onRefused;
+  double refusedAt = -1;
 
   void Press();
   void Release();
   void Click();
+  // A press on the button while it is not usable: true when a handler took it.
+  bool Refuse();
+  // The refusal shake still runs.
+  bool Shaking() const;
 };
+
+// How long a refused press shakes its button.
+inline constexpr double kShakeSeconds = 0.35;
 
 class InputField : public Component {
   QF_COMPONENT(InputField)
@@ -90,6 +102,15 @@ GameObject* Selected();
 void SetSelected(GameObject* element);
 // The topmost pressable button or input field under a canvas point.
 GameObject* HitTest(Vec2 canvasPoint);
+// The topmost shown button or input field under a canvas point, usable or
+// not (nothing when a panel covers the point first).
+GameObject* HitTestAny(Vec2 canvasPoint);
+// Shown, usable and not covered by a panel or another control at its centre.
+bool Reachable(const GameObject& element);
+// The focus ring: on once the keyboard moves the focus (Tab), off again at
+// the next pointer press. It is drawn round the selected control.
+bool FocusRingShown();
+void ShowFocusRing(bool shown);
 // Every named UI element, in creation order.
 std::vector<GameObject*> Elements();
 }  // namespace UI

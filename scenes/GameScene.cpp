@@ -27,7 +27,7 @@ using namespace ui;
 
 constexpr float kBoardTop = 370;
 constexpr float kBoardHeight = 860;
-constexpr Rect kCard{90, 520, 900, 720};
+constexpr Rect kCard{90, 470, 900, 930};  // every button of a view sits inside it
 
 // A counter: a pill that pulses through its animator, its number inside.
 engine::Text& Counter(std::string name, std::string textName, Rect rect, std::string icon, engine::Color tint,
@@ -44,10 +44,17 @@ engine::Text& Counter(std::string name, std::string textName, Rect rect, std::st
 }
 
 // The card of a result view, its title inside.
-GameObject& Card(GameObject& view, std::string title, engine::Color accent) {
+engine::Text& Card(GameObject& view, std::string title, engine::Color accent) {
   GameObject& card = Child(view, kCard, UIStyle::Panel);
-  ChildLabel(card, {kCard.x, kCard.y + 160, kCard.w, 120}, std::move(title), 76, accent).bold = true;
-  return card;
+  auto& t = ChildLabel(card, {kCard.x + 30, kCard.y + 140, kCard.w - 60, 110}, std::move(title), 70, accent);
+  t.bold = true;
+  return t;
+}
+
+// Enter presses a view's main button.
+engine::Button& Main(engine::Button& b) {
+  b.gameObject().tag = std::string(kMainTag);
+  return b;
 }
 
 struct ViewSet {
@@ -64,58 +71,71 @@ ViewSet BuildResultPanel(GameManager& gm, bool testScene) {
     return v;
   };
   const float bx = kCard.x + 150, bw = kCard.w - 300;
+  const float mainY = 1090, lowerY = 1250;
 
   GameObject& v0 = view(false);  // won
   Card(v0, "LEVEL COMPLETE", palette::kGood);
-  auto& next = ChildButton(v0, {bx, 1060, bw, 140}, UIStyle::Primary, "NEXT", "next");
+  Child(v0, {440, 740, 200, 130}, UIStyle::Label).GetComponent<engine::UIRect>()->icon = "star";
+  auto& gain = ChildLabel(v0, {kCard.x, 890, kCard.w, 90}, "", 54, palette::kGood);
+  gain.bold = true;
+  gm.winGainTxt = &gain;
+  gm.winNoteTxt = &ChildLabel(v0, {kCard.x + 40, 985, kCard.w - 80, 60}, "", 38, palette::kMuted);
+  auto& next = Main(ChildButton(v0, {bx, mainY, bw, 140}, UIStyle::Primary, "NEXT", "next"));
   BindClick(next, gm, "Refresh");
 
   GameObject& v1 = view(false);  // lost, hearts remain
-  Card(v1, "OUT OF MOVES", palette::kWarm);
-  ChildLabel(v1, {kCard.x, 860, kCard.w, 80}, "-1 heart", 48, palette::kHeart);
-  auto& retry = ChildButton(v1, {bx, 1060, bw, 140}, UIStyle::Primary, "RETRY", "restart");
+  gm.lossTitleTxt = &Card(v1, "OUT OF MOVES", palette::kWarm);
+  auto& cost = ChildLabel(v1, {kCard.x, 945, kCard.w, 90}, "-1 heart", 52, palette::kHeart);
+  cost.bold = true;
+  gm.lossCostTxt = &cost;
+  auto& retry = Main(ChildButton(v1, {bx, mainY, bw, 140}, UIStyle::Primary, "RETRY", "restart"));
   BindClick(retry, gm, "InfoPanelChildHide");
   BindClick(retry, gm, "Refresh");
+  GameObject& symbol = Child(v1, {470, 720, 140, 140}, UIStyle::Label);
+  symbol.GetComponent<engine::UIRect>()->icon = "moves";
+  symbol.GetComponent<engine::UIRect>()->color = palette::kWarm;
+  gm.lossSymbol = &symbol;
+  gm.lossWhyTxt = &ChildLabel(v1, {kCard.x + 40, 870, kCard.w - 80, 60}, "", 40, palette::kMuted);
 
   GameObject& v2 = view(false);  // lost, no hearts left
   Card(v2, "NO HEARTS LEFT", palette::kHeart);
-  ChildLabel(v2, {kCard.x, 830, kCard.w, 70}, "Two hearts come back in", 44, palette::kMuted);
-  auto& time = Label("MyTimer.timeText", &v2, {kCard.x, 910, kCard.w, 140}, "00:10", 110, palette::kInk);
+  ChildLabel(v2, {kCard.x, 790, kCard.w, 70}, "Two hearts come back in", 44, palette::kMuted);
+  auto& time = Label("MyTimer.timeText", &v2, {kCard.x, 860, kCard.w, 140}, "00:10", 110, palette::kInk);
   time.bold = true;
+  gm.noHeartsWhyTxt = &ChildLabel(v2, {kCard.x + 40, 1010, kCard.w - 80, 60}, "", 38, palette::kMuted);
 
   GameObject& v3 = view(false);  // test won
   Card(v3, "TEST PASSED", palette::kGood);
   ChildLabel(v3, {kCard.x, 840, kCard.w, 120}, "Save it to your levels\nwith the moves you played", 42,
              palette::kMuted);
-  auto& save = Element("GameManager.SaveCreateLevel", &v3, {bx, 1060, bw, 140}, UIStyle::Primary);
+  auto& save = Element("GameManager.SaveCreateLevel", &v3, {bx, mainY, bw, 140}, UIStyle::Primary);
   AddText(save, "SAVE", 52, palette::kPaper).bold = true;
-  auto& saveBtn = save.AddComponent<engine::Button>();
+  auto& saveBtn = Main(save.AddComponent<engine::Button>());
   BindClick(saveBtn, gm, "SaveCreateLevel");
 
   GameObject& v4 = view(false);  // any test result
-  auto& toEditor = ChildButton(v4, {kCard.x, 1280, 430, 140}, UIStyle::Secondary, "EDITOR", "back");
+  auto& toEditor = ChildButton(v4, {kCard.x + 40, lowerY, 400, 130}, UIStyle::Secondary, "EDITOR", "back");
   BindClick(toEditor, gm, "GoBack");
-  auto& again = ChildButton(v4, {kCard.x + 470, 1280, 430, 140}, UIStyle::Secondary, "AGAIN", "restart");
+  auto& again = ChildButton(v4, {kCard.x + 460, lowerY, 400, 130}, UIStyle::Secondary, "AGAIN", "restart");
   BindClick(again, gm, "Refresh");
 
   GameObject& v5 = view(false);  // any game result
-  auto& menu = ChildButton(v5, {kCard.x + 150, 1280, kCard.w - 300, 140}, UIStyle::Secondary, "MENU", "home");
+  auto& menu = ChildButton(v5, {bx, lowerY, bw, 130}, UIStyle::Secondary, "MENU", "home");
   BindClick(menu, gm, "GoMenu");
 
   GameObject& v6 = view(false);  // nothing left to play
   Card(v6, "ALL LEVELS DONE", palette::kAccent);
   ChildLabel(v6, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
              palette::kMuted);
-  auto& finishMenu = ChildButton(v6, {bx, 1060, bw, 140}, UIStyle::Primary, "MENU", "home");
+  auto& finishMenu = Main(ChildButton(v6, {bx, mainY, bw, 140}, UIStyle::Primary, "MENU", "home"));
   BindClick(finishMenu, gm, "GoMenu");
 
-  GameObject& v7 = view(false);  // any game result: the stars over the card
+  GameObject& v7 = view(false);  // any game result
   ChildLabel(v7, {kCard.x, 400, kCard.w, 100}, "", 10, palette::kMuted);
   v7.GetComponent<engine::UIRect>()->icon = "";
-  Child(v7, {440, 410, 200, 90}, UIStyle::Label).GetComponent<engine::UIRect>()->icon = "star";
 
   GameObject& v8 = view(true);  // the level title on the card
-  auto& title = Label("GameManager.LevelPanelTxt", &v8, {kCard.x + 200, kCard.y + 40, kCard.w - 400, 100},
+  auto& title = Label("GameManager.LevelPanelTxt", &v8, {kCard.x + 200, kCard.y + 40, kCard.w - 400, 90},
                       testScene ? "LEVEL TEST" : "LEVEL 01", 56, palette::kMuted);
   title.bold = true;
   gm.LevelPanelTxt = &title;
@@ -156,6 +176,11 @@ void BuildPlayScene(bool testScene) {
   if (!testScene) {
     auto& restart = MakeButton("GameManager.RefreshBack", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
     BindClick(restart, gm, "RefreshBack");
+    // A restart costs a heart: it says so before it is pressed.
+    GameObject& restartCost = Element("GameManager.restartCost", &restart.gameObject(), {880, 200, 170, 40});
+    restartCost.GetComponent<engine::UIRect>()->icon = "heart";
+    restartCost.GetComponent<engine::UIRect>()->color = palette::kHeart;
+    AddText(restartCost, "-1", 32, palette::kHeart).bold = true;
   }
 
   // Counters.
@@ -210,11 +235,17 @@ void BuildPlayScene(bool testScene) {
   arrows.SetActive(false);
   moves.joystickInfo = &arrows;
 
-  auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, {900, 1745, 150, 150}, UIStyle::Icon, "", "hint");
+  auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, {910, 1700, 140, 140}, UIStyle::Icon, "", "hint");
   BindClick(hint, moves, "JoystickInfoStart");
   gm.joystickInfoBtn = &hint;
   moves.joystickInfoButton = &hint;
-  Label("GameManager.hintPrice", &hint.gameObject(), {900, 1860, 150, 50}, "20", 34, palette::kMuted);
+  // The price under the button, clear of its rim, with the diamond mark.
+  GameObject& price = Element("GameManager.hintPrice", &hint.gameObject(), {880, 1850, 200, 50});
+  price.GetComponent<engine::UIRect>()->icon = "diamond";
+  price.GetComponent<engine::UIRect>()->color = palette::kDiamond;
+  auto& priceTxt = AddText(price, "20", 34, palette::kInk);
+  priceTxt.bold = true;
+  gm.hintPriceTxt = &priceTxt;
 
   // Own levels: delete and share; the test scene: restart.
   auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, {30, 1745, 150, 150}, UIStyle::Icon, "", "trash");

@@ -16,6 +16,7 @@
 #include "game/meta/WinManager.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneCommon.h"
+#include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 
 namespace game {
@@ -39,6 +40,7 @@ class MenuBadges : public engine::Component {
  public:
   engine::Handle<engine::Text> heartTxt;
   engine::Handle<engine::Text> diamondTxt;
+  engine::Handle<engine::Text> scoreTxt;
   // Operations the scene runs when it starts, as a scene file binds them.
   std::vector<std::pair<engine::Handle<engine::Component>, std::string>> onStart;
 
@@ -46,6 +48,7 @@ class MenuBadges : public engine::Component {
     auto& p = engine::Prefs();
     if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt("Heart"));
     if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt("Diamond"));
+    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt("Score"));
     for (auto& [target, name] : onStart) {
       engine::Component* c = target.get();
       if (!c) continue;
@@ -67,7 +70,8 @@ engine::Text& Badge(std::string name, std::string textName, Rect r, std::string 
   GameObject& pill = Element(std::move(name), nullptr, r, UIStyle::Badge);
   IconOf(pill, std::move(icon));
   Tint(pill, tint);
-  auto& t = Label(std::move(textName), &pill, {r.x + 90, r.y, r.w - 110, r.h}, "0", 60);
+  // The number beside the disc, never under it.
+  auto& t = Label(std::move(textName), &pill, {r.x + r.h - 10, r.y, r.w - r.h, r.h}, "0", 60);
   t.bold = true;
   return t;
 }
@@ -104,6 +108,29 @@ GameObject& RewardPanel(std::string name, std::string title, std::string icon, e
   return panel;
 }
 
+// RESET asks once more before anything is deleted. Enter and Escape both
+// keep the progress; DELETE has to be chosen.
+GameObject& ResetConfirmPanel(MenuManager& menu) {
+  GameObject& panel = Element("MenuManager.resetConfirm", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
+  const Rect card{120, 640, 840, 600};
+  GameObject& c = Child(panel, card, UIStyle::Panel);
+  GameObject& symbol = Child(c, {460, 690, 160, 160}, UIStyle::Label);
+  IconOf(symbol, "trash");
+  Tint(symbol, palette::kHeart);
+  ChildLabel(c, {card.x, 870, card.w, 100}, "Delete all progress?", 60, palette::kInk).bold = true;
+  ChildLabel(c, {card.x + 50, 970, card.w - 100, 110},
+             "Levels, score, settings and your own\nlevels go. Hearts and diamonds stay.", 36, palette::kMuted);
+  auto& yes = MakeButton("MenuManager.DeleteAllPrefStore", &panel, {170, 1090, 350, 120}, UIStyle::Secondary, "DELETE",
+                         "trash");
+  yes.gameObject().GetComponent<engine::UIRect>()->color = {1.0f, 0.92f, 0.93f, 1};
+  BindClick(yes, menu, "DeleteAllPrefStore");
+  auto& no = MakeButton("MenuManager.ResetConfirmClose", &panel, {560, 1090, 350, 120}, UIStyle::Primary, "KEEP");
+  no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
+  BindClick(no, menu, "ResetConfirmClose");
+  panel.SetActive(false);
+  return panel;
+}
+
 }  // namespace
 
 void BuildMenuScene() {
@@ -128,10 +155,12 @@ void BuildMenuScene() {
   badges.startOrder = kAfterMenuStart;
 
   // Top bar: hearts, diamonds, settings.
-  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 300, 120}, "heart",
+  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 215, 120}, "heart",
                            palette::kHeart);
-  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {370, 60, 300, 120}, "diamond",
+  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {270, 60, 215, 120}, "diamond",
                              palette::kDiamond);
+  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", {500, 60, 380, 120}, "star", palette::kWarm);
+  badges.scoreTxt->fontSize = 52;
   GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
   auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
   BindClick(settingsButton, menu, "SettingPanel");
@@ -178,6 +207,7 @@ void BuildMenuScene() {
 
   // Start, or while no hearts are left the countdown card in its place.
   auto& start = MakeButton("Levels.startGameBtn", nullptr, {190, 1220, 700, 210}, UIStyle::Primary, "PLAY", "play");
+  start.gameObject().tag = std::string(kMainTag);
   BindClick(start, levels, "StartGame");
   levels.startGameBtn = &start;
 
@@ -210,10 +240,18 @@ void BuildMenuScene() {
   auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1720, 700, 120}, UIStyle::Secondary, "MORE GAMES",
                            "star");
   BindClick(store, menu, "GoApp");
+  // Says so when the store page cannot be opened here.
+  GameObject& note = Element("MenuManager.noteTxt", nullptr, {90, 1846, 900, 64}, UIStyle::Badge);
+  menu.noteTxt = &AddText(note, "", 34, palette::kInk);
+  note.SetActive(false);
 
   // Settings panel, dropping from its button.
   GameObject& settings = Element("MenuManager.settingPanel", nullptr, {520, 210, 520, 740}, UIStyle::Panel);
   Label("MenuManager.settingTitle", &settings, {520, 230, 520, 80}, "SETTINGS", 48, palette::kMuted).bold = true;
+  // Its own close, which Escape presses while the panel is open.
+  auto& closeSettings = MakeButton("MenuManager.SettingPanel", &settings, {950, 225, 80, 80}, UIStyle::Icon, "", "close");
+  closeSettings.gameObject().tag = std::string(kEscapeTag);
+  BindClick(closeSettings, menu, "SettingPanel");
   GameObject& soundToggle = Toggle("MenuManager.soundBtn", settings, {560, 330, 440, 130}, "sound", "SOUND ON",
                                    "sound-off", "SOUND OFF");
   BindClick(*soundToggle.GetComponent<engine::Button>(), menu, "SoundStatus");
@@ -222,13 +260,15 @@ void BuildMenuScene() {
                                    "music-off", "MUSIC OFF");
   BindClick(*musicToggle.GetComponent<engine::Button>(), menu, "MusicStatus");
   menu.musicBtn = &musicToggle;
-  auto& reset = MakeButton("MenuManager.DeleteAllPrefStore", &settings, {560, 630, 440, 130}, UIStyle::Secondary,
-                           "RESET", "trash");
-  BindClick(reset, menu, "DeleteAllPrefStore");
+  auto& reset = MakeButton("MenuManager.ResetConfirm", &settings, {560, 630, 440, 130}, UIStyle::Secondary, "RESET",
+                           "trash");
+  BindClick(reset, menu, "ResetConfirm");
   auto& quit = MakeButton("MenuManager.Exit", &settings, {560, 780, 440, 130}, UIStyle::Secondary, "QUIT", "close");
   BindClick(quit, menu, "Exit");
   settings.SetActive(false);
   menu.settingPanel = &settings;
+
+  menu.resetConfirm = &ResetConfirmPanel(menu);
 
   // Reward cards, over everything.
   win.heartWinPanel = &RewardPanel("WinManager.heartWinPanel", "HEARTS REFILLED", "heart", palette::kHeart);

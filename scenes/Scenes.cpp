@@ -1,6 +1,5 @@
 #include "scenes/Scenes.h"
 
-#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/core/BoardGrid.h"
 #include "game/core/BoardRule.h"
@@ -48,40 +47,6 @@ std::optional<BoardSnapshot> CurrentBoard() {
     }
   }
   return std::nullopt;
-}
-
-namespace {
-
-bool PressElement(engine::GameObject* element) {
-  if (!element || !engine::UI::Pressable(*element)) return false;
-  auto* b = element->GetComponent<engine::Button>();
-  if (!b) return false;
-  b->Press();
-  b->Click();
-  b->Release();
-  return true;
-}
-
-int DirectionOfKey(std::string_view key) {
-  if (key == "Left" || key == "A" || key == "a") return 0;
-  if (key == "Right" || key == "D" || key == "d") return 1;
-  if (key == "Up" || key == "W" || key == "w") return 2;
-  if (key == "Down" || key == "S" || key == "s") return 3;
-  return -1;
-}
-
-}  // namespace
-
-bool HandleKey(std::string_view key) {
-  int dir = DirectionOfKey(key);
-  if (dir >= 0) return PressElement(engine::W().FindByName("Movement.buttons/" + std::to_string(dir)));
-  if (key == "Escape") {
-    // The topmost usable back control: a panel's own back comes after the scene's.
-    auto& objects = engine::W().Objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-      if (!(*it)->destroyed() && (*it)->tag == kEscapeTag && engine::UI::Pressable(**it)) return PressElement(it->get());
-  }
-  return false;
 }
 
 }  // namespace game

@@ -14,10 +14,10 @@
 
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "game/solver/LevelBoard.h"
+#include "game/solver/Solver.h"
 #include "tools/levels/Checker.h"
 #include "tools/levels/Generator.h"
-#include "tools/levels/LevelBoard.h"
-#include "tools/levels/Solver.h"
 #include "tools/levels/Stress.h"
 
 namespace {

@@ -85,6 +85,7 @@ void MoveControl::PlayerMove(DirectionName direction) {
 
 engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   startMove = true;
+  moving_ = true;
   if (movement) movement->ButtonsStatus(false, 0);
   isPlayerExit = false;
   isMove = false;
@@ -144,6 +145,10 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     }
   }
 
+  EndMove(direction);
+}
+
+void MoveControl::EndMove(DirectionName direction) {
   if (isMove || isPlayerExit) {
     JoystickInfo();
     if (joystickInfoButton) joystickInfoButton->interactable = false;
@@ -157,8 +162,26 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     }
     if (soundManager) soundManager->SoundPlayError();
   }
-  if (engine::Prefs().GetInt("JoystickInfo") == 0 && movement)
-    movement->ButtonsStatus(true, static_cast<int>(direction));
+  const bool guided = engine::Prefs().GetInt("JoystickInfo") != 0 && !hintEnded_;
+  // A hint that cannot go on (its letters ran out before the win, a letter
+  // names no direction, or the hinted move moved nothing) would leave every
+  // button off for good: the guidance ends and the buttons come back. The key
+  // stays as it is, so a paid hint still earns no score.
+  const bool decided = gameManager && gameManager->gameOver;
+  if (guided && !decided && !AnyDirectionUsable()) {
+    hintEnded_ = true;
+    if (joystickInfo) joystickInfo->SetActive(false);
+  }
+  if (movement && (!guided || hintEnded_)) movement->ButtonsStatus(true, static_cast<int>(direction));
+  moving_ = false;
+  if (movement) movement->PlayKeptPress();
+}
+
+bool MoveControl::AnyDirectionUsable() const {
+  if (!movement) return false;
+  for (const auto& b : movement->buttons)
+    if (b && b->interactable) return true;
+  return false;
 }
 
 void MoveControl::PlayerExit() {
@@ -179,6 +202,7 @@ engine::Routine MoveControl::PlayerExitAnime(engine::ObjectRef figure) {
 void MoveControl::LoseControl() {
   if (soundManager) soundManager->SoundPlayCrash();
   if (gameManager) {
+    if (!gameManager->gameOver) gameManager->lossReason = GameManager::LossReason::Enemy;
     gameManager->moveCount = 0;
     gameManager->LoseControl(0);
   }
@@ -201,7 +225,8 @@ void MoveControl::BackGroundPos(float angle) {
 void MoveControl::JoystickInfo() {
   const std::string empty;
   const std::string& hint = levelLoad ? levelLoad->autoValue : empty;
-  if (hint.empty() || moveValue >= static_cast<int>(hint.size()) || engine::Prefs().GetInt("JoystickInfo") != 1) {
+  if (hintEnded_ || hint.empty() || moveValue >= static_cast<int>(hint.size()) ||
+      engine::Prefs().GetInt("JoystickInfo") != 1) {
     if (joystickInfo) joystickInfo->SetActive(false);
     return;
   }

@@ -56,10 +56,19 @@ class MoveControl : public engine::Component {
   void JoystickInfo();
   void JoystickInfoStart();
 
+  // The figures are sliding: a move routine runs.
+  bool moving() const { return moving_; }
+  // The hint stopped guiding this play because it could not go on.
+  bool hintEnded() const { return hintEnded_; }
+
  private:
+  void EndMove(DirectionName direction);
+  bool AnyDirectionUsable() const;
   void PlayerMoveInt(int direction) { PlayerMove(static_cast<DirectionName>(direction)); }
   void BackGroundPosFloat(float angle) { BackGroundPos(angle); }
   float figureAngle_ = 0;
+  bool moving_ = false;
+  bool hintEnded_ = false;
 };
 
 // Kind of what stands on a cell, by its tag.

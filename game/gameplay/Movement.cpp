@@ -1,5 +1,6 @@
 #include "game/gameplay/Movement.h"
 
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/play/GameManager.h"
@@ -18,6 +19,40 @@ void Movement::RegisterOperations() {
 void Movement::Start() {
   moveControl = gameObject().GetComponent<MoveControl>();
   gameManager = engine::W().FindObjectOfType<GameManager>();
+  // A press on a direction button that is off right now may still be kept.
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (auto& b = buttons[i]) b->onRefused.push_back([this, i] { return KeepPress(static_cast<int>(i)); });
+}
+
+bool Movement::KeepPress(int index) {
+  const bool sliding = moveControl && moveControl->moving();
+  const bool decided = gameManager && gameManager->gameOver;
+  if (!sliding || decided || keptPress_ >= 0) return false;
+  keptPress_ = index;
+  return true;
+}
+
+bool Movement::PressDirection(int index) {
+  if (index < 0 || index >= static_cast<int>(buttons.size())) return false;
+  engine::Button* b = buttons[static_cast<std::size_t>(index)].get();
+  if (!b || !engine::UI::Visible(b->gameObject())) return false;
+  if (engine::UI::Pressable(b->gameObject())) {
+    engine::Handle<engine::Button> held(b);
+    b->Press();
+    if (held) held->Click();
+    if (held) held->Release();
+    return true;
+  }
+  return b->Refuse();
+}
+
+void Movement::PlayKeptPress() {
+  if (keptPress_ < 0) return;
+  const int index = keptPress_;
+  keptPress_ = -1;
+  // Once the play is decided a kept press has nothing left to do.
+  if (gameManager && gameManager->gameOver) return;
+  PressDirection(index);
 }
 
 void Movement::MoveLeft() {

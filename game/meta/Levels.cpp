@@ -16,6 +16,8 @@
 namespace game {
 
 namespace {
+constexpr float kRefillSeconds = 10;
+
 engine::PrefStore& P() { return engine::Prefs(); }
 
 void SetShown(const engine::Handle<engine::Button>& b, bool shown) {
@@ -141,6 +143,9 @@ void Levels::HeartStatue() {
       const std::int64_t now = engine::LocalClock::NowTicks();
       left = static_cast<float>(static_cast<double>(due - now) / static_cast<double>(engine::kTicksPerSecond));
     }
+    // The refill never takes longer than its period: a clock set back, or a
+    // due moment stored far ahead, counts as a full period left.
+    left = std::min(left, kRefillSeconds);
     if (timer) {
       timer->totalTime = left;
       timer->timerStart = true;

@@ -27,9 +27,12 @@ namespace {
 constexpr int kFirstRunHearts = 7;
 constexpr int kFirstRunDiamonds = 18;
 constexpr int kEditorThreshold = 100;
+constexpr float kNoteSeconds = 4;
 
 std::atomic<bool> gQuit{false};
 std::atomic<bool> gExternalLinks{false};
+// Set by the opener's reaper when the opener ran but could not open a browser.
+std::atomic<bool> gOpenerFailed{false};
 
 engine::PrefStore& P() { return engine::Prefs(); }
 
@@ -77,6 +80,9 @@ void MenuManager::RegisterOperations() {
   Expose("GoApp", &MenuManager::GoApp);
   Expose("Exit", &MenuManager::Exit);
   Expose("Refresh", &MenuManager::Refresh);
+  Expose("ResetConfirm", &MenuManager::ResetConfirm);
+  Expose("ResetConfirmClose", &MenuManager::ResetConfirmClose);
+  Expose("NoteHide", &MenuManager::NoteHide);
 }
 
 void MenuManager::Start() {
@@ -106,6 +112,7 @@ void MenuManager::DefultValues() {
 }
 
 void MenuManager::DeleteAllPrefStore() {
+  if (resetConfirm) resetConfirm->SetActive(false);
   if (soundManager) soundManager->SoundPlayClick();
   const int create = P().GetInt("Create");
   const int heart = P().GetInt("Heart");
@@ -129,6 +136,13 @@ void MenuManager::MyLevelsTxtChange() {
   const int n = OwnLevelCount();
   auto* b0 = buttonsMylevels[0].get();
   auto* b1 = buttonsMylevels[1].get();
+  if (n <= 0 && P().GetInt("MyGame") != 0) {
+    // The own list is active but empty (only a damaged or hand-edited store
+    // says so): back to the built-in levels, as deleting the last own level
+    // does, so the menu keeps a level to play.
+    P().SetInt("TempMyLevel", 1);
+    P().SetInt("MyGame", 0);
+  }
   if (n <= 0) {
     if (b0) b0->gameObject().SetActive(false);
     if (b1) b1->gameObject().SetActive(false);
@@ -149,8 +163,10 @@ void MenuManager::MyLevelsTxtChange() {
 
 void MenuManager::SoundStatusChange() { ShowLook(soundBtn, P().GetInt("Sound") == 1); }
 
+// Music plays when its key is absent (the music start reads 1 then), so the
+// toggle reads it the same way.
 void MenuManager::MusicStatusChange() {
-  ShowLook(musicBtn, P().GetInt("Music") == 1);
+  ShowLook(musicBtn, P().GetInt("Music", 1) == 1);
   if (soundManager) soundManager->MusicPlay();
 }
 
@@ -171,7 +187,7 @@ void MenuManager::SoundStatus() {
 
 void MenuManager::MusicStatus() {
   if (soundManager) soundManager->SoundPlayClick();
-  P().SetInt("Music", P().GetInt("Music") != 1 ? 1 : 0);
+  P().SetInt("Music", P().GetInt("Music", 1) != 1 ? 1 : 0);
   MusicStatusChange();
 }
 
@@ -203,6 +219,7 @@ void MenuManager::GoApp() {
   const std::string url = StorePageUrl();
   if (!ExternalLinksEnabled()) {
     engine::Log("open store page: " + url);
+    ShowNote("No browser here to open the store page");
     return;
   }
   // No shell between us and the opener: the address is one argument and can
@@ -214,11 +231,44 @@ void MenuManager::GoApp() {
   int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
   if (rc != 0) {
     engine::Log("error: cannot start xdg-open for the store page: " + std::to_string(rc));
+    ShowNote("No browser opener found for the store page");
     return;
   }
   engine::Log("open store page: " + url);
-  // Reaped off the main thread so the opener never lingers as a zombie.
-  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  // Reaped off the main thread so the opener never lingers as a zombie; an
+  // opener that found no browser says so through its exit status.
+  std::thread([pid] {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) gOpenerFailed.store(true);
+  }).detach();
+}
+
+void MenuManager::Update() {
+  if (gOpenerFailed.exchange(false)) {
+    engine::Log("error: the store page opener found no browser");
+    ShowNote("No browser could open the store page");
+  }
+}
+
+void MenuManager::ShowNote(const std::string& text) {
+  if (!noteTxt) return;
+  noteTxt->text = text;
+  noteTxt->gameObject().SetActive(true);
+  Invoke("NoteHide", kNoteSeconds);
+}
+
+void MenuManager::NoteHide() {
+  if (noteTxt) noteTxt->gameObject().SetActive(false);
+}
+
+void MenuManager::ResetConfirm() {
+  if (soundManager) soundManager->SoundPlayClick();
+  if (resetConfirm) resetConfirm->SetActive(true);
+}
+
+void MenuManager::ResetConfirmClose() {
+  if (soundManager) soundManager->SoundPlayClick();
+  if (resetConfirm) resetConfirm->SetActive(false);
 }
 
 void MenuManager::Exit() {

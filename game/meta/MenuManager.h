@@ -4,6 +4,7 @@
 // built-in and the own level list, the editor entry, the store link and quit.
 
 #include <array>
+#include <string>
 
 #include "engine/Object.h"
 #include "engine/UI.h"
@@ -24,9 +25,12 @@ class MenuManager : public engine::Component {
   engine::Handle<engine::Text> myLevelsTxt;
   engine::Handle<engine::Text> createButtonDiamondCount;
   engine::Handle<SoundManager> soundManager;
+  engine::ObjectRef resetConfirm;       // "Delete all progress?" asked before the reset
+  engine::Handle<engine::Text> noteTxt; // a short note on screen (no browser for the store page)
 
   void RegisterOperations() override;
   void Start() override;
+  void Update() override;
 
   void DefultValues();
   void DeleteAllPrefStore();
@@ -44,6 +48,14 @@ class MenuManager : public engine::Component {
   void GoApp();
   void Exit();
   void Refresh();
+
+  // RESET asks once more: the panel opens, and only its yes runs the reset.
+  void ResetConfirm();
+  void ResetConfirmClose();
+  void NoteHide();
+
+ private:
+  void ShowNote(const std::string& text);
 };
 
 // Quit: the menu asks, the front end's frame loop ends the run. Every stored
@@ -54,7 +66,8 @@ void ClearQuitRequest();
 
 // Whether GoApp may start the desktop's URL opener. Off unless a front end with
 // a desktop turns it on, so the scripted driver and the tests never open
-// anything: GoApp then only logs "open store page: <url>".
+// anything: GoApp then logs "open store page: <url>" and says on screen that
+// there is no browser to open it in.
 void SetExternalLinksEnabled(bool enabled);
 bool ExternalLinksEnabled();
 

@@ -19,6 +19,7 @@ constexpr int kGameScene = 1;
 constexpr int kTestScene = 3;
 constexpr float kHeartRefillSeconds = 10;
 constexpr int kScoreStep = 141;
+constexpr int kHintPrice = 20;
 
 engine::PrefStore& P() { return engine::Prefs(); }
 // Stored counters stop at the 32-bit limits instead of wrapping.
@@ -143,14 +144,19 @@ void GameManager::JoystickInfoStatus() {
   if (pageIndex == kGameScene) {
     if (joystickInfoBtn) joystickInfoBtn->gameObject().SetActive(true);
     bool interactable = false;
+    // The price shows before it is paid, and what is missing when it cannot be.
+    std::string price = engine::Format::Plain(kHintPrice);
     if (P().GetInt("MyGame") == 0 && P().GetInt("Level", 1) <= 2) {
       P().SetInt("JoystickInfo", 1);  // the first two levels guide for free
-    } else if (P().GetInt("Diamond") >= 20) {
+      price = "FREE";
+    } else if (P().GetInt("Diamond") >= kHintPrice) {
       interactable = true;
     } else {
       P().SetInt("JoystickInfo", 0);
+      price = "need " + engine::Format::Plain(kHintPrice);
     }
     if (joystickInfoBtn) joystickInfoBtn->interactable = interactable;
+    SetText(hintPriceTxt, price);
     return;
   }
   P().SetInt("JoystickInfo", 0);
@@ -181,7 +187,10 @@ void GameManager::LoseControl(int Decrease) {
       // Everything a loss stores is saved as one.
       engine::PrefBatch batch(P());
       Add("Heart", -1);
+      const int scoreBefore = P().GetInt("Score");
       if (P().GetInt("MyGame") == 0) StartCoroutine(AddScore(engine::ClampToInt(-(std::int64_t{P().GetInt("Level", 1)} + 250))));
+      // The score routine decides at once: what it took is known now.
+      WriteLoss(engine::ClampToInt(std::int64_t{P().GetInt("Score")} - scoreBefore));
       if (P().GetInt("Heart") <= 0) {
         ShowView(2, true);
         std::int64_t due = engine::LocalClock::NowTicks() + static_cast<std::int64_t>(kHeartRefillSeconds) *
@@ -198,6 +207,7 @@ void GameManager::LoseControl(int Decrease) {
       Invoke("GameInfoPanelOpen", 2);
       StartCoroutine(RemoveHeartShow(1));
     } else {
+      WriteLoss(0);
       ShowView(1, true);
       if (infoPanel)
         if (auto* view = infoPanel->child(1))
@@ -220,11 +230,15 @@ void GameManager::WinControl(int value) {
       // so a kill can never pay a win without moving on, or the reverse.
       engine::PrefBatch batch(P());
       PlayWin();
+      const int scoreBefore = P().GetInt("Score");
+      int diamonds = 0;
       if (P().GetInt("TempLevel", 1) >= P().GetInt("Level", 1) && P().GetInt("MyGame") == 0) {
         Add("Diamond", 1);
+        diamonds = 1;
         StartCoroutine(AddScore(10000));
         StartCoroutine(AddDiamondShow(2, 0));
       }
+      WriteWin(engine::ClampToInt(std::int64_t{P().GetInt("Score")} - scoreBefore), diamonds);
       ShowView(0, true);
       ShowView(5, true);
       ShowView(7, true);
@@ -239,6 +253,46 @@ void GameManager::WinControl(int value) {
     }
   }
   StartCoroutine(RemovePlayerShow(0));
+}
+
+void GameManager::SetText(const engine::Handle<engine::Text>& t, const std::string& text) {
+  if (t) t->text = text;
+}
+
+void GameManager::WriteLoss(int scoreChange) {
+  const char* title = "OUT OF MOVES";
+  const char* why = "The moves ran out";
+  const char* symbol = "moves";
+  if (lossReason == LossReason::Enemy) {
+    title = "CAUGHT BY AN ENEMY";
+    why = "A figure walked into an enemy";
+    symbol = "enemy";
+  } else if (lossReason == LossReason::LastHeartRestart) {
+    title = "LEVEL LOST";
+    why = "Restarted on the last heart";
+    symbol = "restart";
+  }
+  if (lossSymbol)
+    if (auto* look = lossSymbol->GetComponent<engine::UIRect>()) look->icon = symbol;
+  SetText(lossWhyTxt, why);
+  std::string cost = "-1 heart";
+  if (scoreChange < 0) cost += "    -" + engine::Format::Currency(-static_cast<std::int64_t>(scoreChange));
+  SetText(lossTitleTxt, title);
+  SetText(lossCostTxt, cost);
+  SetText(noHeartsWhyTxt, std::string(why) + ": " + cost);
+}
+
+void GameManager::WriteWin(int scoreChange, int diamondChange) {
+  std::string gain;
+  if (scoreChange > 0) gain = "+" + engine::Format::Currency(scoreChange);
+  if (diamondChange > 0) gain += (gain.empty() ? "" : "    ") + std::string("+") + engine::Format::Plain(diamondChange) +
+                                 (diamondChange == 1 ? " diamond" : " diamonds");
+  std::string note;
+  if (P().GetInt("MyGame") != 0) note = "Your own levels earn no score";
+  else if (diamondChange == 0) note = "A replayed level earns no score";
+  else if (scoreChange <= 0) note = "A win with a bought hint earns no score";
+  SetText(winGainTxt, gain);
+  SetText(winNoteTxt, note);
 }
 
 void GameManager::Level() {
@@ -309,6 +363,7 @@ void GameManager::Refresh() { engine::W().LoadScene(engine::W().ActiveSceneName(
 void GameManager::RefreshBack() {
   if (P().GetInt("Heart") < 2) {
     // Restarting on the last heart loses the play with all its consequences.
+    if (!gameOver) lossReason = LossReason::LastHeartRestart;
     moveCount = 0;
     LoseControl(0);
     return;
@@ -383,6 +438,8 @@ engine::Routine GameManager::AddHeartShow(float nextTime, int heartCount) {
   co_await engine::WaitForSeconds{nextTime};
   SetCounterParameter(heartCountTxt, "AddHeard");
   if (ViewShown(2)) {
+    // View 1 now stands for the refill, not for the heart the loss took.
+    SetText(lossCostTxt, "Hearts are back: +" + engine::Format::Plain(heartCount));
     ShowView(1, true);
     ShowView(2, false);
   }

@@ -35,6 +35,18 @@ class GameManager : public engine::Component {
   engine::Handle<MoveControl> moveControl;
   engine::Handle<MyTimer> timer;
 
+  // What the result views say about this play (their layout is the scene's).
+  enum class LossReason { OutOfMoves, Enemy, LastHeartRestart };
+  LossReason lossReason = LossReason::OutOfMoves;
+  engine::Handle<engine::Text> lossTitleTxt;    // view 1: how the level was lost
+  engine::Handle<engine::Text> lossWhyTxt;      // view 1: the same in words
+  engine::ObjectRef lossSymbol;                 // view 1: an enemy or the moves counter's mark
+  engine::Handle<engine::Text> lossCostTxt;     // view 1: what the loss cost
+  engine::Handle<engine::Text> noHeartsWhyTxt;  // view 2: why, and what it cost
+  engine::Handle<engine::Text> winGainTxt;      // view 0: what the win earned
+  engine::Handle<engine::Text> winNoteTxt;      // view 0: why it earned no score
+  engine::Handle<engine::Text> hintPriceTxt;    // the hint's price, before it is paid
+
   void RegisterOperations() override;
   void Start() override;
 
@@ -80,6 +92,9 @@ class GameManager : public engine::Component {
   bool ViewShown(int index) const;
   void SetCounterParameter(const engine::Handle<engine::Text>& counter, std::string_view parameter);
   void PlayWin();
+  void WriteLoss(int scoreChange);
+  void WriteWin(int scoreChange, int diamondChange);
+  static void SetText(const engine::Handle<engine::Text>& t, const std::string& text);
 };
 
 // Receives the counters' animation events and redraws the counter.

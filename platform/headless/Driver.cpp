@@ -16,6 +16,7 @@
 #include "platform/headless/AppSetup.h"
 #include "platform/headless/DriverCommands.h"
 #include "platform/headless/Options.h"
+#include "game/meta/MenuManager.h"
 #include "scenes/Scenes.h"
 
 namespace platform {
@@ -79,6 +80,7 @@ const DriverFamilies& Families() {
     AddStoreCommands(f);
     AddDumpCommands(f);
     AddExpectCommands(f);
+    AddGestureCommands(f);
     return f;
   }();
   return families;
@@ -260,6 +262,10 @@ std::string Driver::Launch(LineReader& r) {
   w.Reset();
   engine::Input::EndFrame();
   engine::UI::SetSelected(nullptr);
+  engine::UI::ShowFocusRing(false);
+  game::PointerCancel();
+  game::ClearQuitRequest();
+  ended_ = false;
   game::RegisterScenes();
   bool known = false;
   std::string names;
@@ -294,8 +300,26 @@ std::string Driver::Launch(LineReader& r) {
 
 std::string Driver::Frames(std::int64_t n) {
   engine::World& w = engine::World::Get();
-  for (std::int64_t i = 0; i < n; ++i) w.Frame(dt_);
+  for (std::int64_t i = 0; i < n && launched_; ++i) {
+    w.Frame(dt_);
+    EndIfQuit();
+  }
   return {};
+}
+
+// QUIT ends the app as it ends on a phone: nothing runs on, the store and the
+// files stay, and input waits for the next launch.
+void Driver::EndIfQuit() {
+  if (!game::QuitRequested()) return;
+  game::ClearQuitRequest();
+  Collect();
+  engine::Log("app ended: quit");
+  Collect();
+  engine::World::Get().Reset();
+  engine::Input::EndFrame();
+  engine::UI::SetSelected(nullptr);
+  launched_ = false;
+  ended_ = true;
 }
 
 // Input reaches the game inside a frame, after that frame's starts and before
@@ -308,6 +332,7 @@ std::string Driver::RunAction(Action action) {
   actionError_.clear();
   engine::World::Get().Frame(dt_);
   pendingAction_ = nullptr;
+  EndIfQuit();
   if (!actionRan_) return "the frame did not take the input";
   return actionError_;
 }

@@ -14,5 +14,6 @@ void AddInputCommands(DriverFamilies& f);  // call, click, press, ...   (DriverI
 void AddStoreCommands(DriverFamilies& f);  // pref, file                (DriverStore.cpp)
 void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverDump.cpp)
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
+void AddGestureCommands(DriverFamilies& f);// swipe; focus, shaking      (DriverGestures.cpp)
 
 }  // namespace platform

@@ -64,7 +64,10 @@ class Driver {
   const ScreenshotFn& screenshot() const { return screenshot_; }
   engine::RecordingSink& sink() { return sink_; }
   bool launched() const { return launched_; }
-  std::string NeedLaunch() const { return launched_ ? std::string() : "no game is running yet: launch first"; }
+  std::string NeedLaunch() const {
+    if (launched_) return {};
+    return ended_ ? "the app has ended (QUIT): launch to start it again" : "no game is running yet: launch first";
+  }
 
   // Runs `n` frames of the fixed step.
   std::string Frames(std::int64_t n);
@@ -86,6 +89,7 @@ class Driver {
   std::string Launch(LineReader& r);
   void Collect();
   void AddCoreMembers(Json& d);
+  void EndIfQuit();
 
   DriverOptions options_;
   ScreenshotFn screenshot_;
@@ -93,6 +97,7 @@ class Driver {
   float dt_;
   engine::RecordingSink sink_;
   bool launched_ = false;
+  bool ended_ = false;  // the app quit itself; input waits for a launch
   std::vector<std::string> loads_;
   std::vector<std::string> log_;
   std::size_t logDropped_ = 0;

@@ -129,9 +129,17 @@ std::string Click(Driver& d, LineReader& r) {
     auto* button = o->GetComponent<engine::Button>();
     auto* field = o->GetComponent<engine::InputField>();
     if (!button && !field) return name + " is not a button or an input field";
-    if (!engine::UI::Pressable(*o)) return name + " is not interactable";
+    if (!engine::UI::Pressable(*o)) {
+      // As a person's press on it: a direction kept during a slide counts as
+      // taken; any other refusal shakes the button and fails here.
+      auto* rect = o->GetComponent<engine::UIRect>();
+      const bool inReach = rect && engine::UI::HitTestAny(rect->rect.Center()) == o;
+      if (button && inReach && button->Refuse()) return {};
+      return name + " is not interactable";
+    }
     if (auto e = Covered(*o, name); !e.empty()) return e;
     engine::UI::SetSelected(o);
+    engine::UI::ShowFocusRing(false);  // a pointer press, as with the mouse
     if (button) {
       // A handler may destroy the button (a scene load, a closing panel).
       engine::Handle<engine::Button> b(button);
@@ -212,15 +220,26 @@ std::string Tap(Driver& d, LineReader& r) {
   });
 }
 
+std::string KnownKeys() {
+  std::string all;
+  for (std::string_view k : game::KeyNames()) all += (all.empty() ? "" : ", ") + std::string(k);
+  return all;
+}
+
 std::string Key(Driver& d, LineReader& r) {
   std::string why;
   auto t = r.Next(&why);
-  if (!t) return why.empty() ? "key needs a key name" : why;
+  if (!t) return why.empty() ? "key needs a key name (" + KnownKeys() + ")" : why;
   if (!r.AtEnd()) return "key takes one key name";
   return d.RunAction([name = t->text]() -> std::string {
     engine::Input::PressKey(name);
-    if (!game::HandleKey(name)) return "key " + name + " does nothing here";
-    return {};
+    switch (game::PressKey(name)) {
+      case game::KeyAnswer::Done: return {};
+      case game::KeyAnswer::Refused: return "key " + name + " is refused: its control is not usable now";
+      case game::KeyAnswer::Nothing: return "key " + name + " does nothing here";
+      case game::KeyAnswer::Unknown: break;
+    }
+    return "unknown key " + name + " (keys: " + KnownKeys() + ")";
   });
 }
 

@@ -164,10 +164,12 @@ Mesh MakeMarker() {
   l.lit = false;
   l.twoSided = true;
   l.layer = kMarker;
-  l.alpha = 0.9f;
-  // Arrow along local -y, lying in local x-y.
-  Add(m, {{0.0f, -0.3f, 0.0f}, {0.21f, -0.04f, 0.0f}, {-0.21f, -0.04f, 0.0f}}, {0, 0, 1}, l);
-  Add(m, {{-0.075f, -0.06f, 0.0f}, {0.075f, -0.06f, 0.0f}, {0.075f, 0.24f, 0.0f}, {-0.075f, 0.24f, 0.0f}}, {0, 0, 1}, l);
+  l.alpha = 0.55f;
+  // A small faint chevron pointing along local -y, lying in local x-y, near
+  // the tile's leading edge: it tells the last direction without reading as
+  // a belt that carries the figures, or as a hint.
+  Add(m, {{0.0f, -0.34f, 0.0f}, {0.0f, -0.27f, 0.0f}, {-0.13f, -0.14f, 0.0f}, {-0.13f, -0.21f, 0.0f}}, {0, 0, 1}, l);
+  Add(m, {{0.0f, -0.34f, 0.0f}, {0.13f, -0.21f, 0.0f}, {0.13f, -0.14f, 0.0f}, {0.0f, -0.27f, 0.0f}}, {0, 0, 1}, l);
   return m;
 }
 

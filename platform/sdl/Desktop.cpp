@@ -8,6 +8,7 @@
 #include "engine/Sound.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "scenes/Scenes.h"
 
@@ -21,6 +22,34 @@ namespace {
 
 constexpr std::uint64_t kFrameMs = 16;   // about 60 frames a second while anything moves
 constexpr std::uint64_t kIdleMs = 1000;  // a still screen still shows the clock once a second
+constexpr int kMinWidth = 270;   // the smallest window in which the texts stay readable
+constexpr int kMinHeight = 480;
+constexpr int kTitleBar = 32;  // room kept for a window manager's title bar
+
+// The window's icon, drawn here: a figure beside its door on a blue tile.
+SDL_Surface* MakeWindowIcon() {
+  constexpr int n = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint32*>(s->pixels);
+  const int pitch = s->pitch / 4;
+  auto inRound = [](float x, float y, float x0, float y0, float x1, float y1, float r) {
+    float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+      Uint8 r = 0, g = 0, b = 0, a = 0;
+      if (inRound(fx, fy, 2, 2, 62, 62, 14)) r = 66, g = 140, b = 204, a = 255;            // blue tile
+      if (inRound(fx, fy, 36, 12, 54, 52, 5)) r = 77, g = 176, b = 125, a = 255;           // the door
+      const float dx = fx - 22, dy = fy - 26;
+      if (dx * dx + dy * dy <= 64) r = 250, g = 191, b = 77, a = 255;                       // head
+      if (inRound(fx, fy, 12, 36, 32, 54, 8)) r = 250, g = 191, b = 77, a = 255;           // body
+      px[y * pitch + x] = SDL_MapRGBA(s->format, r, g, b, a);
+    }
+  return s;
+}
 
 engine::InputField* FieldOf(engine::GameObject* o) {
   if (!o || !engine::UI::Visible(*o)) return nullptr;
@@ -33,6 +62,21 @@ void PopCharacter(std::string& s) {
   std::size_t i = s.size() - 1;
   while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
   s.erase(i);
+}
+
+SDL_Rect FitToDisplay(int w, int h, int top, int left, int bottom, int right) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h < kMinHeight)
+    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), w, h};
+  const int roomH = usable.h - top - bottom;
+  const int roomW = usable.w - left - right;
+  if (h > roomH) {
+    // Keep the portrait shape on a short screen.
+    h = std::max(kMinHeight, roomH);
+    w = std::max(kMinWidth, h * 9 / 16);
+  }
+  w = std::min(w, std::max(kMinWidth, roomW));
+  return {usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2), w, h};
 }
 
 }  // namespace
@@ -69,19 +113,23 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
 
-  int w = std::max(180, options.width), h = std::max(320, options.height);
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && h > usable.h - 40) {
-    // Keep the portrait shape on a short screen.
-    h = usable.h - 40;
-    w = h * 9 / 16;
-  }
-  window_ = SDL_CreateWindow("Quillfen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  const int w = std::max(kMinWidth, options.width), h = std::max(kMinHeight, options.height);
+  // Fitted to the display's usable area before it opens, with room for a
+  // title bar: without a window manager nothing moves it afterwards.
+  const SDL_Rect first = FitToDisplay(w, h, kTitleBar, 0, 0, 0);
+  window_ = SDL_CreateWindow("Quillfen", first.x, first.y, first.w, first.h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
-  SDL_SetWindowMinimumSize(window_, 180, 320);
+  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  if (SDL_Surface* icon = MakeWindowIcon()) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   headless_ = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // A desktop has a browser for the store page; the opener never goes
+  // through a shell.
+  game::SetExternalLinksEnabled(!headless_);
   if (headless_) {
     // Nothing to show on: the software renderer straight into the window's
     // own memory, without starting a GL stack to hold that memory.
@@ -98,10 +146,58 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
+  FitWindow(w, h);
   // The sound device opens once the window shows something: connecting to
   // a sound server can take longer than the whole first frame.
   OpenSound();
   return {};
+}
+
+void DesktopApp::FitWindow(int w, int h) {
+  // Once shown, the window manager's frame is known: keep its bottom edge on
+  // the screen too.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + bottom == 0) return;
+  SDL_Rect r = FitToDisplay(w, h, top, left, bottom, right);
+  int cw = 0, ch = 0;
+  SDL_GetWindowSize(window_, &cw, &ch);
+  if (r.w == cw && r.h == ch) return;
+  SDL_SetWindowSize(window_, r.w, r.h);
+  SDL_SetWindowPosition(window_, r.x, r.y);
+}
+
+void DesktopApp::ToggleFullScreen() {
+  dirty_ = true;
+  if (coverFull_) {
+    // Back from the covering window to the one the player had.
+    coverFull_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, restore_.w, restore_.h);
+    SDL_SetWindowPosition(window_, restore_.x, restore_.y);
+    return;
+  }
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full) {
+    SDL_SetWindowFullscreen(window_, 0);
+    return;
+  }
+  // Full screen is a request to the window manager; with none (a bare X
+  // server, a kiosk) nothing would resize the window while the drawing
+  // already took the screen's size. There the window itself covers the
+  // display instead. A window manager tells the frame it draws.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom + left + right > 0;
+  SDL_Rect screen;
+  if (managed || SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_GetWindowPosition(window_, &restore_.x, &restore_.y);
+  SDL_GetWindowSize(window_, &restore_.w, &restore_.h);
+  coverFull_ = true;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, screen.x, screen.y);
+  SDL_SetWindowSize(window_, screen.w, screen.h);
 }
 
 void DesktopApp::OpenSound() {
@@ -166,11 +262,8 @@ void DesktopApp::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           bool focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-          Queue([this, focus] {
-            if (!focus)
-              if (auto* o = pressed_.get())
-                if (auto* b = o->GetComponent<engine::Button>()) b->Release();
-            if (!focus) pressed_ = nullptr;
+          Queue([focus] {
+            if (!focus) game::PointerCancel();
             std::vector<std::weak_ptr<engine::Component>> all;
             for (auto& o : engine::W().Objects())
               if (!o->destroyed())
@@ -189,38 +282,19 @@ void DesktopApp::Handle(const SDL_Event& e) {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       engine::Vec2 cp;
       if (!CanvasPoint(e.button.x, e.button.y, &cp)) break;
-      Queue([this, cp] {
-        engine::GameObject* target = engine::UI::HitTest(cp);
-        engine::GameObject* old = engine::UI::Selected();
-        if (old != target) {
-          EndEdit(old);
-          engine::UI::SetSelected(target);
-        }
+      Queue([cp] {
+        engine::GameObject* target = game::PointerDown(cp);
         if (FieldOf(target)) SDL_StartTextInput();
         else SDL_StopTextInput();
-        if (target)
-          if (auto* b = target->GetComponent<engine::Button>()) {
-            pressed_ = target;
-            b->Press();
-          }
-        engine::Input::PressPointer(cp);
       });
       break;
     }
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      // Outside the picture still ends a press or a swipe, there.
       engine::Vec2 cp{-1, -1};
       CanvasPoint(e.button.x, e.button.y, &cp);
-      Queue([this, cp] {
-        engine::GameObject* o = pressed_.get();
-        pressed_ = nullptr;
-        if (!o) return;
-        auto* b = o->GetComponent<engine::Button>();
-        if (!b) return;
-        b->Release();
-        // A click is a release over the control that was pressed, if it still takes one.
-        if (engine::UI::HitTest(cp) == o && engine::UI::Pressable(*o)) b->Click();
-      });
+      Queue([cp] { game::PointerUp(cp); });
       break;
     }
     case SDL_KEYDOWN:
@@ -248,9 +322,7 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
   const bool ctrl = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
   if (k == SDLK_F11) {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    dirty_ = true;
+    ToggleFullScreen();
     return;
   }
   if (ctrl && k == SDLK_c) {
@@ -304,12 +376,18 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   if (key.repeat) return;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   const char* name = nullptr;
   switch (k) {
     case SDLK_LEFT: case SDLK_a: name = "Left"; break;
     case SDLK_RIGHT: case SDLK_d: name = "Right"; break;
     case SDLK_UP: case SDLK_w: name = "Up"; break;
     case SDLK_DOWN: case SDLK_s: name = "Down"; break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: name = "Enter"; break;
+    case SDLK_SPACE: name = "Space"; break;
+    case SDLK_TAB: name = shift ? "Shift+Tab" : "Tab"; break;
+    case SDLK_r: name = "R"; break;
+    case SDLK_h: name = "H"; break;
     case SDLK_ESCAPE: name = "Escape"; break;
     default: break;
   }
@@ -350,9 +428,11 @@ void DesktopApp::RunFrame() {
 }
 
 bool DesktopApp::Step() {
+  // QUIT in the menu: every stored value is already written, so the run can end.
+  if (game::QuitRequested()) quit_ = true;
   if (quit_) return false;
   const bool active = dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() ||
-                      AnimationEventsDue() || pressed_.alive();
+                      AnimationEventsDue() || game::PointerHeld();
   const std::uint64_t due = active ? nextFrame_ : lastFrame_ + kIdleMs;
   for (;;) {
     std::uint64_t now = SDL_GetTicks64();

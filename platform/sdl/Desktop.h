@@ -57,6 +57,8 @@ class DesktopApp {
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenSound();
+  void FitWindow(int w, int h);
+  void ToggleFullScreen();
   static void EndEdit(engine::GameObject* element);
 
   SDL_Window* window_ = nullptr;
@@ -69,13 +71,14 @@ class DesktopApp {
   bool started_ = false;
   bool quit_ = false;
   bool dirty_ = true;
+  bool coverFull_ = false;  // full screen as a window covering the display (no window manager)
+  SDL_Rect restore_{0, 0, 0, 0};
   std::uint64_t lastFrame_ = 0;
   std::uint64_t nextFrame_ = 0;
   std::uint64_t presented_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t shown_ = 0;  // signature of the picture on screen
   std::vector<std::function<void()>> queue_;
-  engine::Handle<engine::GameObject> pressed_;
 };
 
 }  // namespace platform::sdl

@@ -94,6 +94,8 @@ void Painter::PushScale(Vec2 pivot, float k) {
   scale_ *= k;
 }
 
+void Painter::PushShift(Vec2 canvasDelta) { stack_.push_back({{0, 0}, 1, canvasDelta * scale_}); }
+
 void Painter::PopScale() {
   if (stack_.empty()) return;
   scale_ /= stack_.back().k;
@@ -102,7 +104,7 @@ void Painter::PopScale() {
 
 Vec2 Painter::Px(Vec2 canvas) const {
   Vec2 p = map_.ToPixels(canvas);
-  for (const auto& s : stack_) p = s.pivot + (p - s.pivot) * s.k;
+  for (const auto& s : stack_) p = s.pivot + (p - s.pivot) * s.k + s.shift;
   return p;
 }
 

@@ -57,6 +57,9 @@ class Painter {
   // An extra scale about a canvas point for what follows (counter pulses).
   void PushScale(Vec2 pivot, float k);
   void PopScale();
+  // A shift by a canvas offset for what follows (a refused button's shake);
+  // undone with PopScale.
+  void PushShift(Vec2 canvasDelta);
   // Canvas point to pixels, through the pushed scales.
   Vec2 Px(Vec2 canvas) const;
   // Canvas length to pixels.
@@ -102,6 +105,7 @@ class Painter {
   struct Pushed {
     Vec2 pivot;  // pixels
     float k;
+    Vec2 shift{};  // pixels
   };
   std::vector<Pushed> stack_;
   float scale_ = 1;  // canvas unit to pixels, with the pushed scales

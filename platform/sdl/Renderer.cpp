@@ -93,6 +93,7 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
   d.Add(outW);
   d.Add(outH);
   d.Add(reinterpret_cast<std::uintptr_t>(engine::UI::Selected()));
+  d.Add(engine::UI::FocusRingShown());
   for (auto& sp : engine::W().Objects()) {
     const engine::GameObject& o = *sp;
     if (o.destroyed() || !o.activeInHierarchy()) continue;
@@ -114,6 +115,7 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
       } else if (auto* b = dynamic_cast<const engine::Button*>(c.get())) {
         d.Add(b->interactable);
         d.Add(b->pressed);
+        d.Add(b->Shaking());
       } else if (auto* f = dynamic_cast<const engine::InputField*>(c.get())) {
         d.Add(f->text);
         d.Add(f->placeholder);

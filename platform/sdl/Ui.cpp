@@ -143,6 +143,14 @@ void UiView::DrawTree(const GameObject& o) {
       p.PushScale(r->rect.Center(), k);
       ++pushed;
     }
+    // A refused press shakes its button sideways for a moment.
+    if (auto* b = o.GetComponent<engine::Button>(); b && b->Shaking()) {
+      busy_ = true;
+      const double t = engine::Time::time - b->refusedAt;
+      const float fade = 1.0f - static_cast<float>(t / engine::kShakeSeconds);
+      p.PushShift({14.0f * fade * std::sin(static_cast<float>(t) * 2 * engine::kPi * 11), 0});
+      ++pushed;
+    }
     // Cards pop in when they appear.
     if (r->style == UIStyle::Panel || r->style == UIStyle::Overlay) {
       float s = ShownFor(o);
@@ -158,6 +166,11 @@ void UiView::DrawTree(const GameObject& o) {
     bool reaches = !only_ || (e.x - 40 < only_->x + only_->w && e.x + e.w + 40 > only_->x &&
                               e.y - 40 < only_->y + only_->h && e.y + e.h + 40 > only_->y);
     if (reaches) DrawElement(o);
+    if (reaches && engine::UI::FocusRingShown() && engine::UI::Selected() == &o && o.GetComponent<engine::Button>()) {
+      // The keyboard's focus: a ring round the control, clear of its rim.
+      float rad = r->style == UIStyle::Icon ? std::min(r->rect.w, r->rect.h) * 0.5f + 12 : Radius(*r, r->rect.h) + 12;
+      p.RoundRectRing(Inset(r->rect, -12), rad, 7, pal::kInk);
+    }
   }
   for (const GameObject* c : o.children()) DrawTree(*c);
   while (pushed-- > 0) p.PopScale();

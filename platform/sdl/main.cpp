@@ -26,8 +26,10 @@ const char* const kUsage =
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
-    "Keys: arrows or WASD move, Esc goes back, F11 toggles full screen,\n"
-    "Ctrl+C / Ctrl+V copy and paste level text in a text box.\n";
+    "Keys: arrows or WASD move (a swipe on the board too), Enter or Space press the main\n"
+    "button, Tab / Shift+Tab move the focus, R restarts, H takes the hint, Esc closes a\n"
+    "panel or goes back, F11 toggles full screen, Ctrl+C / Ctrl+V copy and paste level\n"
+    "text in a text box.\n";
 
 int Headless(int argc, char** argv) {
   // Screenshots never open a window, whatever display there is.

@@ -20,6 +20,7 @@
 #include "game/meta/SoundClips.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/MixerSink.h"
+#include "platform/headless/Tap.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -183,6 +184,55 @@ TEST_F(Desktop, KeysPressTheDirectionButtonsAndTheBackControl) {
   EXPECT_EQ(left.click, 2);
   EXPECT_EQ(up.click, 1);
   EXPECT_EQ(back.click, 1);
+}
+
+TEST_F(Desktop, EnterSpaceRAndHAndTheFocusRingReachTheirControls) {
+  Counts main, restart, hint;
+  auto& m = AddButton("Test.main", {0, 0, 100, 100}, main);
+  m.gameObject().tag = std::string(game::kMainTag);
+  AddButton("GameManager.RefreshBack", {100, 0, 100, 100}, restart);
+  auto& h = AddButton("GameManager.joystickInfoBtn", {200, 0, 100, 100}, hint);
+  Key(SDLK_RETURN);
+  Key(SDLK_KP_ENTER);
+  Key(SDLK_SPACE);
+  Key(SDLK_r);
+  Key(SDLK_h);
+  EXPECT_EQ(main.click, 3);
+  EXPECT_EQ(restart.click, 1);
+  EXPECT_EQ(hint.click, 1);
+  // Shift+Tab from no focus goes round to the last usable control; Enter then
+  // presses the focused control rather than the main one.
+  Key(SDLK_TAB, KMOD_LSHIFT);
+  EXPECT_TRUE(engine::UI::FocusRingShown());
+  EXPECT_EQ(engine::UI::Selected(), &h.gameObject());
+  Key(SDLK_RETURN);
+  EXPECT_EQ(hint.click, 2);
+  EXPECT_EQ(main.click, 3);
+  // A mouse press hides the ring again.
+  Mouse(SDL_MOUSEBUTTONDOWN, {540, 1500});
+  Mouse(SDL_MOUSEBUTTONUP, {540, 1500});
+  EXPECT_FALSE(engine::UI::FocusRingShown());
+}
+
+TEST_F(Desktop, ADragOnTheBoardSlidesTheFigures) {
+  engine::W().LoadScene("02Game");
+  Turn();
+  Turn();
+  // The first level guides: only Right is usable, and a drag to the right
+  // presses it.
+  auto before = game::CurrentBoard();
+  ASSERT_TRUE(before);
+  std::string why;
+  auto from = platform::CellScreenPoint(0, 0, &why);
+  auto to = platform::CellScreenPoint(1, 0, &why);
+  ASSERT_TRUE(from && to) << why;
+  Mouse(SDL_MOUSEBUTTONDOWN, *from);
+  Mouse(SDL_MOUSEBUTTONUP, *to);
+  for (int i = 0; i < 30; ++i) Turn();
+  auto after = game::CurrentBoard();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->rows.back(), ".PS");
+  EXPECT_EQ(before->rows.back(), "P.S");
 }
 
 TEST_F(Desktop, TextBoxTakesTypingAndTheClipboard) {

@@ -10,6 +10,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "tools/levels/Checker.h"
+#include "tools/levels/Generator.h"
 
 namespace {
 
@@ -56,6 +57,18 @@ TEST(LevelPack, DataFileIsTheCompiledListWithoutFinalBreak) {
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text.back(), '\n');
   EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// The list is the generator's output for seed 1 (docs/levels.md): a change
+// to the solver or the generator that alters any answer or search order
+// shows up here as a different list.
+TEST(LevelPack, GeneratorRebuildsTheShippedList) {
+  std::string text;
+  for (const game::LevelRecord& record : levels::GeneratePack(1)) {
+    if (!text.empty()) text += '\n';
+    text += game::WriteLevelRecord(record);
+  }
+  EXPECT_EQ(text, game::BuiltInLevelText());
 }
 
 }  // namespace

@@ -6,15 +6,16 @@
 #include "tests/unit/BoardRows.h"
 
 #include <algorithm>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "game/core/BoardRule.h"
 #include "game/core/LevelRecord.h"
+#include "game/solver/LevelBoard.h"
+#include "game/solver/Solver.h"
 #include "tools/levels/Checker.h"
 #include "tools/levels/Generator.h"
-#include "tools/levels/LevelBoard.h"
-#include "tools/levels/Solver.h"
 #include "tools/levels/Stress.h"
 
 namespace {
@@ -330,6 +331,22 @@ TEST(LevelSolver, GivesUpAtTheStateLimit) {
   EXPECT_EQ(levels::Solve(b, tight).status, SolveStatus::LimitReached);
   EXPECT_EQ(levels::SolveByRule(b, tight).status, SolveStatus::LimitReached);
   EXPECT_EQ(levels::Solve(b).status, SolveStatus::Solved);
+}
+
+TEST(LevelSolver, StopsWhenAsked) {
+  const CellBoard b = Board({"P....", ".S.S.", ".....", ".S.S.", "....D"});
+  std::stop_source source;
+  levels::SolveOptions watched;
+  watched.stop = source.get_token();
+  // A token that is never stopped changes nothing.
+  const levels::SolveResult plain = levels::Solve(b);
+  const levels::SolveResult free = levels::Solve(b, watched);
+  EXPECT_EQ(free.status, SolveStatus::Solved);
+  EXPECT_EQ(free.moves, plain.moves);
+  EXPECT_EQ(free.states, plain.states);
+  source.request_stop();
+  EXPECT_EQ(levels::Solve(b, watched).status, SolveStatus::Cancelled);
+  EXPECT_EQ(levels::SolveByRule(b, watched).status, SolveStatus::Cancelled);
 }
 
 // A hint is played as the game plays it: moves paid before they move,

@@ -122,12 +122,7 @@ LineReport CheckLine(std::string_view text, int line, const SolveOptions& option
 
   SolveOptions counting = options;
   counting.countShortest = true;
-  r.solve = Solve(loaded.board, counting);
-  if (r.solve.status == SolveStatus::Solved && FiguresOnBoard(loaded.board) < loaded.figureCount) {
-    // A figure replaced on its cell still counts, and can never leave.
-    r.solve.status = SolveStatus::NoSolution;
-    r.solve.moves.clear();
-  }
+  r.solve = SolveLevel(loaded, counting);
   const bool solved = r.solve.status == SolveStatus::Solved;
   if (!solved) r.problems.push_back("cannot be won: " + std::string(SolveStatusText(r.solve.status)));
 

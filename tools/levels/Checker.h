@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/levels/LevelBoard.h"
-#include "tools/levels/Solver.h"
+#include "game/solver/LevelBoard.h"
+#include "game/solver/Solver.h"
 
 namespace levels {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "tools/levels/LevelBoard.h"
+#include "game/solver/LevelBoard.h"
 
 namespace levels {
 

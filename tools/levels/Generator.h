@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/core/LevelRecord.h"
-#include "tools/levels/Solver.h"
+#include "game/solver/Solver.h"
 
 namespace levels {
 

@@ -7,7 +7,7 @@
 
 #include "game/core/BoardRule.h"
 #include "game/core/LevelRecord.h"
-#include "tools/levels/Solver.h"
+#include "game/solver/Solver.h"
 
 namespace levels {
 

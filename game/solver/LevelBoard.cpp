@@ -1,4 +1,4 @@
-#include "tools/levels/LevelBoard.h"
+#include "game/solver/LevelBoard.h"
 
 #include <algorithm>
 #include <cstddef>

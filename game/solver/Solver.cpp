@@ -1,4 +1,4 @@
-#include "tools/levels/Solver.h"
+#include "game/solver/Solver.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/levels/LevelBoard.h"
+#include "game/solver/LevelBoard.h"
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -29,6 +29,7 @@ std::string_view SolveStatusText(SolveStatus status) {
     case SolveStatus::NoSolution: return "no solution";
     case SolveStatus::NoFigures: return "no figure on the board";
     case SolveStatus::LimitReached: return "search limit reached";
+    case SolveStatus::Cancelled: return "cancelled";
   }
   return "?";
 }
@@ -227,8 +228,13 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
     }
     readyCount = 0;
   };
+  bool stopped = false;
   while (layerStart < layerEnd) {
     for (std::size_t first = layerStart; first < layerEnd && !full; first += kBatch) {
+      if (options.stop.stop_requested()) {
+        stopped = true;
+        break;
+      }
       const std::size_t last = std::min(first + kBatch, layerEnd);
       std::size_t n = 0;
       for (std::size_t i = first; i < last; ++i) {
@@ -263,6 +269,11 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
       flush();
       std::swap(ready, making);
       readyCount = n;
+    }
+    if (stopped) {
+      result.status = SolveStatus::Cancelled;
+      result.states = states.size();
+      return result;
     }
     flush();
     if (full) {
@@ -406,6 +417,15 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
     r = Search(FigureBits(board), table, step, isGoal, options);
   }
   r.bitSearch = true;
+  return r;
+}
+
+SolveResult SolveLevel(const LoadedLevel& level, const SolveOptions& options) {
+  SolveResult r = Solve(level.board, options);
+  if (r.status == SolveStatus::Solved && FiguresOnBoard(level.board) < level.figureCount) {
+    r.status = SolveStatus::NoSolution;
+    r.moves.clear();
+  }
   return r;
 }
 

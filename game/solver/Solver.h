@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "game/core/BoardRule.h"
+#include "game/solver/LevelBoard.h"
 
 namespace levels {
 
@@ -18,6 +21,7 @@ enum class SolveStatus {
   NoSolution,    // every reachable position was tried
   NoFigures,     // nothing to bring out: the play rules never see a win
   LimitReached,  // the search gave up after `maxStates` positions
+  Cancelled,     // `stop` was requested before an answer
 };
 
 struct SolveOptions {
@@ -35,6 +39,9 @@ struct SolveOptions {
   // (TrappedCells): none of them can be won, so no answer changes, only
   // the positions counted. Boards of up to 64 cells only.
   bool dropTrapped = true;
+  // Asked between batches of positions, so a search that nobody waits for
+  // any more (the editor's board changed) ends within microseconds.
+  std::stop_token stop;
 };
 
 struct SolveResult {
@@ -54,5 +61,10 @@ SolveResult Solve(const game::CellBoard& board, const SolveOptions& options = {}
 // The same search always through the board rule, whatever the size; slow,
 // kept as the reference the fast search is tested against.
 SolveResult SolveByRule(const game::CellBoard& board, const SolveOptions& options = {});
+
+// A loaded level as the play rules see it: a figure covered by a later
+// object on its cell still counts and can never leave, so such a level has
+// no solution whatever the board allows.
+SolveResult SolveLevel(const LoadedLevel& level, const SolveOptions& options = {});
 
 }  // namespace levels

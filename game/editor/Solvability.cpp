@@ -1,0 +1,131 @@
+#include "game/editor/Solvability.h"
+
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "game/solver/Solver.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kChecking = "Checking...";
+constexpr const char* kTooLarge = "Too large to check";
+
+std::string Label(const LevelRecord& record, std::size_t maxPositions, std::stop_token stop) {
+  const levels::LoadedLevel level = levels::LoadLevel(record);
+  // The game cannot build a board with two doors on one cell.
+  if (level.secondDoor) return "No solution";
+  levels::SolveOptions options;
+  options.maxStates = maxPositions;
+  options.stop = std::move(stop);
+  const levels::SolveResult result = levels::SolveLevel(level, options);
+  switch (result.status) {
+    case levels::SolveStatus::Solved: {
+      const std::size_t n = result.moves.size();
+      return "Solvable in " + std::to_string(n) + (n == 1 ? " move" : " moves");
+    }
+    // A board without a figure or without a door can never be won either.
+    case levels::SolveStatus::NoSolution:
+    case levels::SolveStatus::NoFigures: return "No solution";
+    case levels::SolveStatus::LimitReached: return kTooLarge;
+    case levels::SolveStatus::Cancelled: break;
+  }
+  return {};
+}
+
+bool SameBoard(const LevelRecord& a, const LevelRecord& b) {
+  return a.width == b.width && a.height == b.height && a.objects == b.objects;
+}
+
+}  // namespace
+
+Solvability::Solvability(std::size_t maxPositions) : maxPositions_(maxPositions) {}
+
+Solvability::~Solvability() {
+  {
+    std::lock_guard lock(mutex_);
+    search_.request_stop();
+  }
+  if (worker_.joinable()) {
+    worker_.request_stop();
+    worker_.join();
+  }
+}
+
+void Solvability::Check(const LevelRecord& record) {
+  {
+    std::lock_guard lock(mutex_);
+    if (asking_ && SameBoard(record, board_)) return;
+    ++asked_;
+    asking_ = true;
+    board_ = record;
+    pending_ = record;
+    search_.request_stop();
+    search_ = std::stop_source();
+  }
+  if (!worker_.joinable()) {
+    try {
+      worker_ = std::jthread([this](std::stop_token quit) { Work(std::move(quit)); });
+    } catch (const std::system_error&) {
+      // No thread to be had: say nothing rather than "Checking..." for ever.
+      std::lock_guard lock(mutex_);
+      asking_ = false;
+      pending_.reset();
+      answered_.notify_all();
+      return;
+    }
+  }
+  wake_.notify_one();
+}
+
+void Solvability::Cancel() {
+  std::lock_guard lock(mutex_);
+  ++asked_;
+  asking_ = false;
+  pending_.reset();
+  search_.request_stop();
+  search_ = std::stop_source();
+  label_.clear();
+  answered_.notify_all();
+}
+
+std::string Solvability::Poll() {
+  std::lock_guard lock(mutex_);
+  if (!asking_) return {};
+  if (answeredFor_ != asked_) return kChecking;
+  return label_;
+}
+
+bool Solvability::WaitForAnswer(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return answered_.wait_for(lock, timeout, [this] { return !asking_ || answeredFor_ == asked_; });
+}
+
+void Solvability::Work(std::stop_token quit) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, quit, [this] { return pending_.has_value(); });
+    if (quit.stop_requested()) return;
+    const LevelRecord record = std::move(*pending_);
+    pending_.reset();
+    const std::uint64_t ticket = asked_;
+    std::stop_token stop = search_.get_token();
+    lock.unlock();
+    std::string label;
+    try {
+      label = Label(record, maxPositions_, std::move(stop));
+    } catch (const std::bad_alloc&) {
+      label = kTooLarge;  // the positions did not fit in memory
+    }
+    lock.lock();
+    // A newer Check or a Cancel came in meanwhile: this answer is stale.
+    if (ticket != asked_) continue;
+    label_ = std::move(label);
+    answeredFor_ = ticket;
+    answered_.notify_all();
+  }
+}
+
+}  // namespace game
