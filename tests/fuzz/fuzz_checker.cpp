@@ -14,8 +14,8 @@
 #include "game/core/LevelRecord.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tools/levels/Checker.h"
-#include "tools/levels/LevelBoard.h"
-#include "tools/levels/Solver.h"
+#include "game/solver/LevelBoard.h"
+#include "game/solver/Solver.h"
 
 using fuzzcheck::Show;
 
