@@ -12,10 +12,10 @@
 
 #include "game/core/BoardRule.h"
 #include "game/core/LevelRecord.h"
-#include "tests/fuzz/FuzzCheck.h"
-#include "tools/levels/Checker.h"
 #include "game/solver/LevelBoard.h"
 #include "game/solver/Solver.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tools/levels/Checker.h"
 
 using fuzzcheck::Show;
 
