@@ -439,6 +439,16 @@ void World::Frame(float dt, const std::function<void()>& draw) {
   ReleaseDestroyed();
 }
 
+void World::SendApplicationFocus(bool focus) {
+  // Weak handles: a handler may destroy objects, its own among them.
+  std::vector<std::weak_ptr<Component>> all;
+  for (auto& o : Objects())
+    if (!o->destroyed())
+      for (auto& c : o->components()) all.push_back(c);
+  for (auto& w : all)
+    if (auto c = w.lock(); c && c->alive()) c->OnApplicationFocus(focus);
+}
+
 bool World::HasTimedWork() const {
   if (!routines_.empty() || !invokes_.empty() || !delayedDestroys_.empty() || !pendingScene_.empty()) return true;
   // A component on a shown object starts on the next frame; one on a hidden

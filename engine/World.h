@@ -76,6 +76,10 @@ class World {
   // pending start or scene load. Idle screens may sleep otherwise.
   bool HasTimedWork() const;
 
+  // The app gained or lost the focus (a phone's share sheet, a desktop
+  // window behind another): every live component hears it.
+  void SendApplicationFocus(bool focus);
+
   // Internal, for Component.
   void Schedule(Component& owner, Routine::Handle h);
   void StopRoutines(const Component* owner);

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
 #include "game/board/LevelLoad.h"
+#include "game/editor/Share.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/gameplay/Movement.h"
 #include "game/meta/MyTimer.h"
@@ -253,11 +254,16 @@ void BuildPlayScene(bool testScene) {
   del.gameObject().SetActive(false);
   loader.deletedLevelBtn = &del.gameObject();
   auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1400, 150, 150}, UIStyle::Icon, "", "share");
-  // Shown for own levels as the loader says; it stays greyed out until the
-  // sharing service exists, so it never looks like it did something.
-  share.interactable = false;
+  // Shown for own levels as the loader says; it shares the one being played.
   share.gameObject().SetActive(false);
   loader.shareLevelBtn = &share.gameObject();
+  GameObject& shareObject = engine::W().CreateObject("Share");
+  auto& sharing = shareObject.AddComponent<Share>();
+  sharing.shareButton = &share;
+  sharing.allText = false;
+  auto& note = Label("Share.noteTxt", nullptr, {350, 1255, 380, 100}, "", 38, palette::kInk);
+  note.gameObject().GetComponent<engine::UIRect>()->style = UIStyle::Badge;
+  sharing.noteTxt = &note;
   auto& reload = MakeButton("LevelLoad.relaodLevelBtn", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
   BindClick(reload, gm, "Refresh");
   reload.gameObject().SetActive(false);

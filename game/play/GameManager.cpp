@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/editor/EditorExit.h"
 #include "game/core/LevelRecord.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
@@ -391,7 +392,7 @@ void GameManager::SaveCreateLevel() {
   if (!level) return;
   std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(level->budget) + "#" + level->board;
   DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
-  engine::W().LoadScene("03Create");
+  LeaveForEditorScene(EditorExit::AfterSave);
 }
 
 // --- counter animations ------------------------------------------------------

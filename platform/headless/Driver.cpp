@@ -80,6 +80,7 @@ const DriverFamilies& Families() {
     AddStoreCommands(f);
     AddDumpCommands(f);
     AddExpectCommands(f);
+    AddEditorCommands(f);
     AddGestureCommands(f);
     return f;
   }();
@@ -148,6 +149,7 @@ int Driver::Run() {
   engine::SetSoundSink(&sink_);
   engine::LocalClock::FixUtcOffset(0);
   engine::LocalClock::Set(engine::TicksFromCivil(kDefaultClock));
+  BeginEditorRun();
 
   bool failed = false;
   // An error waits one line: `expect-error` on the next line may claim it.
@@ -209,6 +211,7 @@ int Driver::Run() {
 
   engine::World::Get().Reset();
   engine::Input::EndFrame();
+  EndEditorRun();
   engine::SetSoundSink(previousSink);
   engine::LocalClock::FollowSystem();
   engine::LocalClock::FixUtcOffset(std::nullopt);

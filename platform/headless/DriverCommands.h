@@ -15,5 +15,10 @@ void AddStoreCommands(DriverFamilies& f);  // pref, file                (DriverS
 void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverDump.cpp)
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
 void AddGestureCommands(DriverFamilies& f);// swipe; focus, shaking      (DriverGestures.cpp)
+void AddEditorCommands(DriverFamilies& f); // focus; dump: clipboard    (DriverEditor.cpp)
+
+// The share sheet of a driver run: installed at its start, dropped at its end.
+void BeginEditorRun();
+void EndEditorRun();
 
 }  // namespace platform

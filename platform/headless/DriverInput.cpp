@@ -215,6 +215,8 @@ std::string Tap(Driver& d, LineReader& r) {
     std::string error;
     auto point = CellScreenPoint(x, z, &error);
     if (!point) return error;
+    // A press on the board selects no control, as the desktop's does.
+    engine::UI::SetSelected(nullptr);
     engine::Input::PressPointer(*point);
     return {};
   });

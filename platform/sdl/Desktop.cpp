@@ -79,6 +79,20 @@ SDL_Rect FitToDisplay(int w, int h, int top, int left, int bottom, int right) {
   return {usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2), w, h};
 }
 
+// Adds the clipboard's text to the field.
+void PasteInto(engine::InputField* f) {
+  if (!f || !f->interactable || !SDL_HasClipboardText()) return;
+  char* raw = SDL_GetClipboardText();
+  if (!raw) return;
+  std::string pasted;
+  for (const char* c = raw; *c; ++c) {
+    if (*c == '\r') continue;  // shared text may come with Windows line ends
+    pasted += (*c == '\n' && !f->multiline) ? ' ' : *c;
+  }
+  SDL_free(raw);
+  f->text += pasted;
+}
+
 }  // namespace
 
 std::string Version() { return QF_VERSION; }
@@ -86,6 +100,7 @@ std::string Version() { return QF_VERSION; }
 DesktopApp::~DesktopApp() {
   if (started_) {
     engine::SetSoundSink(nullptr);
+    if (game::InstalledShareSheet() == &share_) game::InstallShareSheet(nullptr);
     sink_.Close();
     frame_.reset();
     platform::TearDownApp();
@@ -143,6 +158,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
 
   engine::W().AddFrameHook([this] { RunQueued(); });
+  game::InstallShareSheet(&share_);
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
@@ -264,12 +280,7 @@ void DesktopApp::Handle(const SDL_Event& e) {
           bool focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
           Queue([focus] {
             if (!focus) game::PointerCancel();
-            std::vector<std::weak_ptr<engine::Component>> all;
-            for (auto& o : engine::W().Objects())
-              if (!o->destroyed())
-                for (auto& c : o->components()) all.push_back(c);
-            for (auto& w : all)
-              if (auto c = w.lock(); c && c->alive()) c->OnApplicationFocus(focus);
+            engine::W().SendApplicationFocus(focus);
           });
           break;
         }
@@ -279,8 +290,25 @@ void DesktopApp::Handle(const SDL_Event& e) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN: {
-      if (e.button.button != SDL_BUTTON_LEFT) break;
       engine::Vec2 cp;
+      if (e.button.button == SDL_BUTTON_RIGHT) {
+        // The right button pastes into the input field under it.
+        if (!CanvasPoint(e.button.x, e.button.y, &cp)) break;
+        Queue([cp] {
+          engine::GameObject* target = engine::UI::HitTest(cp);
+          engine::InputField* f = FieldOf(target);
+          if (!f) return;
+          engine::GameObject* old = engine::UI::Selected();
+          if (old != target) {
+            EndEdit(old);
+            engine::UI::SetSelected(target);
+          }
+          SDL_StartTextInput();
+          PasteInto(f);
+        });
+        break;
+      }
+      if (e.button.button != SDL_BUTTON_LEFT) break;
       if (!CanvasPoint(e.button.x, e.button.y, &cp)) break;
       Queue([cp] {
         engine::GameObject* target = game::PointerDown(cp);
@@ -332,19 +360,7 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   if (ctrl && k == SDLK_v) {
-    Queue([] {
-      auto* f = FieldOf(engine::UI::Selected());
-      if (!f || !f->interactable || !SDL_HasClipboardText()) return;
-      char* raw = SDL_GetClipboardText();
-      if (!raw) return;
-      std::string pasted;
-      for (const char* c = raw; *c; ++c) {
-        if (*c == '\r') continue;  // shared text may come with Windows line ends
-        pasted += (*c == '\n' && !f->multiline) ? ' ' : *c;
-      }
-      SDL_free(raw);
-      f->text += pasted;
-    });
+    Queue([] { PasteInto(FieldOf(engine::UI::Selected())); });
     return;
   }
   if (FieldOf(engine::UI::Selected())) {

@@ -13,6 +13,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "platform/sdl/ClipboardShare.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
 
@@ -65,6 +66,7 @@ class DesktopApp {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<FrameRenderer> frame_;
   MixerSink sink_;
+  ClipboardShare share_;
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
   bool soundTried_ = false;

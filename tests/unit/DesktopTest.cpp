@@ -12,6 +12,7 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/Sound.h"
@@ -85,12 +86,12 @@ class Desktop : public ::testing::Test {
     return {static_cast<int>(ox + canvas.x * s), static_cast<int>(oy + canvas.y * s)};
   }
 
-  void Mouse(Uint32 type, engine::Vec2 canvas) {
+  void Mouse(Uint32 type, engine::Vec2 canvas, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Point p = WindowPoint(canvas);
     SDL_Event e{};
     e.type = type;
     e.button.windowID = SDL_GetWindowID(app->window());
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = p.x;
     e.button.y = p.y;
@@ -269,6 +270,48 @@ TEST_F(Desktop, TextBoxTakesTypingAndTheClipboard) {
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_EQ(ended[0], "copied level");
   EXPECT_EQ(engine::UI::Selected(), nullptr);
+}
+
+TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
+  const std::string levels = "A#1#3#3#P|0,0#D|2,0#\nB#1#3#3#P|2,0#D|0,0#\n";
+  std::ofstream(dir.path / "data" / "LevelData.txt", std::ios::binary) << levels;
+  engine::W().LoadScene("03Create");
+  Turn();
+  ASSERT_EQ(engine::W().ActiveSceneName(), "03Create");
+  auto centre = [](const char* name) {
+    engine::GameObject* o = engine::W().FindByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->GetComponent<engine::UIRect>()->rect.Center() : engine::Vec2{};
+  };
+  auto click = [&](const char* name) {
+    engine::Vec2 at = centre(name);
+    Mouse(SDL_MOUSEBUTTONDOWN, at);
+    Mouse(SDL_MOUSEBUTTONUP, at);
+  };
+
+  click("Share.shareButton");
+  char* clip = SDL_GetClipboardText();
+  EXPECT_EQ(std::string(clip), levels);
+  SDL_free(clip);
+  auto* note = engine::W().FindByName("Share.noteTxt")->GetComponent<engine::Text>();
+  EXPECT_EQ(note->text, "Copied 2 levels");
+
+  // In the import box: typing, Enter as a new line, and the right button pastes.
+  click("CreateLevel.SharingDataLoadPanel");
+  engine::GameObject* box = engine::W().FindByName("CreateLevel.sharingDataLoadinputField");
+  auto* field = box->GetComponent<engine::InputField>();
+  Mouse(SDL_MOUSEBUTTONDOWN, centre("CreateLevel.sharingDataLoadinputField"), SDL_BUTTON_RIGHT);
+  Mouse(SDL_MOUSEBUTTONUP, centre("CreateLevel.sharingDataLoadinputField"), SDL_BUTTON_RIGHT);
+  EXPECT_EQ(engine::UI::Selected(), box);
+  EXPECT_EQ(field->text, levels);
+  Type("C######");
+  Key(SDLK_RETURN);
+  EXPECT_EQ(field->text, levels + "C######\n");
+  EXPECT_EQ(engine::UI::Selected(), box);
+
+  click("CreateLevel.SaveSharingDataLoad");
+  auto* result = engine::W().FindByName("CreateLevel.infoSharingDataLoadTxt")->GetComponent<engine::Text>();
+  EXPECT_EQ(result->text, "3 level added");
 }
 
 TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {

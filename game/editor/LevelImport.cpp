@@ -1,0 +1,56 @@
+// The editor's import panel and the way to the user's own levels.
+
+#include "engine/Errors.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/World.h"
+#include "game/core/DataWriteRead.h"
+#include "game/editor/CreateLevel.h"
+#include "game/editor/EditorRules.h"
+
+namespace game {
+
+void CreateLevel::SharingDataLoadPanel() {
+  if (sharingDataLoadPanel) sharingDataLoadPanel->SetActive(!sharingDataLoadPanel->activeSelf());
+}
+
+void CreateLevel::SaveSharingDataLoad() {
+  const std::string pasted = sharingDataLoadinputField ? sharingDataLoadinputField->text : std::string();
+  const std::vector<std::string> lines = SharedLevelLines(pasted);
+  std::size_t added = 0;
+  try {
+    for (const std::string& line : lines) {
+      DataWriteRead::AppendString(line, DataWriteRead::kMyLevelsFile);
+      ++added;
+    }
+  } catch (const engine::StorageError& e) {
+    // The pasted text stays in the box, so nothing the user gave is lost.
+    engine::Log(std::string("editor: import stopped: ") + e.what());
+    if (infoSharingDataLoadTxt)
+      infoSharingDataLoadTxt->text = added == 0 ? std::string("Your levels could not be saved")
+                                                : std::to_string(added) + " level added, the rest could not be saved";
+    return;
+  }
+  if (sharingDataLoadinputField) sharingDataLoadinputField->text.clear();
+  if (lines.empty()) {
+    if (infoSharingDataLoadTxt) infoSharingDataLoadTxt->text = "Incorrect  Data";
+    return;
+  }
+  if (infoSharingDataLoadTxt) infoSharingDataLoadTxt->text = std::to_string(lines.size()) + " level added";
+  try {
+    DataWriteRead::RemoveLines(DataWriteRead::kMyLevelsFile);
+    // The reload builds the board from the working file: write it first,
+    // so the level under way is still there afterwards.
+    SaveGame();
+  } catch (const engine::StorageError& e) {
+    engine::Log(std::string("editor: after the import: ") + e.what());
+  }
+  Invoke("ReLoad", 2);
+}
+
+void CreateLevel::GoMyLevels() {
+  engine::Prefs().SetInt("MyGame", 1);
+  engine::W().LoadScene("01Menu");
+}
+
+}  // namespace game
