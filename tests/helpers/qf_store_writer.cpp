@@ -7,9 +7,6 @@
 //                                      "value <i>" by i % 3, then "last" = i
 //   qf_store_writer level DIR A B      replaces DIR/LevelData.txt with the
 //                                      content of file A, then B, then A ...
-//   qf_store_writer append DIR LINE... appends each LINE to DIR/LevelData.txt
-//                                      as an import of shared levels does,
-//                                      then ends
 
 #include <unistd.h>
 
@@ -79,27 +76,12 @@ int Level(const char* dir, const char* a, const char* b) {
   }
 }
 
-int Append(const char* dir, int count, char** lines) {
-  engine::Files::SetDataDirectory(dir);
-  try {
-    for (int i = 0; i < count; ++i) {
-      game::DataWriteRead::AppendString(lines[i], game::DataWriteRead::kMyLevelsFile);
-      Tell(std::to_string(i));
-    }
-  } catch (const std::exception& e) {
-    Tell(std::string("!") + e.what());
-    return 3;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "prefs" && argc == 4) return Prefs(argv[2], std::atol(argv[3]));
   if (mode == "level" && argc == 5) return Level(argv[2], argv[3], argv[4]);
-  if (mode == "append" && argc >= 3) return Append(argv[2], argc - 3, argv + 3);
-  std::fprintf(stderr, "usage: qf_store_writer prefs FILE FIRST | level DIR A B | append DIR LINE...\n");
+  std::fprintf(stderr, "usage: qf_store_writer prefs FILE FIRST | level DIR A B\n");
   return 1;
 }

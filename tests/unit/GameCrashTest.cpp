@@ -1,6 +1,6 @@
 // The real game, run by the scripted driver, is killed with SIGKILL at random
-// moments while it wins and loses levels, saves tried levels and deletes and
-// imports own levels. Each round first plays its script to the end in a copy
+// moments while it wins and loses levels, saves tried levels, deletes own
+// levels and imports shared ones. Each round first plays its script to the end in a copy
 // of the data folder, dumping the state after every step; the killed run
 // must then have left the store and the level file exactly as one of those
 // dumps shows them: a play is stored whole or not at all, and a level line
@@ -382,6 +382,13 @@ std::string DeleteOwn(int n) {
          "\nlaunch 02Game\nclick LevelLoad.deletedLevelBtn\nwait 1.2\ndump\n";
 }
 
+// Importing shared levels with the editor's import panel (pasted one a line).
+std::string ImportShared(const std::vector<std::string>& records) {
+  std::string script = "launch 03Create\nclick CreateLevel.SharingDataLoadPanel\nenter CreateLevel.sharingDataLoadinputField ";
+  for (std::size_t i = 0; i < records.size(); ++i) script += (i ? "\\n" : "") + records[i];
+  return script + "\nclick CreateLevel.SaveSharingDataLoad\nframes 2\ndump\n";
+}
+
 TEST(GameCrash, OwnLevelLinesStayWhole) {
   TempDir dir;
   const fs::path data = dir.path / "data";
@@ -406,27 +413,12 @@ TEST(GameCrash, OwnLevelLinesStayWhole) {
   int landed = 0;
   for (int r = 0; r < kRounds; ++r) {
     SCOPED_TRACE("round " + std::to_string(r));
-    std::optional<RoundResult> round;
+    std::string script;
+    std::vector<std::string> imported;
     if (r % 4 == 3) {
-      // Importing shared levels: each one appended through the level store.
-      std::vector<std::string> args = {QF_STORE_WRITER_PATH, "append", ""};
-      for (int i = 0; i < 3; ++i) args.push_back(OwnLevel(tag++));
-      round = RunRound(dir.path, data, [args](const fs::path& d) {
-        auto a = args;
-        a[2] = d.string();
-        return a;
-      }, rng);
-      if (!round) return;
-      // What whole appends leave: the old lines, then 0 to 3 new ones.
-      std::string text = round->allowed.front().levelFile.isString() ? round->allowed.front().levelFile.asString() : "";
-      if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += '\n';
-      for (std::size_t i = 3; i < args.size(); ++i) {
-        text += args[i] + "\n";
-        round->allowed.push_back({Json(), Json(text)});
-      }
-      lines += 3;
+      for (int i = 0; i < 3; ++i) imported.push_back(OwnLevel(tag++));
+      script = ImportShared(imported);
     } else {
-      std::string script;
       for (int op = 0; op < 3; ++op) {
         if (lines > 0 && std::bernoulli_distribution(0.45)(rng)) {
           script += DeleteOwn(std::uniform_int_distribution<int>(1, lines)(rng));
@@ -436,8 +428,17 @@ TEST(GameCrash, OwnLevelLinesStayWhole) {
           ++lines;
         }
       }
-      round = RunRound(dir.path, data, GameScript(dir.path, levels, script), rng);
-      if (!round) return;
+    }
+    std::optional<RoundResult> round = RunRound(dir.path, data, GameScript(dir.path, levels, script), rng);
+    if (!round) return;
+    // The import adds its levels one at a time before it tidies the file: a
+    // kill may leave the old lines and some of the new ones, each whole.
+    const Json& start = round->allowed.front().levelFile;
+    std::string partial = start.isString() ? start.asString() : "";
+    if (!partial.empty() && partial.back() != '\n' && partial.back() != '\r') partial += '\n';
+    for (const std::string& line : imported) {
+      partial += line + "\n";
+      round->allowed.push_back({Json(), Json(partial)});
     }
     landed += round->killed;
     const Json& file = round->found.levelFile;
