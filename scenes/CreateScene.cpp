@@ -93,6 +93,11 @@ void BuildTools(CreateLevel& editor) {
 void BuildImportPanel(CreateLevel& editor) {
   GameObject& panel = Element("CreateLevel.sharingDataLoadPanel", nullptr, {70, 390, 940, 880}, UIStyle::Panel);
   Label("CreateLevel.importTitle", &panel, {70, 420, 940, 80}, "IMPORT LEVELS", 52, palette::kAccent).bold = true;
+  // Its own close, which Escape presses while the panel is open.
+  auto& close = MakeButton("CreateLevel.importClose", &panel, {910, 410, 80, 80}, UIStyle::Icon, "",
+                           "close");
+  close.gameObject().tag = std::string(kEscapeTag);
+  BindClick(close, editor, "SharingDataLoadPanel");
   Label("CreateLevel.importHint", &panel, {70, 500, 940, 60}, "Paste shared level text, one level a line", 36,
         palette::kMuted);
   GameObject& box = Element("CreateLevel.sharingDataLoadinputField", &panel, {120, 580, 840, 440});
@@ -103,6 +108,7 @@ void BuildImportPanel(CreateLevel& editor) {
   editor.sharingDataLoadinputField = &field;
   auto& confirm = MakeButton("CreateLevel.SaveSharingDataLoad", &panel, {240, 1050, 600, 130}, UIStyle::Primary,
                              "ADD LEVELS", "check");
+  confirm.gameObject().tag = std::string(kMainTag);
   BindClick(confirm, editor, "SaveSharingDataLoad");
   editor.infoSharingDataLoadTxt =
       &Label("CreateLevel.infoSharingDataLoadTxt", &panel, {70, 1195, 940, 60}, "", 40, palette::kWarm);

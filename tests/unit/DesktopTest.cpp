@@ -274,6 +274,32 @@ TEST_F(Desktop, TextBoxTakesTypingAndTheClipboard) {
   EXPECT_EQ(engine::UI::Selected(), nullptr);
 }
 
+TEST_F(Desktop, TabLeavesTheTextBoxForTheFocusRing) {
+  engine::GameObject& o = engine::W().CreateObject("Test.field");
+  o.AddComponent<engine::UIRect>().rect = kBox;
+  auto& field = o.AddComponent<engine::InputField>();
+  std::vector<std::string> ended;
+  field.onEndEdit.push_back([&](const std::string& t) { ended.push_back(t); });
+  Counts c;
+  engine::Button& next = AddButton("Test.next", {300, 1000, 400, 150}, c);
+
+  Mouse(SDL_MOUSEBUTTONDOWN, kInside);
+  Mouse(SDL_MOUSEBUTTONUP, kInside);
+  Type("RU#4");
+  Key(SDLK_TAB);
+  EXPECT_EQ(field.text, "RU#4");
+  ASSERT_EQ(ended, std::vector<std::string>{"RU#4"});
+  // The ring is on a control now, not in the box: keys play again.
+  ASSERT_TRUE(engine::UI::FocusRingShown());
+  ASSERT_NE(engine::UI::Selected(), &o);
+  ASSERT_NE(engine::UI::Selected(), nullptr);
+  for (int i = 0; i < 40 && engine::UI::Selected() != &next.gameObject(); ++i) Key(SDLK_TAB);
+  ASSERT_EQ(engine::UI::Selected(), &next.gameObject());
+  Key(SDLK_RETURN);
+  EXPECT_EQ(c.click, 1);
+  EXPECT_EQ(field.text, "RU#4");
+}
+
 TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   const std::string levels = "A#1#3#3#P|0,0#D|2,0#\nB#1#3#3#P|2,0#D|0,0#\n";
   std::ofstream(dir.path / "data" / "LevelData.txt", std::ios::binary) << levels;
