@@ -34,6 +34,7 @@
 #include "game/services/RewardedAdHeart.h"
 #include "game/services/RewardedAdHeart_demo.h"
 #include "game/services/ScriptedServices.h"
+#include "game/services/VideoAdRewardDiamond.h"
 #include "game/services/VideoAdRewardHeart.h"
 #include "scenes/Scenes.h"
 
@@ -88,6 +89,31 @@ TEST_F(ServicesTest, AListenerAddedTwiceIsToldOnceAndARemovedOneNothing) {
   EXPECT_EQ(twice.heard, (std::vector<std::string>{"ready rewardedHeart", "finish rewardedHeart finished"}));
   EXPECT_TRUE(removed.heard.empty());
   Video().RemoveListener(&twice);
+}
+
+// A fresh start of the game clears the world without its objects' OnDestroy,
+// so the video objects never remove themselves; the network carries on and
+// must tell the listeners that are gone nothing, and the live ones as before.
+TEST_F(ServicesTest, AVideoListenerGoneWithoutRemovingItselfIsToldNothing) {
+  auto gone = std::make_unique<Counter>();
+  Video().AddListener(gone.get());
+  W().CreateObject("heart video").AddComponent<game::VideoAdRewardHeart>();
+  W().CreateObject("diamond video").AddComponent<game::VideoAdRewardDiamond>();
+  Frame();  // both register in their Start
+  ASSERT_EQ(scripted.TakeCalls().front(), "video listen");
+  gone.reset();
+  W().Reset();
+
+  Counter live;
+  Video().AddListener(&live);
+  scripted.VideoReady("rewardedHeart");
+  scripted.VideoError("no fill");
+  scripted.VideoStart("rewardedDiamond");
+  scripted.VideoFinish("rewardedHeart", ShowResult::Finished);
+  Frame();
+  EXPECT_EQ(live.heard, (std::vector<std::string>{"ready rewardedHeart", "error no fill", "start rewardedDiamond",
+                                                  "finish rewardedHeart finished"}));
+  Video().RemoveListener(&live);
 }
 
 TEST_F(ServicesTest, EventsRaisedOnAnotherThreadReachTheMainThreadInTheNextFrame) {
