@@ -99,6 +99,7 @@ void InterstitialAdHost_demo::OnDestroy() {
   interstitial->OnAdOpening.Unsubscribe(this);
   interstitial->OnAdLeavingApplication.Unsubscribe(this);
   interstitial->OnAdClosed.Unsubscribe(this);
+  interstitial->Destroy();
 }
 
 }  // namespace game

@@ -301,7 +301,12 @@ class ScriptedGamesPlatform : public GamesPlatform {
 }  // namespace
 
 ScriptedServices::ScriptedServices() : state_(std::make_shared<State>()) {}
-ScriptedServices::~ScriptedServices() = default;
+// The ad on screen holds the state it notes its calls in; letting go of it
+// here breaks that circle, so a script that ends mid-ad leaves nothing behind.
+ScriptedServices::~ScriptedServices() {
+  state_->onScreen.reset();
+  state_->screen.clear();
+}
 
 Services ScriptedServices::Make(ServiceIds ids) {
   Services s;
