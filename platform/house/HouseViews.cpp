@@ -128,7 +128,11 @@ void ShowClock(HouseAdCard& card, const CardClock& clock, double now) {
     t->text = status;
     t->color = rewarded && clock.Watched(now) ? pal::kGood : pal::kInk;
   }
-  if (auto* t = card.closeTxt.get()) t->text = caption;
+  if (auto* t = card.closeTxt.get()) {
+    t->text = caption;
+    // White on the greyed button is hard to read, and the count is worth reading.
+    if (!rewarded) t->color = clock.CanClose(now) ? pal::kPaper : pal::kMuted;
+  }
   if (auto* b = card.closeBtn.get()) {
     b->interactable = clock.CanClose(now);
     // Closing a rewarded card early gives the reward up: Enter waits for the end.
