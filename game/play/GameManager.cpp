@@ -7,12 +7,12 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
-#include "game/editor/EditorExit.h"
 #include "game/core/LevelRecord.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
+#include "game/services/InterstitialAdHost_demo.h"
 #include "game/services/RankingServices.h"
 #include "game/services/RewardedAdHeart_demo.h"
 
@@ -402,7 +402,7 @@ void GameManager::SaveCreateLevel() {
   if (!level) return;
   std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(level->budget) + "#" + level->board;
   DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
-  LeaveForEditorScene(EditorExit::AfterSave);
+  BackToEditorThroughInterstitial();
 }
 
 // --- counter animations ------------------------------------------------------
