@@ -14,7 +14,6 @@
 #include "game/services/AdsAndShopBtnManager.h"
 #include "game/services/InterstitialAdHost_demo.h"
 #include "game/services/RankingServices.h"
-#include "game/services/RewardedAdHeart_demo.h"
 
 namespace game {
 
@@ -104,13 +103,7 @@ void GameManager::Start() {
   JoystickInfoStatus();
   if (soundManager) soundManager->SetMusicVolume(1);
   // Low on hearts with a heart ad ready: it opens without a press.
-  if (P().GetInt("Heart") <= kLowHearts && RewardedAdHeart_demo::Instance && RewardedAdHeart_demo::Instance->isAdLoad) {
-    if (auto* manager = AdsAndShopBtnManager::Instance.get()) {
-      manager->HeartAdShow();
-    } else {
-      engine::Log("play start: no button manager in this scene to show the heart ad");
-    }
-  }
+  if (P().GetInt("Heart") <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
 }
 
 // --- counters ----------------------------------------------------------------
