@@ -20,7 +20,6 @@ namespace game {
 namespace {
 constexpr int kGameScene = 1;
 constexpr int kTestScene = 3;
-constexpr float kHeartRefillSeconds = 10;
 constexpr int kScoreStep = 141;
 constexpr int kLowHearts = 3;
 constexpr int kHintPrice = 20;
