@@ -32,17 +32,22 @@ void Persistent(const char* name) {
 }
 
 // Shows the back menu's entries while the back button's "BackButtonOpen" is
-// on. It only ever touches the entries inside the slots, so a slot the
-// services hid stays hidden.
+// on, touching them only when it turns. It only ever touches the entries
+// inside the slots, so a slot the services hid stays hidden.
 class BackMenuView : public engine::Component {
   QF_COMPONENT(BackMenuView)
  public:
   void Update() override {
     auto* anim = gameObject().GetComponent<engine::Animator>();
-    bool open = anim && anim->GetBool("BackButtonOpen");
+    const bool open = anim && anim->GetBool("BackButtonOpen");
+    if (open == shown_) return;
+    shown_ = open;
     for (GameObject* slot : gameObject().children())
       for (GameObject* entry : slot->children()) entry->SetActive(open);
   }
+
+ private:
+  bool shown_ = false;  // the entries are made hidden
 };
 
 }  // namespace
