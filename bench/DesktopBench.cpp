@@ -24,6 +24,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/AppSetup.h"
+#include "platform/house/HouseServices.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/Renderer.h"
 #include "scenes/Scenes.h"
@@ -190,6 +191,8 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
   app.dataDir = (dir.path / "data").string();
   app.levelsFile = levels.string();
   app.seed = 1;
+  // The house ads as the window has them: the banner strip below the board.
+  app.services = [] { return platform::house::DesktopServices(platform::house::AdsChoice::House); };
   if (auto e = platform::SetUpApp(app); !e.empty()) {
     state.SkipWithError(e.c_str());
     return;
@@ -212,8 +215,13 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     game::Launch("02Game");
     auto draw = [&] { frame.Draw(1080, 1920); };
     for (int i = 0; i < 120; ++i) w.Frame(1.0f / 60, draw);
+    if (std::getenv("XXSHOT")) { SDL_RenderFlush(off.renderer); platform::sdl::SavePng(off.renderer, 1080, 1920, std::getenv("XXSHOT")); }
     const char* keys[] = {"Right", "Left", "Up", "Down"};
     int next = 0, moves = 0;
+    // Frames whose controls changed: those paint the UI again and copy the
+    // rows above and below the board; the others paint the board alone.
+    std::uint64_t lastUi = frame.UiSignature(1080, 1920);
+    std::int64_t uiFrames = 0, frames = 0;
     for (auto _ : state) {
       // Moves one after another: the figures glide, buttons and counters change.
       // A press only once the last move is over: a refused one would shake
@@ -221,8 +229,13 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
       if (moving && Usable(keys[next]) && game::HandleKey(keys[next])) next = (next + 1) % 4, ++moves;
       w.Frame(1.0f / 60, draw);
       SDL_RenderFlush(off.renderer);
+      const std::uint64_t ui = frame.UiSignature(1080, 1920);
+      uiFrames += ui != lastUi;
+      lastUi = ui;
+      ++frames;
     }
     state.counters["moves"] = moves;
+    state.counters["ui_changed_frames_pct"] = frames ? 100.0 * static_cast<double>(uiFrames) / static_cast<double>(frames) : 0;
     w.Reset();
   }
   platform::TearDownApp();
