@@ -215,7 +215,6 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     game::Launch("02Game");
     auto draw = [&] { frame.Draw(1080, 1920); };
     for (int i = 0; i < 120; ++i) w.Frame(1.0f / 60, draw);
-    if (std::getenv("XXSHOT")) { SDL_RenderFlush(off.renderer); platform::sdl::SavePng(off.renderer, 1080, 1920, std::getenv("XXSHOT")); }
     const char* keys[] = {"Right", "Left", "Up", "Down"};
     int next = 0, moves = 0;
     // Frames whose controls changed: those paint the UI again and copy the
