@@ -25,6 +25,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/Driver.h"
+#include "platform/house/HouseServices.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Renderer.h"
 
@@ -391,6 +392,10 @@ TEST(LiveDrawing, SoftwareAndGlFramesOfOneSceneLookAlike) {
   platform::AppOptions app;
   app.dataDir = (dir.path / "data").string();
   app.seed = 1;
+  // With the house banner below the controls, as the window shows it.
+  platform::house::HouseTiming quick;
+  quick.loadDelay = 0.1;
+  app.services = [quick] { return platform::house::DesktopServices(platform::house::AdsChoice::House, quick); };
   ASSERT_EQ(platform::SetUpApp(app), "");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
@@ -422,6 +427,7 @@ TEST(LiveDrawing, SoftwareAndGlFramesOfOneSceneLookAlike) {
         SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, b.data(), kW * 4);
         SDL_RenderPresent(gl);
       });
+    EXPECT_TRUE(engine::W().FindByName("HouseBanner")) << "the banner is in the picture";
     engine::W().Reset();
   }
   // Per pixel, the largest difference of a channel; edges may differ, the
