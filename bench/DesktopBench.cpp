@@ -1,5 +1,6 @@
 // The desktop game's costs: start to the first presented frame, one frame of
-// a level in play at 1080 x 1920 on the software renderer, and the processor
+// a level in play at 1080 x 1920 on the software renderer (the board still,
+// the figures moving, a video card counting down over it), and the processor
 // time an idle menu takes in the real loop. All under SDL's offscreen video
 // driver, so they run on a machine without a display.
 
@@ -27,6 +28,7 @@
 #include "platform/house/HouseServices.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/Renderer.h"
+#include "game/services/VideoAdRewardDiamond.h"
 #include "scenes/Scenes.h"
 
 extern char** environ;
@@ -206,7 +208,7 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     platform::TearDownApp();
     return;
   }
-  const bool moving = state.range(0) != 0;
+  const bool moving = state.range(0) == 1, card = state.range(0) == 2;
   {
     // As the window draws on the software renderer.
     platform::sdl::FrameRenderer frame(off.renderer, true);
@@ -215,6 +217,17 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     game::Launch("02Game");
     auto draw = [&] { frame.Draw(1080, 1920); };
     for (int i = 0; i < 120; ++i) w.Frame(1.0f / 60, draw);
+    if (card) {
+      // The diamond's video card over the level, its bar filling for five seconds.
+      auto* video = w.FindObjectOfType<game::VideoAdRewardDiamond>();
+      if (!video || !video->ISReadyAd()) {
+        state.SkipWithError("no video card to show");
+        w.Reset();
+        platform::TearDownApp();
+        return;
+      }
+      video->ShowRewardedVideo();
+    }
     const char* keys[] = {"Right", "Left", "Up", "Down"};
     int next = 0, moves = 0;
     // Frames whose controls changed: those paint the UI again and copy the
@@ -240,6 +253,8 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
   platform::TearDownApp();
 }
 BENCHMARK(BM_DesktopPlayFrame1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The card counts down five seconds of frames; four of them are measured.
+BENCHMARK(BM_DesktopPlayFrame1080)->Arg(2)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 // --- an idle menu in the real loop ---------------------------------------------------------
 
