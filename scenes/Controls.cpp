@@ -57,16 +57,19 @@ bool HasTag(const GameObject& o, std::string_view tag) {
   return false;
 }
 
-// The topmost control with `tag` a person could press now.
-GameObject* TopmostTagged(std::string_view tag, bool reachableOnly) {
+// The topmost control with `tag` that passes `test`.
+template <class Test>
+GameObject* TopmostTagged(std::string_view tag, Test test) {
   auto& objects = engine::W().Objects();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     GameObject& o = **it;
-    if (o.destroyed() || !HasTag(o, tag)) continue;
-    if (reachableOnly ? engine::UI::Reachable(o) : engine::UI::Pressable(o)) return &o;
+    if (!o.destroyed() && HasTag(o, tag) && test(o)) return &o;
   }
   return nullptr;
 }
+bool ReachableNow(const GameObject& o) { return engine::UI::Reachable(o); }
+bool PressableNow(const GameObject& o) { return engine::UI::Pressable(o); }
+bool Shown(const GameObject& o) { return engine::UI::Visible(o); }
 
 int DirectionOfKey(std::string_view key) {
   if (key == "Left" || key == "A" || key == "a") return 0;
@@ -95,22 +98,55 @@ KeyAnswer Direction(int dir) {
   return KeyAnswer::Nothing;
 }
 
+bool Within(const GameObject& o, const GameObject& owner) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (p == &owner) return true;
+  return false;
+}
+
+bool Focusable(const GameObject& o) {
+  return !o.destroyed() && o.GetComponent<engine::Button>() && engine::UI::Reachable(o);
+}
+
+struct FocusList {
+  std::vector<GameObject*> order;
+  GameObject* start = nullptr;  // where a first forward Tab lands
+};
+
 // Every control a person could press now, in the order the scene made them.
-std::vector<GameObject*> FocusOrder() {
-  std::vector<GameObject*> out;
-  for (auto& o : engine::W().Objects())
-    if (!o->destroyed() && o->GetComponent<engine::Button>() && engine::UI::Reachable(*o)) out.push_back(o.get());
+// A menu that drops from its control (the back menu) keeps the ring to
+// itself while open: its entries, then the control that closes it, with a
+// first Tab on its main entry.
+FocusList FocusOrder() {
+  FocusList out;
+  auto& objects = engine::W().Objects();
+  for (auto it = objects.rbegin(); it != objects.rend() && out.order.empty(); ++it) {
+    GameObject& owner = **it;
+    if (owner.destroyed() || !HasTag(owner, kFocusGroupTag) || !engine::UI::Visible(owner)) continue;
+    for (auto& o : objects)
+      if (Within(*o, owner) && Focusable(*o)) out.order.push_back(o.get());
+    if (!out.order.empty() && Focusable(owner)) out.order.push_back(&owner);
+  }
+  if (!out.order.empty()) {
+    for (GameObject* o : out.order)
+      if (HasTag(*o, kMainTag)) out.start = o;
+  } else {
+    for (auto& o : objects)
+      if (Focusable(*o)) out.order.push_back(o.get());
+  }
+  if (!out.start && !out.order.empty()) out.start = out.order.front();
   return out;
 }
 
 KeyAnswer MoveFocus(bool forward) {
-  auto order = FocusOrder();
+  auto [order, start] = FocusOrder();
   if (order.empty()) return KeyAnswer::Nothing;
   GameObject* current = engine::UI::FocusRingShown() ? engine::UI::Selected() : nullptr;
   auto it = std::find(order.begin(), order.end(), current);
   std::size_t next = 0;
   if (it == order.end()) {
-    next = forward ? 0 : order.size() - 1;
+    next = forward ? static_cast<std::size_t>(std::find(order.begin(), order.end(), start) - order.begin())
+                   : order.size() - 1;
   } else {
     auto i = static_cast<std::size_t>(it - order.begin());
     next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
@@ -124,14 +160,16 @@ KeyAnswer Activate() {
   if (engine::UI::FocusRingShown())
     if (GameObject* focused = engine::UI::Selected(); focused && engine::UI::Reachable(*focused))
       return PressElement(focused) ? KeyAnswer::Done : KeyAnswer::Nothing;
-  return PressElement(TopmostTagged(kMainTag, true)) ? KeyAnswer::Done : KeyAnswer::Nothing;
+  if (GameObject* main = TopmostTagged(kMainTag, ReachableNow)) return PressElement(main) ? KeyAnswer::Done : KeyAnswer::Nothing;
+  // The open panel's main button is there but off (+5 HEARTS before its ad has come): it shakes.
+  return PressOrRefuse(TopmostTagged(kMainTag, Shown));
 }
 
 KeyAnswer Escape() {
   // An open panel's close first; a back control under a result card still
   // takes Escape, as it always has.
-  GameObject* target = TopmostTagged(kEscapeTag, true);
-  if (!target) target = TopmostTagged(kEscapeTag, false);
+  GameObject* target = TopmostTagged(kEscapeTag, ReachableNow);
+  if (!target) target = TopmostTagged(kEscapeTag, PressableNow);
   return PressElement(target) ? KeyAnswer::Done : KeyAnswer::Nothing;
 }
 

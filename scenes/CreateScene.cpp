@@ -91,18 +91,26 @@ void BuildTools(CreateLevel& editor) {
 }
 
 void BuildImportPanel(CreateLevel& editor) {
-  GameObject& panel = Element("CreateLevel.sharingDataLoadPanel", nullptr, {70, 390, 940, 880}, UIStyle::Panel);
-  Label("CreateLevel.importTitle", &panel, {70, 420, 940, 80}, "IMPORT LEVELS", 52, palette::kAccent).bold = true;
-  Label("CreateLevel.importHint", &panel, {70, 500, 940, 60}, "Paste shared level text, one level a line", 36,
+  // Below the share note's place, so a note that shows while the panel is
+  // open covers none of it.
+  GameObject& panel = Element("CreateLevel.sharingDataLoadPanel", nullptr, {70, 500, 940, 770}, UIStyle::Panel);
+  Label("CreateLevel.importTitle", &panel, {70, 520, 940, 80}, "IMPORT LEVELS", 52, palette::kAccent).bold = true;
+  // Its own close, which Escape presses while the panel is open (the back
+  // button would leave the editor with the pasted text).
+  auto& close = MakeButton("CreateLevel.importClose", &panel, {920, 515, 80, 80}, UIStyle::Icon, "", "close");
+  close.gameObject().tag = std::string(kEscapeTag);
+  BindClick(close, editor, "SharingDataLoadPanel");
+  Label("CreateLevel.importHint", &panel, {70, 595, 940, 56}, "Paste shared level text, one level a line", 36,
         palette::kMuted);
-  GameObject& box = Element("CreateLevel.sharingDataLoadinputField", &panel, {120, 580, 840, 440});
+  GameObject& box = Element("CreateLevel.sharingDataLoadinputField", &panel, {120, 660, 840, 380});
   AddText(box, "", 34, palette::kInk, engine::TextAlign::Left);
   auto& field = box.AddComponent<engine::InputField>();
   field.multiline = true;
   field.placeholder = "Paste levels here";
   editor.sharingDataLoadinputField = &field;
-  auto& confirm = MakeButton("CreateLevel.SaveSharingDataLoad", &panel, {240, 1050, 600, 130}, UIStyle::Primary,
+  auto& confirm = MakeButton("CreateLevel.SaveSharingDataLoad", &panel, {240, 1060, 600, 120}, UIStyle::Primary,
                              "ADD LEVELS", "check");
+  confirm.gameObject().tag = std::string(kMainTag);
   BindClick(confirm, editor, "SaveSharingDataLoad");
   editor.infoSharingDataLoadTxt =
       &Label("CreateLevel.infoSharingDataLoadTxt", &panel, {70, 1195, 940, 60}, "", 40, palette::kWarm);

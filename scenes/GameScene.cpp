@@ -108,8 +108,8 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   time.bold = true;
   gm.noHeartsWhyTxt = &ChildLabel(v2, {kCard.x + 40, 1010, kCard.w - 80, 60}, "", 38, palette::kMuted);
   // Or five at once for watching an ad.
-  auto& heartAd = MakeButton("AdsAndShopBtnManager.heartAdBtn", &v2, {bx, mainY, bw, 140}, UIStyle::Primary,
-                             "+5 HEARTS", "video");
+  auto& heartAd = Main(MakeButton("AdsAndShopBtnManager.heartAdBtn", &v2, {bx, mainY, bw, 140}, UIStyle::Primary,
+                             "+5 HEARTS", "video"));
   heartAd.interactable = false;
   ads.heartAdBtn = &heartAd;
 
@@ -284,7 +284,7 @@ void BuildPlayScene(bool testScene) {
   // scene changes; the test scene's back button carries its own.
   if (!testScene) {
     auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", {40, 50, 150, 150});
-    back.gameObject().tag = std::string(kEscapeTag);
+    back.gameObject().tag += " " + std::string(kEscapeTag);
     // The manager adds its own click listener when its scene starts.
     BindBackMenu(back, ads, {"", "BackBtnHeartRemove", "MenuBackBtnAd", "MenuBackButtonOpen", "ReloadBtnAd"});
     ads.menuBackBtn = &back;
@@ -293,7 +293,7 @@ void BuildPlayScene(bool testScene) {
     ads.scoreBoardBtn = &board;
   } else {
     auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", {40, 50, 150, 150});
-    back.gameObject().tag = std::string(kEscapeTag);
+    back.gameObject().tag += " " + std::string(kEscapeTag);
     auto& host = back.gameObject().AddComponent<InterstitialAdHost>();
     BindBackMenu(back, host,
                  {"OnClickShowGameSceneButton", "MenuBackBtnHeartRemove", "MenuBackBtnAd", "OnClickShowGameSceneButton",

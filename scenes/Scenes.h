@@ -68,5 +68,8 @@ inline constexpr std::string_view kEscapeTag = "EscapeControl";
 // Tag of a panel's main button (NEXT, RETRY, PLAY, ...): what Enter presses.
 // A control may carry both roles, its tag naming them separated by a blank.
 inline constexpr std::string_view kMainTag = "MainControl";
+// Tag of a control whose children drop open as a menu (the back menu): while
+// any of them can be pressed, Tab stays among them.
+inline constexpr std::string_view kFocusGroupTag = "FocusGroup";
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/services/RewardedAdHeart_demo.h"
 #include "game/services/VideoAdRewardDiamond.h"
 #include "game/services/VideoAdRewardHeart.h"
+#include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 
 namespace game {
@@ -101,8 +102,11 @@ engine::Button& MakeBackButton(std::string name, Rect rect) {
   for (int i = 0; i < 4; ++i) {
     Rect r{x + 30, top + 80 + static_cast<float>(i) * (h + gap), w - 60, h};
     GameObject& slot = Child(b, r);
-    ChildButton(slot, r, entries[i].style, entries[i].caption, entries[i].icon);
+    auto& entry = ChildButton(slot, r, entries[i].style, entries[i].caption, entries[i].icon);
+    // Enter plays on; Tab stays in the menu while it is open.
+    if (entries[i].style == UIStyle::Primary) entry.gameObject().tag = std::string(kMainTag);
   }
+  b.tag = std::string(kFocusGroupTag);
   for (GameObject* slot : b.children())
     for (GameObject* entry : slot->children()) entry->SetActive(false);
   return back;

@@ -7,7 +7,8 @@
 #   scripts/fuzz.sh --suite [SECONDS]         what ./test runs: every harness
 #                                             over its seeds and kept failures,
 #                                             then SECONDS (default 15) of
-#                                             fuzzing each, all in parallel
+#                                             fuzzing each, QF_FUZZ_JOBS
+#                                             (default 4) at once
 #
 # Seeds come from the shipped pack (data/LevelData.txt), the scenario files
 # (tests/scenarios) and every input that ever failed
@@ -95,12 +96,20 @@ run_one() {
 
 status=0
 if [ $suite = 1 ]; then
-  pids=()
+  # At most $jobs harnesses at once; each reaped exactly once.
+  running=0
   for h in "${harnesses[@]}"; do
+    if [ $running -ge "$jobs" ]; then
+      wait -n || status=1
+      running=$((running - 1))
+    fi
     run_one "$h" &
-    pids+=($!)
+    running=$((running + 1))
   done
-  for p in "${pids[@]}"; do wait "$p" || status=1; done
+  while [ $running -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
+  done
 else
   for h in "${harnesses[@]}"; do run_one "$h" || status=1; done
 fi

@@ -282,7 +282,14 @@ void CreateLevel::ResetGrid() {
   P().SetInt("TempWidth", 4);
   P().SetInt("TempHeight", 4);
   P().SetInt("TempMove", 10);
-  DataWriteRead::WriteString("", DataWriteRead::kTestFile);
+  try {
+    DataWriteRead::WriteString("", DataWriteRead::kTestFile);
+  } catch (const engine::StorageError& e) {
+    // The reload still runs: it shows what the file now gives, with the
+    // editor's message when it cannot be read, instead of a button that
+    // seems to do nothing.
+    engine::Log(std::string("editor: the working level was not emptied: ") + e.what());
+  }
   ReLoad();
 }
 

@@ -1,8 +1,8 @@
 #include "game/services/InterstitialAdHost.h"
 
 #include "engine/World.h"
+#include "game/services/AdSubscriptions.h"
 #include "game/services/BackMenu.h"
-#include "game/services/ServiceLinks.h"
 #include "game/services/ServiceRegistry.h"
 
 namespace game {
@@ -27,11 +27,7 @@ void InterstitialAdHost::Start() {
 void InterstitialAdHost::RequestInterstitial() {
   isAdLoad = false;
   interstitial = Ads().CreateInterstitialAd(Ids().interstitialUnit);
-  interstitial->OnAdLoaded.Subscribe(this, While(this, &InterstitialAdHost::HandleOnAdLoaded));
-  interstitial->OnAdFailedToLoad.Subscribe(this, While(this, &InterstitialAdHost::HandleOnAdFailedToLoad));
-  interstitial->OnAdOpening.Subscribe(this, While(this, &InterstitialAdHost::HandleOnAdOpened));
-  interstitial->OnAdClosed.Subscribe(this, While(this, &InterstitialAdHost::HandleOnAdClosed));
-  interstitial->OnAdLeavingApplication.Subscribe(this, While(this, &InterstitialAdHost::HandleOnAdLeavingApplication));
+  SubscribeInterstitial(*interstitial, this);
   interstitial->LoadAd(AdRequest{});
 }
 
@@ -70,28 +66,13 @@ void InterstitialAdHost::HandleOnAdFailedToLoad(const AdError&) { isAdLoad = fal
 void InterstitialAdHost::HandleOnAdOpened() {}
 
 void InterstitialAdHost::HandleOnAdClosed() {
-  engine::World& w = engine::W();
-  if (isReLoadBtn) {
-    w.LoadScene(w.ActiveSceneName());
-  } else if (isMenuBackBtn) {
-    w.LoadScene("01Menu");
-  } else if (isTestBtn) {
-    w.LoadScene("04Test");
-  } else if (isSaveBtn) {
-    w.LoadScene("03Create");
-  }
+  LoadSceneAfterInterstitial({.reload = isReLoadBtn, .menu = isMenuBackBtn, .test = isTestBtn, .save = isSaveBtn});
 }
 
 void InterstitialAdHost::HandleOnAdLeavingApplication() {}
 
 void InterstitialAdHost::OnDestroy() {
-  if (!interstitial) return;
-  interstitial->OnAdLoaded.Unsubscribe(this);
-  interstitial->OnAdFailedToLoad.Unsubscribe(this);
-  interstitial->OnAdOpening.Unsubscribe(this);
-  interstitial->OnAdLeavingApplication.Unsubscribe(this);
-  interstitial->OnAdClosed.Unsubscribe(this);
-  interstitial->Destroy();
+  if (interstitial) ReleaseInterstitial(*interstitial, this);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/services/InterstitialAdHost_demo.h"
 
 #include "engine/World.h"
-#include "game/services/ServiceLinks.h"
+#include "game/services/AdSubscriptions.h"
 #include "game/services/ServiceRegistry.h"
 
 namespace game {
@@ -13,15 +13,7 @@ void InterstitialAdHost_demo::RegisterOperations() {
   Expose("InterstitialAdShow", &InterstitialAdHost_demo::InterstitialAdShow);
 }
 
-void InterstitialAdHost_demo::Awake() {
-  if (Instance && Instance.get() != this) {
-    duplicate_ = true;
-    engine::W().Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  engine::W().DontDestroyOnLoad(gameObject());
-}
+void InterstitialAdHost_demo::Awake() { duplicate_ = !BecomeSingleInstance(this, Instance); }
 
 void InterstitialAdHost_demo::Start() {
   if (!duplicate_) RequestInterstitial();
@@ -34,12 +26,7 @@ void InterstitialAdHost_demo::RequestInterstitial() {
   isReLoadBtn = false;
   isTestBtn = false;
   interstitial = Ads().CreateInterstitialAd(Ids().interstitialUnit);
-  interstitial->OnAdLoaded.Subscribe(this, While(this, &InterstitialAdHost_demo::HandleOnAdLoaded));
-  interstitial->OnAdFailedToLoad.Subscribe(this, While(this, &InterstitialAdHost_demo::HandleOnAdFailedToLoad));
-  interstitial->OnAdOpening.Subscribe(this, While(this, &InterstitialAdHost_demo::HandleOnAdOpened));
-  interstitial->OnAdClosed.Subscribe(this, While(this, &InterstitialAdHost_demo::HandleOnAdClosed));
-  interstitial->OnAdLeavingApplication.Subscribe(this,
-                                                 While(this, &InterstitialAdHost_demo::HandleOnAdLeavingApplication));
+  SubscribeInterstitial(*interstitial, this);
   interstitial->LoadAd(AdRequest{});
 }
 
@@ -58,47 +45,31 @@ void InterstitialAdHost_demo::HandleOnAdFailedToLoad(const AdError&) {}
 void InterstitialAdHost_demo::HandleOnAdOpened() {}
 
 void InterstitialAdHost_demo::HandleOnAdClosed() {
-  engine::World& w = engine::W();
-  if (isReLoadBtn) {
-    w.LoadScene(w.ActiveSceneName());
-  } else if (isBackBtn) {
-    w.LoadScene("01Menu");
-  } else if (isTestBtn) {
-    w.LoadScene("04Test");
-  } else if (isSaveBtn) {
-    w.LoadScene("03Create");
-  }
+  LoadSceneAfterInterstitial({.reload = isReLoadBtn, .menu = isBackBtn, .test = isTestBtn, .save = isSaveBtn});
 }
 
 void InterstitialAdHost_demo::HandleOnAdLeavingApplication() {}
 
-void OpenTestThroughInterstitial() {
+namespace {
+// The caller's flag is set after the show: the request made inside
+// InterstitialAdShow clears them all.
+void ThroughInterstitial(bool InterstitialAdHost_demo::*asker, const char* scene) {
   auto* host = InterstitialAdHost_demo::Instance.get();
   if (host && host->isAdLoad) {
     host->InterstitialAdShow();
-    host->isTestBtn = true;
+    host->*asker = true;
     return;
   }
-  engine::W().LoadScene("04Test");
+  engine::W().LoadScene(scene);
 }
+}  // namespace
 
-void BackToEditorThroughInterstitial() {
-  auto* host = InterstitialAdHost_demo::Instance.get();
-  if (host && host->isAdLoad) {
-    host->InterstitialAdShow();
-    host->isSaveBtn = true;
-    return;
-  }
-  engine::W().LoadScene("03Create");
-}
+void OpenTestThroughInterstitial() { ThroughInterstitial(&InterstitialAdHost_demo::isTestBtn, "04Test"); }
+
+void BackToEditorThroughInterstitial() { ThroughInterstitial(&InterstitialAdHost_demo::isSaveBtn, "03Create"); }
 
 void InterstitialAdHost_demo::OnDestroy() {
-  if (!interstitial) return;
-  interstitial->OnAdLoaded.Unsubscribe(this);
-  interstitial->OnAdFailedToLoad.Unsubscribe(this);
-  interstitial->OnAdOpening.Unsubscribe(this);
-  interstitial->OnAdLeavingApplication.Unsubscribe(this);
-  interstitial->OnAdClosed.Unsubscribe(this);
+  if (interstitial) ReleaseInterstitial(*interstitial, this);
 }
 
 }  // namespace game

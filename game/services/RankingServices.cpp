@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/services/RankingIds.h"
+#include "game/services/ServiceLinks.h"
 #include "game/services/ServiceRegistry.h"
 
 namespace game {
@@ -21,15 +22,7 @@ void RankingServices::RegisterOperations() {
   Expose("UnlockAchievement", &RankingServices::UnlockAchievement);
 }
 
-void RankingServices::Awake() {
-  if (Instance && Instance.get() != this) {
-    duplicate_ = true;
-    engine::W().Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  engine::W().DontDestroyOnLoad(gameObject());
-}
+void RankingServices::Awake() { duplicate_ = !BecomeSingleInstance(this, Instance); }
 
 void RankingServices::Start() {
   if (!duplicate_) StartRankingServices();

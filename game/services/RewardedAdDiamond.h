@@ -3,39 +3,25 @@
 // the scene's diamond reward button, with the video network's diamond placement
 // as the fallback when no ad is loaded.
 
-#include <memory>
-
-#include "engine/Object.h"
-#include "engine/UI.h"
-#include "game/services/AdNetwork.h"
+#include "game/services/SceneRewardedAd.h"
 
 namespace game {
 
-class GameManager;
 class VideoAdRewardDiamond;
 
-class RewardedAdDiamond : public engine::Component {
+class RewardedAdDiamond : public SceneRewardedAd {
   QF_COMPONENT(RewardedAdDiamond)
  public:
-  std::shared_ptr<services::RewardedAd> rewardedAd;
-  engine::Handle<engine::Button> myButton;
-  bool isAdLoad = false;
-  engine::Handle<GameManager> gameManager;
+  RewardedAdDiamond();
+
   engine::Handle<VideoAdRewardDiamond> videoAdRewardDiamond;
 
-  void RegisterOperations() override;
   void Start() override;
-  void OnDestroy() override;
+  void RewardedAdShow() override;
 
-  void RequestReward();
-  void RewardedAdShow();
-
-  void HandleRewardedAdLoaded();
-  void HandleRewardedAdFailedToLoad(const services::AdError& error);
-  void HandleRewardedAdOpening();
-  void HandleRewardedAdFailedToShow(const services::AdError& error);
-  void HandleRewardedAdClosed();
-  void HandleUserEarnedReward(const services::Reward& reward);
+  void HandleRewardedAdFailedToLoad(const services::AdError& error) override;
+  void HandleRewardedAdClosed() override;
+  void HandleUserEarnedReward(const services::Reward& reward) override;
 };
 
 }  // namespace game

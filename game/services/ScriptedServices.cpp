@@ -56,19 +56,54 @@ namespace {
 
 using State = ScriptedServices::State;
 
-class ScriptedRewardedAd : public RewardedAd {
+// What every scripted ad does alike: its load waits until the script
+// completes it, and what it is asked is noted under its name.
+template <class Ad>
+class Scripted : public Ad {
  public:
-  ScriptedRewardedAd(std::string unitId, std::shared_ptr<State> s) : RewardedAd(std::move(unitId)), s_(std::move(s)) {}
-  std::string Name() const { return "rewarded " + UnitName(unitId()); }
+  template <class... A>
+  explicit Scripted(std::shared_ptr<State> s, A&&... args) : Ad(std::forward<A>(args)...), s_(std::move(s)) {}
+  virtual std::string Name() const = 0;
 
   void LoadAd(const AdRequest&) override {
     s_->Note(Name() + " load");
-    waiting_ = true;
+    if (!destroyed_) waiting_ = true;
   }
-  bool IsLoaded() const override {
+  bool waiting() const { return waiting_; }
+  void Complete(bool ok) {
+    waiting_ = false;
+    loaded_ = ok;
+    if (ok) {
+      this->PostLoaded();
+    } else {
+      this->PostFailedToLoad({"no fill"});
+    }
+  }
+
+ protected:
+  bool NoteLoaded() const {
     s_->Note(Name() + " loaded? " + Bool(loaded_));
     return loaded_;
   }
+  void NoteDestroy() {
+    s_->Note(Name() + " destroy");
+    destroyed_ = true;
+    waiting_ = false;
+    loaded_ = false;
+  }
+
+  std::shared_ptr<State> s_;
+  bool waiting_ = false;
+  bool loaded_ = false;
+  bool destroyed_ = false;
+};
+
+class ScriptedRewardedAd : public Scripted<RewardedAd> {
+ public:
+  using Scripted::Scripted;
+  std::string Name() const override { return "rewarded " + UnitName(unitId()); }
+
+  bool IsLoaded() const override { return NoteLoaded(); }
   void Show() override {
     s_->Note(Name() + " show");
     if (!loaded_ || s_->onScreen) {
@@ -82,39 +117,16 @@ class ScriptedRewardedAd : public RewardedAd {
     PostOpening();
   }
 
-  bool waiting() const { return waiting_; }
-  void Complete(bool ok) {
-    waiting_ = false;
-    loaded_ = ok;
-    if (ok) {
-      PostLoaded();
-    } else {
-      PostFailedToLoad({"no fill"});
-    }
-  }
   void Earn() { PostEarned({"reward", 1}); }
   void Close() { PostClosed(); }
-
- private:
-  std::shared_ptr<State> s_;
-  bool waiting_ = false;
-  bool loaded_ = false;
 };
 
-class ScriptedInterstitialAd : public InterstitialAd {
+class ScriptedInterstitialAd : public Scripted<InterstitialAd> {
  public:
-  ScriptedInterstitialAd(std::string unitId, std::shared_ptr<State> s)
-      : InterstitialAd(std::move(unitId)), s_(std::move(s)) {}
-  std::string Name() const { return UnitName(unitId()); }
+  using Scripted::Scripted;
+  std::string Name() const override { return UnitName(unitId()); }
 
-  void LoadAd(const AdRequest&) override {
-    s_->Note(Name() + " load");
-    if (!destroyed_) waiting_ = true;
-  }
-  bool IsLoaded() const override {
-    s_->Note(Name() + " loaded? " + Bool(loaded_));
-    return loaded_;
-  }
+  bool IsLoaded() const override { return NoteLoaded(); }
   void Show() override {
     s_->Note(Name() + " show");
     if (!loaded_ || s_->onScreen) return;
@@ -123,64 +135,18 @@ class ScriptedInterstitialAd : public InterstitialAd {
     s_->screen = Name();
     PostOpening();
   }
-  void Destroy() override {
-    s_->Note(Name() + " destroy");
-    destroyed_ = true;
-    waiting_ = false;
-    loaded_ = false;
-  }
+  void Destroy() override { NoteDestroy(); }
 
-  bool waiting() const { return waiting_; }
-  void Complete(bool ok) {
-    waiting_ = false;
-    loaded_ = ok;
-    if (ok) {
-      PostLoaded();
-    } else {
-      PostFailedToLoad({"no fill"});
-    }
-  }
   void Close() { PostClosed(); }
-
- private:
-  std::shared_ptr<State> s_;
-  bool waiting_ = false;
-  bool loaded_ = false;
-  bool destroyed_ = false;
 };
 
-class ScriptedBannerView : public BannerView {
+class ScriptedBannerView : public Scripted<BannerView> {
  public:
-  ScriptedBannerView(std::string unitId, AdSize size, AdPosition position, std::shared_ptr<State> s)
-      : BannerView(std::move(unitId), size, position), s_(std::move(s)) {}
+  using Scripted::Scripted;
+  std::string Name() const override { return "banner"; }
 
-  void LoadAd(const AdRequest&) override {
-    s_->Note("banner load");
-    if (!destroyed_) waiting_ = true;
-  }
-  void Destroy() override {
-    s_->Note("banner destroy");
-    destroyed_ = true;
-    waiting_ = false;
-    loaded_ = false;
-  }
-  bool waiting() const { return waiting_; }
+  void Destroy() override { NoteDestroy(); }
   bool shown() const { return loaded_ && !destroyed_; }
-  void Complete(bool ok) {
-    waiting_ = false;
-    loaded_ = ok;
-    if (ok) {
-      PostLoaded();
-    } else {
-      PostFailedToLoad({"no fill"});
-    }
-  }
-
- private:
-  std::shared_ptr<State> s_;
-  bool waiting_ = false;
-  bool loaded_ = false;
-  bool destroyed_ = false;
 };
 
 template <class T>
@@ -193,6 +159,19 @@ std::vector<std::shared_ptr<T>> Live(std::vector<std::weak_ptr<T>>& list) {
   return out;
 }
 
+// Completes the waiting loads of the live ads in `list` that `wanted`
+// picks; answers how many.
+template <class T, class Pick>
+int CompleteWaiting(std::vector<std::weak_ptr<T>>& list, bool ok, Pick wanted) {
+  int done = 0;
+  for (auto& ad : Live(list))
+    if (ad->waiting() && wanted(*ad)) {
+      ad->Complete(ok);
+      ++done;
+    }
+  return done;
+}
+
 class ScriptedAdNetwork : public AdNetwork {
  public:
   explicit ScriptedAdNetwork(std::shared_ptr<State> s) : s_(std::move(s)) {}
@@ -201,19 +180,19 @@ class ScriptedAdNetwork : public AdNetwork {
     if (done) engine::MainThread::Post(std::move(done));
   }
   std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& unitId) override {
-    auto ad = std::make_shared<ScriptedRewardedAd>(unitId, s_);
+    auto ad = std::make_shared<ScriptedRewardedAd>(s_, unitId);
     s_->Note(ad->Name() + " create");
     s_->rewarded.push_back(ad);
     return ad;
   }
   std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string& unitId) override {
-    auto ad = std::make_shared<ScriptedInterstitialAd>(unitId, s_);
+    auto ad = std::make_shared<ScriptedInterstitialAd>(s_, unitId);
     s_->Note(ad->Name() + " create");
     s_->interstitials.push_back(ad);
     return ad;
   }
   std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) override {
-    auto ad = std::make_shared<ScriptedBannerView>(unitId, size, position, s_);
+    auto ad = std::make_shared<ScriptedBannerView>(s_, unitId, size, position);
     s_->Note(std::string("banner create ") + (position == AdPosition::Bottom ? "bottom" : "top"));
     s_->banners.push_back(ad);
     return ad;
@@ -301,7 +280,12 @@ class ScriptedGamesPlatform : public GamesPlatform {
 }  // namespace
 
 ScriptedServices::ScriptedServices() : state_(std::make_shared<State>()) {}
-ScriptedServices::~ScriptedServices() = default;
+// The ad on screen holds the state it notes its calls in; letting go of it
+// here breaks that circle, so a script that ends mid-ad leaves nothing behind.
+ScriptedServices::~ScriptedServices() {
+  state_->onScreen.reset();
+  state_->screen.clear();
+}
 
 Services ScriptedServices::Make(ServiceIds ids) {
   Services s;
@@ -314,24 +298,15 @@ Services ScriptedServices::Make(ServiceIds ids) {
 
 std::string ScriptedServices::CompleteLoads(const std::string& unit, bool ok) {
   int done = 0;
+  auto any = [](const auto&) { return true; };
   if (unit == "heart" || unit == "diamond") {
-    for (auto& ad : Live(state_->rewarded))
-      if (ad->waiting() && UnitName(ad->unitId()) == unit) {
-        ad->Complete(ok);
-        ++done;
-      }
+    done = CompleteWaiting(state_->rewarded, ok, [&unit](const ScriptedRewardedAd& ad) {
+      return UnitName(ad.unitId()) == unit;
+    });
   } else if (unit == "interstitial") {
-    for (auto& ad : Live(state_->interstitials))
-      if (ad->waiting()) {
-        ad->Complete(ok);
-        ++done;
-      }
+    done = CompleteWaiting(state_->interstitials, ok, any);
   } else if (unit == "banner") {
-    for (auto& ad : Live(state_->banners))
-      if (ad->waiting()) {
-        ad->Complete(ok);
-        ++done;
-      }
+    done = CompleteWaiting(state_->banners, ok, any);
   } else {
     return "no ad unit " + unit + " (units: heart, diamond, interstitial, banner)";
   }

@@ -36,4 +36,17 @@ void GrantDiamond(engine::Component& runner, GameManager* gameManager) {
   engine::Log("rewarded diamond: no play rules or reward panel in this scene to grant it");
 }
 
+void LoadSceneAfterInterstitial(const InterstitialAsker& asked) {
+  engine::World& w = engine::W();
+  if (asked.reload) {
+    w.LoadScene(w.ActiveSceneName());
+  } else if (asked.menu) {
+    w.LoadScene("01Menu");
+  } else if (asked.test) {
+    w.LoadScene("04Test");
+  } else if (asked.save) {
+    w.LoadScene("03Create");
+  }
+}
+
 }  // namespace game::services

@@ -2,37 +2,22 @@
 // The per-scene diamond reward on the video network: the placement
 // "rewardedDiamond" behind the same button as the scene's RewardedAdDiamond.
 
-#include <string>
-
-#include "engine/Object.h"
-#include "engine/UI.h"
-#include "game/services/VideoAdNetwork.h"
+#include "game/services/SceneRewardedVideo.h"
 
 namespace game {
 
-class GameManager;
 class RewardedAdDiamond;
 
-class VideoAdRewardDiamond : public engine::Component, public services::VideoAdListener {
+class VideoAdRewardDiamond : public SceneRewardedVideo {
   QF_COMPONENT(VideoAdRewardDiamond)
  public:
   VideoAdRewardDiamond();
-  VideoAdRewardDiamond(const VideoAdRewardDiamond& other);
+  VideoAdRewardDiamond(const VideoAdRewardDiamond& other) : SceneRewardedVideo(other) {}
 
-  std::string gameId;
-  engine::Handle<engine::Button> myButton;
-  std::string myPlacementId = "rewardedDiamond";
   bool isAdLoad = false;
-  engine::Handle<GameManager> gameManager;
   engine::Handle<RewardedAdDiamond> rewardedAdDiamond;
 
-  void RegisterOperations() override;
   void Start() override;
-  void OnDestroy() override;
-
-  void RequestRewardAd();
-  void ShowRewardedVideo();
-  bool ISReadyAd();
 
   void OnVideoAdReady(const std::string& placementId) override;
   void OnVideoAdError(const std::string& message) override;

@@ -6,25 +6,12 @@
 #include "game/play/GameManager.h"
 #include "game/services/RewardedAdHeart.h"
 #include "game/services/ServiceLinks.h"
-#include "game/services/ServiceRegistry.h"
 
 namespace game {
 
 using namespace services;
 
-VideoAdRewardHeart::VideoAdRewardHeart() : gameId(Ids().videoGameId) {}
-
-VideoAdRewardHeart::VideoAdRewardHeart(const VideoAdRewardHeart& other)
-    : engine::Component(other),
-      services::VideoAdListener(),
-      gameId(other.gameId),
-      myButton(other.myButton),
-      myPlacementId(other.myPlacementId) {}
-
-void VideoAdRewardHeart::RegisterOperations() {
-  Expose("RequestRewardAd", &VideoAdRewardHeart::RequestRewardAd);
-  Expose("ShowRewardedVideo", &VideoAdRewardHeart::ShowRewardedVideo);
-}
+VideoAdRewardHeart::VideoAdRewardHeart() : SceneRewardedVideo("rewardedHeart") {}
 
 void VideoAdRewardHeart::Start() {
   RequestRewardAd();
@@ -32,20 +19,6 @@ void VideoAdRewardHeart::Start() {
   rewardedAdHeart = engine::W().FindObjectOfType<RewardedAdHeart>();
   winManager = engine::W().FindObjectOfType<WinManager>();
 }
-
-// Registering again is harmless: the network tells a listener once.
-void VideoAdRewardHeart::RequestRewardAd() {
-  Video().AddListener(this);
-  Video().Initialize(gameId, false);
-  bool ready = Video().IsReady(myPlacementId);
-  if (myButton) myButton->interactable = ready;
-}
-
-void VideoAdRewardHeart::ShowRewardedVideo() {
-  if (Video().IsReady(myPlacementId)) Video().Show(myPlacementId);
-}
-
-bool VideoAdRewardHeart::ISReadyAd() { return Video().IsReady(myPlacementId); }
 
 void VideoAdRewardHeart::OnVideoAdReady(const std::string& placementId) {
   if (placementId == myPlacementId && myButton) myButton->interactable = true;
@@ -61,12 +34,10 @@ void VideoAdRewardHeart::OnVideoAdError(const std::string& message) {
 void VideoAdRewardHeart::OnVideoAdStart(const std::string&) {}
 
 void VideoAdRewardHeart::OnVideoAdFinish(const std::string& placementId, ShowResult result) {
-  if (result != ShowResult::Finished || placementId != myPlacementId) return;
+  if (!EarnsReward(placementId, result)) return;
   if (!(rewardedAdHeart && rewardedAdHeart->isAdLoad) && myButton) myButton->interactable = false;
   GrantHeartsByScene(*this, gameManager.get(), winManager.get());
   RequestRewardAd();
 }
-
-void VideoAdRewardHeart::OnDestroy() { Video().RemoveListener(this); }
 
 }  // namespace game

@@ -6,26 +6,42 @@
 
 namespace game::services {
 
+void VideoListeners::DropGone() {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return e.Gone(); }),
+                   listeners_.end());
+}
+
 void VideoListeners::Add(VideoAdListener* listener) {
-  if (listener && !Has(listener)) listeners_.push_back(listener);
+  DropGone();
+  if (listener && !Has(listener)) listeners_.push_back({listener, listener->Lifetime()});
 }
 
 void VideoListeners::Remove(VideoAdListener* listener) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+  DropGone();
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                  [listener](const Entry& e) { return e.listener == listener; }),
+                   listeners_.end());
 }
 
 bool VideoListeners::Has(const VideoAdListener* listener) const {
-  return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+  return listener &&
+         std::any_of(listeners_.begin(), listeners_.end(), [listener](const Entry& e) { return e.Is(listener); });
+}
+
+std::size_t VideoListeners::Count() const {
+  return static_cast<std::size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return !e.Gone(); }));
 }
 
 void VideoListeners::Post(std::function<void(VideoAdListener&)> tell) {
   std::weak_ptr<int> alive = alive_;
   engine::MainThread::Post([this, alive, tell = std::move(tell)] {
     if (alive.expired()) return;
-    // A listener may remove itself or others while being told.
-    std::vector<VideoAdListener*> copy = listeners_;
-    for (VideoAdListener* l : copy)
-      if (!alive.expired() && Has(l)) tell(*l);
+    // A listener may remove itself or others while being told, or end
+    // another's life.
+    std::vector<Entry> copy = listeners_;
+    for (const Entry& e : copy)
+      if (!alive.expired() && !e.Gone() && Has(e.listener)) tell(*e.listener);
   });
 }
 

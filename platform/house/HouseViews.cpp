@@ -44,7 +44,7 @@ void Emblem(std::string name, GameObject& parent, Rect rect, const std::string& 
 }
 
 // A screen of the platform over the current scene: the dimmed backdrop, the
-// panel and its close button (also what Escape presses).
+// panel and its close button (also what Escape and Enter press).
 GameObject& Screen(const std::string& title, const std::string& icon, Rect panelRect) {
   for (auto& o : engine::W().Objects())
     if (!o->destroyed() && o->name == "GamesScreen") engine::W().Destroy(*o);
@@ -57,7 +57,7 @@ GameObject& Screen(const std::string& title, const std::string& icon, Rect panel
   auto& close = game::ui::MakeButton("GamesScreen.closeBtn", &panel,
                                      {panelRect.x + (panelRect.w - bw) / 2, panelRect.y + panelRect.h - 190, bw, 140},
                                      UIStyle::Primary, "CLOSE", "");
-  close.gameObject().tag = std::string(game::kEscapeTag);
+  close.gameObject().tag = std::string(game::kMainTag) + " " + std::string(game::kEscapeTag);
   engine::Handle<GameObject> h(&root);
   close.onClick.push_back([h] {
     if (GameObject* o = h.get()) engine::W().Destroy(*o);
@@ -104,7 +104,8 @@ HouseAdCard& BuildCard(CardKind kind, const CardContent& content, std::function<
   auto& close = game::ui::MakeButton("HouseAdCard.closeBtn", &panel, {240, 1450, 600, 130},
                                      rewarded ? UIStyle::Secondary : UIStyle::Primary, "CLOSE", "");
   close.onClick.push_back(std::move(onClose));
-  // Escape, the phone's back key, closes the card when the card may close.
+  // Escape, the phone's back key, closes the card when the card may close;
+  // Enter only once closing is the way on (ShowClock).
   close.gameObject().tag = std::string(game::kEscapeTag);
   card.closeBtn = &close;
   card.closeTxt = close.gameObject().GetComponent<engine::Text>();
@@ -127,9 +128,17 @@ void ShowClock(HouseAdCard& card, const CardClock& clock, double now) {
     t->text = status;
     t->color = rewarded && clock.Watched(now) ? pal::kGood : pal::kInk;
   }
-  if (auto* t = card.closeTxt.get()) t->text = caption;
+  if (auto* t = card.closeTxt.get()) {
+    t->text = caption;
+    // White on the greyed button is hard to read, and the count is worth reading.
+    if (!rewarded) t->color = clock.CanClose(now) ? pal::kPaper : pal::kMuted;
+  }
   if (auto* b = card.closeBtn.get()) {
     b->interactable = clock.CanClose(now);
+    // Closing a rewarded card early gives the reward up: Enter waits for the end.
+    const bool onward = rewarded ? clock.Watched(now) : clock.CanClose(now);
+    b->gameObject().tag = onward ? std::string(game::kMainTag) + " " + std::string(game::kEscapeTag)
+                                 : std::string(game::kEscapeTag);
     // Earned: closing is now the way on, so the button says so in colour.
     if (rewarded && clock.Watched(now))
       if (auto* r = b->gameObject().GetComponent<engine::UIRect>(); r && r->style != UIStyle::Primary) {

@@ -419,14 +419,15 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         engine::UI::SetSelected(nullptr);
         SDL_StopTextInput();
       });
-    } else if (k == SDLK_ESCAPE) {
+    } else if (k == SDLK_ESCAPE || k == SDLK_TAB) {
       Queue([] {
         EndEdit(engine::UI::Selected());
         engine::UI::SetSelected(nullptr);
         SDL_StopTextInput();
       });
     }
-    return;
+    // Tab leaves the field and goes on to the focus ring.
+    if (k != SDLK_TAB) return;
   }
   if (key.repeat) return;
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;

@@ -121,18 +121,27 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
     if (!f) break;
     out.lineSkip = TTF_FontLineSkip(f);
     int widest = 0;
+    int nearly = 0;  // the width of a line only a little too wide
     std::size_t start = 0;
     while (start <= text.size()) {
       std::size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       std::string para = text.substr(start, end - start);
       // Most texts fit on one line as they are: measured once, no wrapping.
-      if (const int whole = Width(para, bold, size); whole <= maxW) {
+      const int whole = Width(para, bold, size);
+      if (whole <= maxW) {
         out.lines.push_back(para);
         out.widths.push_back(whole);
         start = end + 1;
         if (end == text.size()) break;
         continue;
+      }
+      // A line that misses by a few pixels (hinting in a small window makes
+      // a caption a little wider than the canvas meant) is drawn a little
+      // smaller rather than broken in two.
+      if (whole * 10 <= maxW * 11 && size > minPx) {
+        nearly = whole;
+        break;
       }
       // Greedy wrap at blanks.
       std::string line;
@@ -159,6 +168,10 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
       }
       start = end + 1;
       if (end == text.size()) break;
+    }
+    if (nearly > 0) {
+      size = std::max(minPx, std::min(size - 1, size * maxW / nearly));
+      continue;
     }
     for (int w : out.widths) widest = std::max(widest, w);
     int n = static_cast<int>(out.lines.size());

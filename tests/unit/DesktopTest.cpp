@@ -16,9 +16,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/PrefStore.h"
 #include "engine/Sound.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/meta/MenuManager.h"
 #include "game/meta/SoundClips.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/headless/Tap.h"
@@ -64,6 +66,7 @@ class Desktop : public ::testing::Test {
     app.reset();
     engine::UI::SetSelected(nullptr);
     engine::W().Reset();
+    game::ClearQuitRequest();
   }
 
   // A control of our own over whatever the menu shows.
@@ -217,6 +220,78 @@ TEST_F(Desktop, EnterSpaceRAndHAndTheFocusRingReachTheirControls) {
   EXPECT_FALSE(engine::UI::FocusRingShown());
 }
 
+TEST_F(Desktop, QuitInTheSettingsClosesTheWindowWithTheStoreWritten) {
+  auto centre = [](const char* name) {
+    engine::GameObject* o = engine::W().FindByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->GetComponent<engine::UIRect>()->rect.Center() : engine::Vec2{};
+  };
+  Mouse(SDL_MOUSEBUTTONDOWN, centre("MenuManager.settinOpenBtn"));
+  Mouse(SDL_MOUSEBUTTONUP, centre("MenuManager.settinOpenBtn"));
+  Mouse(SDL_MOUSEBUTTONDOWN, centre("MenuManager.soundBtn"));
+  Mouse(SDL_MOUSEBUTTONUP, centre("MenuManager.soundBtn"));
+  const engine::Vec2 quit = centre("MenuManager.Exit");
+  Mouse(SDL_MOUSEBUTTONDOWN, quit);
+  SDL_Point p = WindowPoint(quit);
+  SDL_Event up{};
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.windowID = SDL_GetWindowID(app->window());
+  up.button.button = SDL_BUTTON_LEFT;
+  up.button.x = p.x;
+  up.button.y = p.y;
+  SDL_PushEvent(&up);
+  bool ended = false;
+  for (int i = 0; i < 20 && !ended; ++i) ended = !app->Step();
+  ASSERT_TRUE(ended) << "the loop goes on after QUIT";
+  app.reset();
+
+  std::string why;
+  auto store = engine::OpenSqlitePrefStore(dir.path / "data" / engine::kPrefFileName, &why);
+  ASSERT_NE(store, nullptr) << why;
+  EXPECT_EQ(store->GetInt("Sound", -1), 0);
+  EXPECT_EQ(store->GetInt("Version"), 181);
+}
+
+TEST_F(Desktop, FirstWindowFitsTheDisplaysUsableAreaAndKeepsAMinimum) {
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(app->window(), &x, &y);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_LE(y + h, usable.y + usable.h);
+  EXPECT_GE(y, usable.y);
+  // Portrait, as the canvas is.
+  EXPECT_GT(h, w);
+  int mw = 0, mh = 0;
+  SDL_GetWindowMinimumSize(app->window(), &mw, &mh);
+  EXPECT_EQ(mw, 270);
+  EXPECT_EQ(mh, 480);
+}
+
+TEST_F(Desktop, FullScreenWithoutAWindowManagerCoversTheDisplayAndKeepsTheLayout) {
+  int w0 = 0, h0 = 0;
+  SDL_GetWindowSize(app->window(), &w0, &h0);
+  SDL_Rect screen;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+  Key(SDLK_F11);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, screen.w);
+  EXPECT_EQ(h, screen.h);
+  // The canvas is letterboxed into the new size: a click on PLAY still plays.
+  engine::GameObject* play = engine::W().FindByName("Levels.startGameBtn");
+  ASSERT_NE(play, nullptr);
+  const engine::Vec2 c = play->GetComponent<engine::UIRect>()->rect.Center();
+  Mouse(SDL_MOUSEBUTTONDOWN, c);
+  Mouse(SDL_MOUSEBUTTONUP, c);
+  Turn();
+  EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
+  Key(SDLK_F11);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, w0);
+  EXPECT_EQ(h, h0);
+}
+
 TEST_F(Desktop, ADragOnTheBoardSlidesTheFigures) {
   engine::W().LoadScene("02Game");
   Turn();
@@ -272,6 +347,32 @@ TEST_F(Desktop, TextBoxTakesTypingAndTheClipboard) {
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_EQ(ended[0], "copied level");
   EXPECT_EQ(engine::UI::Selected(), nullptr);
+}
+
+TEST_F(Desktop, TabLeavesTheTextBoxForTheFocusRing) {
+  engine::GameObject& o = engine::W().CreateObject("Test.field");
+  o.AddComponent<engine::UIRect>().rect = kBox;
+  auto& field = o.AddComponent<engine::InputField>();
+  std::vector<std::string> ended;
+  field.onEndEdit.push_back([&](const std::string& t) { ended.push_back(t); });
+  Counts c;
+  engine::Button& next = AddButton("Test.next", {300, 1000, 400, 150}, c);
+
+  Mouse(SDL_MOUSEBUTTONDOWN, kInside);
+  Mouse(SDL_MOUSEBUTTONUP, kInside);
+  Type("RU#4");
+  Key(SDLK_TAB);
+  EXPECT_EQ(field.text, "RU#4");
+  ASSERT_EQ(ended, std::vector<std::string>{"RU#4"});
+  // The ring is on a control now, not in the box: keys play again.
+  ASSERT_TRUE(engine::UI::FocusRingShown());
+  ASSERT_NE(engine::UI::Selected(), &o);
+  ASSERT_NE(engine::UI::Selected(), nullptr);
+  for (int i = 0; i < 40 && engine::UI::Selected() != &next.gameObject(); ++i) Key(SDLK_TAB);
+  ASSERT_EQ(engine::UI::Selected(), &next.gameObject());
+  Key(SDLK_RETURN);
+  EXPECT_EQ(c.click, 1);
+  EXPECT_EQ(field.text, "RU#4");
 }
 
 TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {

@@ -165,6 +165,20 @@ TEST_F(EditorScene, RemovingShowsAnExplosionThatGoesThreeSecondsLater) {
   EXPECT_EQ(RootsNamed("ParticleBoom"), 0);
 }
 
+TEST_F(EditorScene, TheShareNoteLeavesTheImportPanelClear) {
+  // The note of a share shows for a while, also over an open import panel.
+  Open(4, 4);
+  auto rectOf = [](std::string_view name) {
+    engine::GameObject* o = engine::W().FindByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->GetComponent<engine::UIRect>()->rect : engine::Rect{};
+  };
+  const engine::Rect note = rectOf("Share.noteTxt"), panel = rectOf("CreateLevel.sharingDataLoadPanel");
+  const bool apart = note.y + note.h <= panel.y || panel.y + panel.h <= note.y || note.x + note.w <= panel.x ||
+                     panel.x + panel.w <= note.x;
+  EXPECT_TRUE(apart);
+}
+
 TEST_F(EditorScene, TheWorkingLevelIsWrittenColumnByColumn) {
   DataWriteRead::WriteString("#7#3#3#E|2,0#D|0,2#S|2,2#P|0,0#S|1,1#", DataWriteRead::kTestFile);
   CreateLevel& editor = Open(3, 3);
@@ -201,8 +215,17 @@ TEST_F(EditorScene, LevelFilesThatCannotBeReadOrWrittenGetAClearMessage) {
   Frames(1);
   EXPECT_EQ(engine::W().ActiveSceneName(), "03Create");
 
+  // Reset still starts over on an empty 4 x 4 board, and says why the
+  // file gave nothing.
+  editor.ResetGrid();
+  Frames(2);
+  CreateLevel* again = engine::W().FindObjectOfType<CreateLevel>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"....", "....", "....", "...."}));
+  EXPECT_NE(again->infoTxt->text.find("could not be read"), std::string::npos);
+
   // The back button still leads out; the folder stays as it was.
-  editor.GoMenuScene();
+  again->GoMenuScene();
   Frames(1);
   EXPECT_EQ(engine::W().ActiveSceneName(), "01Menu");
   EXPECT_TRUE(std::filesystem::is_directory(dir_->path / "TestData.txt"));

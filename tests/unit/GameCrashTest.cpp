@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -119,10 +120,13 @@ std::vector<std::string> GameArgs(const fs::path& script, const fs::path& data, 
 struct Stored {
   Json prefs;          // every key of the store
   Json levelFile;      // LevelData.txt's content, or null
+  Json testFile;       // TestData.txt's content, or null
   bool operator==(const Stored&) const = default;
 };
 
-std::string Show(const Stored& s) { return s.prefs.Dump() + " LevelData.txt=" + s.levelFile.Dump(); }
+std::string Show(const Stored& s) {
+  return s.prefs.Dump() + " LevelData.txt=" + s.levelFile.Dump() + " TestData.txt=" + s.testFile.Dump();
+}
 
 // The store and the level file as the game would find them at its next
 // start. The store must open without being taken for damaged.
@@ -142,9 +146,9 @@ std::optional<Stored> ReadStored(const fs::path& data, std::string* problem) {
     }
   }
   // The dump shows floats as {"float": x}; the crash rounds store none.
-  Stored s{Json(std::move(prefs)), Json()};
-  const fs::path file = data / "LevelData.txt";
-  if (fs::exists(file)) s.levelFile = Json(ReadBytes(file));
+  Stored s{Json(std::move(prefs)), Json(), Json()};
+  if (const fs::path file = data / "LevelData.txt"; fs::exists(file)) s.levelFile = Json(ReadBytes(file));
+  if (const fs::path file = data / "TestData.txt"; fs::exists(file)) s.testFile = Json(ReadBytes(file));
   return s;
 }
 
@@ -167,7 +171,8 @@ std::vector<Stored> DumpsIn(const fs::path& out, std::string* problem) {
     const Json* prefs = line->Find("prefs");
     const Json* files = line->Find("files");
     if (!prefs || !files || !files->Find("LevelData.txt")) continue;
-    dumps.push_back({*prefs, *files->Find("LevelData.txt")});
+    const Json* test = files->Find("TestData.txt");
+    dumps.push_back({*prefs, *files->Find("LevelData.txt"), test ? *test : Json()});
   }
   return dumps;
 }
@@ -190,6 +195,7 @@ struct RoundResult {
   std::vector<Stored> allowed;  // the start, then the state after each step
   Stored found;
   bool killed = false;
+  std::size_t stepsDone = 0;  // steps the killed run had dumped: the kill came in the next one
 };
 
 // Most kills land on a flush of the device, just before or just after it,
@@ -262,6 +268,8 @@ std::optional<RoundResult> RunRound(const fs::path& work, const fs::path& data, 
     return std::nullopt;
   }
   result.killed = Finish(killed, plan.after).killed;
+  std::string ignored;
+  result.stepsDone = DumpsIn(work / "killed.jsonl", &ignored).size();
   const std::optional<Stored> after = ReadStored(data, &problem);
   if (!after) {
     ADD_FAILURE() << problem;
@@ -276,12 +284,35 @@ int IntPref(const Stored& s, const char* key) {
   return v && v->isNumber() ? static_cast<int>(v->asNumber()) : 0;
 }
 
-bool Among(const Stored& s, const std::vector<Stored>& states, bool prefs) {
+// Whether `s` holds what one of `states` holds in `part` (Stored::prefs, ...).
+bool Among(const Stored& s, const std::vector<Stored>& states, Json Stored::*part) {
   for (const Stored& a : states) {
-    if (prefs ? a.prefs == s.prefs : a.levelFile == s.levelFile) return true;
+    if (a.*part == s.*part) return true;
   }
   return false;
 }
+
+// Where the kills of a test's rounds landed: in which kind of step, or
+// after the last one (the script done, the game not yet ended).
+struct KillCount {
+  explicit KillCount(const std::vector<std::string>& kinds) {
+    for (const std::string& k : kinds) byKind.emplace_back(k, 0);
+  }
+  std::vector<std::pair<std::string, int>> byKind;
+  void Add(const std::string& kind) {
+    for (auto& [k, n] : byKind)
+      if (k == kind) return void(++n);
+    byKind.emplace_back(kind, 1);
+  }
+  void Count(const RoundResult& round, const std::vector<std::string>& stepKinds) {
+    if (round.killed) Add(round.stepsDone < stepKinds.size() ? stepKinds[round.stepsDone] : "after the last step");
+  }
+  std::string Text() const {
+    std::string out;
+    for (const auto& [k, n] : byKind) out += (out.empty() ? "" : ", ") + std::to_string(n) + " " + k;
+    return out;
+  }
+};
 
 std::string ListStates(const std::vector<Stored>& states) {
   std::string out;
@@ -293,9 +324,9 @@ std::string ListStates(const std::vector<Stored>& states) {
 // every launch of the game is ten times slower; their pass is there for
 // memory faults, the release pass for the many kills.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 10;
+constexpr int kRounds = 20;
 #else
-constexpr int kRounds = 24;
+constexpr int kRounds = 60;
 #endif
 
 // Every built-in level of this list is won by Right (the figure slides into
@@ -329,21 +360,37 @@ TEST(GameCrash, WinsAndLossesAreStoredWhole) {
   auto rng = SeededRng();
   std::bernoulli_distribution win(0.6);
   int landed = 0;
+  KillCount kills({"wins", "losses"});
   for (int r = 0; r < kRounds; ++r) {
     SCOPED_TRACE("round " + std::to_string(r));
     std::string script;
+    std::vector<std::string> kinds;
     for (int play = 0; play < 4; ++play) {
+      kinds.push_back(win(rng) ? "wins" : "losses");
       script += "launch 02Game\n";
-      script += win(rng) ? "key Right\n" : "key Up\n";
+      script += kinds.back() == "wins" ? "key Right\n" : "key Up\n";
       script += "wait 2.5\ndump\n";
     }
     const auto round = RunRound(dir.path, data, GameScript(dir.path, levels, script), rng);
     if (!round) return;
+    // The reference run really played what the script says: a win moves on
+    // one level with its diamond, a loss costs a heart. Otherwise the kills
+    // below would test nothing.
+    ASSERT_EQ(round->allowed.size(), kinds.size() + 1) << ListStates(round->allowed);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      const Stored& was = round->allowed[i];
+      const Stored& now = round->allowed[i + 1];
+      const bool won = kinds[i] == "wins";
+      ASSERT_EQ(IntPref(now, "Level"), IntPref(was, "Level") + won) << kinds[i] << " " << i << ": " << Show(now);
+      ASSERT_EQ(IntPref(now, "Diamond"), IntPref(was, "Diamond") + won) << kinds[i] << " " << i << ": " << Show(now);
+      ASSERT_EQ(IntPref(now, "Heart"), IntPref(was, "Heart") - !won) << kinds[i] << " " << i << ": " << Show(now);
+    }
     landed += round->killed;
+    kills.Count(*round, kinds);
     const Stored& before = round->allowed.front();
     const Stored& found = round->found;
     // Later rounds would start from the drifted state: one report is enough.
-    ASSERT_TRUE(Among(found, round->allowed, true))
+    ASSERT_TRUE(Among(found, round->allowed, &Stored::prefs))
         << "the store holds a state that no number of whole plays leaves:\n  " << Show(found)
         << "\nwhole plays leave:\n" << ListStates(round->allowed);
     EXPECT_GE(IntPref(found, "Level"), IntPref(before, "Level")) << "Level went down";
@@ -352,41 +399,86 @@ TEST(GameCrash, WinsAndLossesAreStoredWhole) {
     EXPECT_EQ(IntPref(found, "Diamond") - IntPref(found, "Level"), IntPref(before, "Diamond") - IntPref(before, "Level"))
         << "a reward was paid without its level, or twice";
   }
-  std::printf("%d of %d rounds killed mid-run, every invariant held\n", landed, kRounds);
+  std::printf("%d of %d rounds killed mid-run (%s), every invariant held\n", landed, kRounds, kills.Text().c_str());
   EXPECT_GT(landed, 0) << "no kill landed while the game ran; the test showed nothing";
 }
 
-// An own level as the rounds store it; the unknown item "X|n,0" places
-// nothing and tells the lines apart.
-std::string OwnLevel(int tag) { return "R#1#3#2#P|0,0#D|2,0#E|0,1#X|" + std::to_string(tag) + ",0#"; }
+// Own levels as the rounds make them, every line told apart by a tag. Each
+// is won by Right: the figure slides along row 0 into the door. A level
+// tried in the test scene carries its tag as an item of an unknown kind,
+// "X|tag,0", which places nothing.
+std::string TestSceneWorkingLevel(int tag) { return "R#3#3#2#P|0,0#D|2,0#E|0,1#X|" + std::to_string(tag) + ",0#"; }
+std::string TestSceneLevel(int tag) { return "R#1#3#2#P|0,0#D|2,0#E|0,1#X|" + std::to_string(tag) + ",0#"; }
 
-bool IsOwnLevel(const std::string& line) {
-  const std::string head = OwnLevel(0).substr(0, OwnLevel(0).find("X|") + 2);
-  if (line.rfind(head, 0) != 0 || line.size() < head.size() + 4 || line.substr(line.size() - 3) != ",0#") return false;
-  const std::string tag = line.substr(head.size(), line.size() - head.size() - 3);
-  return !tag.empty() && tag.find_first_not_of("0123456789") == std::string::npos;
+// The editor holds no unknown item, so a level made there carries its tag
+// as blocks above row 0 of a 3 x 8 board, one a bit, in columns 1 and 2.
+// The blocks of column 2 are given first, then those of column 1.
+constexpr int kEditorTagBits = 14;
+std::string TagBlocks(int tag, int column) {
+  std::string items;
+  for (int row = 1; row <= kEditorTagBits / 2; ++row)
+    if (tag >> ((column - 1) * kEditorTagBits / 2 + row - 1) & 1)
+      items += "S|" + std::to_string(column) + "," + std::to_string(row) + "#";
+  return items;
+}
+// As the editor writes it: column by column, each from row 0 up.
+std::string EditorWorkingLevel(int tag, int budget) {
+  return "#" + std::to_string(budget) + "#3#8#P|0,0#E|0,1#" + TagBlocks(tag, 1) + "D|2,0#" + TagBlocks(tag, 2);
 }
 
 std::vector<std::string> LinesOf(const std::string& text) { return game::DataWriteRead::SplitFileLines(text); }
+std::vector<std::string> LinesOf(const Json& file) { return LinesOf(file.isString() ? file.asString() : ""); }
+
+// One step of a round: its script, the lines of LevelData.txt it leaves and
+// the whole contents TestData.txt may hold while it runs.
+struct Step {
+  std::string kind;
+  std::string script;
+  std::vector<std::string> lines;
+  std::vector<std::string> working;
+};
 
 // Saving a tried level: the working level is won in the test scene, which
 // rewrites its budget to the one move used, and saved with its letter.
-std::string SaveTried(int tag) {
-  return "file set TestData.txt R#3#3#2#P|0,0#D|2,0#E|0,1#X|" + std::to_string(tag) +
-         ",0#\nlaunch 04Test\nkey Right\nwait 2.5\nclick GameManager.SaveCreateLevel\nframes 2\ndump\n";
+Step SaveFromTestScene(int tag, std::vector<std::string> lines) {
+  lines.push_back(TestSceneLevel(tag));
+  return {"saves from the test scene",
+          "file set TestData.txt " + TestSceneWorkingLevel(tag) +
+              "\nlaunch 04Test\nkey Right\nwait 2.5\nclick GameManager.SaveCreateLevel\nframes 2\ndump\n",
+          std::move(lines),
+          {TestSceneWorkingLevel(tag), "#1" + TestSceneWorkingLevel(tag).substr(2)}};
+}
+
+// The same from the editor: its test button writes the board as the working
+// level (here in its own order, unlike the file it read) and starts the test.
+Step SaveFromEditor(int tag, std::vector<std::string> lines) {
+  const std::string working = EditorWorkingLevel(tag, 5);
+  const std::string given = "#5#3#8#" + TagBlocks(tag, 2) + "D|2,0#" + TagBlocks(tag, 1) + "E|0,1#P|0,0#";
+  lines.push_back("R" + EditorWorkingLevel(tag, 1));
+  return {"saves from the editor",
+          "file set TestData.txt " + given +
+              "\nlaunch 03Create\nclick CreateLevel.TestGame\nframes 1\nkey Right\nwait 2.5\n"
+              "click GameManager.SaveCreateLevel\nframes 2\ndump\n",
+          std::move(lines),
+          {given, working, EditorWorkingLevel(tag, 1)}};
 }
 
 // Deleting own level n with the play scene's delete button.
-std::string DeleteOwn(int n) {
-  return "pref set MyGame int 1\npref set TempMyLevel int " + std::to_string(n) +
-         "\nlaunch 02Game\nclick LevelLoad.deletedLevelBtn\nwait 1.2\ndump\n";
+Step DeleteOwn(int n, std::vector<std::string> lines) {
+  lines.erase(lines.begin() + (n - 1));
+  return {"deletes",
+          "pref set MyGame int 1\npref set TempMyLevel int " + std::to_string(n) +
+              "\nlaunch 02Game\nclick LevelLoad.deletedLevelBtn\nwait 1.2\ndump\n",
+          std::move(lines),
+          {}};
 }
 
 // Importing shared levels with the editor's import panel (pasted one a line).
-std::string ImportShared(const std::vector<std::string>& records) {
+Step ImportShared(const std::vector<std::string>& records, std::vector<std::string> lines) {
   std::string script = "launch 03Create\nclick CreateLevel.SharingDataLoadPanel\nenter CreateLevel.sharingDataLoadinputField ";
   for (std::size_t i = 0; i < records.size(); ++i) script += (i ? "\\n" : "") + records[i];
-  return script + "\nclick CreateLevel.SaveSharingDataLoad\nframes 2\ndump\n";
+  lines.insert(lines.end(), records.begin(), records.end());
+  return {"imports", script + "\nclick CreateLevel.SaveSharingDataLoad\nframes 2\ndump\n", std::move(lines), {}};
 }
 
 TEST(GameCrash, OwnLevelLinesStayWhole) {
@@ -404,55 +496,88 @@ TEST(GameCrash, OwnLevelLinesStayWhole) {
   }
   // Three own levels, the last one without its line break, as another
   // program may leave the file.
-  int lines = 3;
   int tag = 0;
-  WriteBytes(data / "LevelData.txt", OwnLevel(tag) + "\n" + OwnLevel(tag + 1) + "\r\n" + OwnLevel(tag + 2));
+  std::vector<std::string> lines = {TestSceneLevel(0), TestSceneLevel(1), TestSceneLevel(2)};
+  std::set<std::string> made(lines.begin(), lines.end());  // every line a round has made
+  WriteBytes(data / "LevelData.txt", lines[0] + "\n" + lines[1] + "\r\n" + lines[2]);
   tag += 3;
 
   auto rng = SeededRng();
   int landed = 0;
+  KillCount kills({"saves from the test scene", "saves from the editor", "deletes", "imports"});
   for (int r = 0; r < kRounds; ++r) {
     SCOPED_TRACE("round " + std::to_string(r));
-    std::string script;
+    // Every other kind of round starts again from a file whose last line
+    // lost its break, and adds to it first.
+    const bool unterminated = r % 4 == 0 || r % 4 == 3;
+    if (unterminated && r > 0) {
+      std::string text = ReadBytes(data / "LevelData.txt");
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      WriteBytes(data / "LevelData.txt", text);
+    }
+    std::vector<Step> steps;
     std::vector<std::string> imported;
     if (r % 4 == 3) {
-      for (int i = 0; i < 3; ++i) imported.push_back(OwnLevel(tag++));
-      script = ImportShared(imported);
+      for (int i = 0; i < 3; ++i) imported.push_back(TestSceneLevel(tag++));
+      steps.push_back(ImportShared(imported, lines));
     } else {
       for (int op = 0; op < 3; ++op) {
-        if (lines > 0 && std::bernoulli_distribution(0.45)(rng)) {
-          script += DeleteOwn(std::uniform_int_distribution<int>(1, lines)(rng));
-          --lines;
+        const std::vector<std::string>& now = steps.empty() ? lines : steps.back().lines;
+        const bool add = now.empty() || (unterminated && op == 0) || std::bernoulli_distribution(0.55)(rng);
+        if (!add) {
+          steps.push_back(DeleteOwn(std::uniform_int_distribution<int>(1, static_cast<int>(now.size()))(rng), now));
+        } else if ((unterminated && op == 0) ? r % 8 == 0 : std::bernoulli_distribution(0.5)(rng)) {
+          steps.push_back(SaveFromEditor(tag++, now));
         } else {
-          script += SaveTried(tag++);
-          ++lines;
+          steps.push_back(SaveFromTestScene(tag++, now));
         }
       }
     }
+    ASSERT_LT(tag, 1 << kEditorTagBits) << "more rounds than tags";
+    std::string script;
+    std::vector<std::string> kinds;
+    std::vector<std::string> working;
+    for (const Step& step : steps) {
+      script += step.script;
+      kinds.push_back(step.kind);
+      made.insert(step.lines.begin(), step.lines.end());
+      working.insert(working.end(), step.working.begin(), step.working.end());
+    }
     std::optional<RoundResult> round = RunRound(dir.path, data, GameScript(dir.path, levels, script), rng);
     if (!round) return;
+    // The reference run did what each step says: its lines are the ones
+    // expected, so a step that silently did nothing cannot pass for one
+    // that was killed.
+    ASSERT_EQ(round->allowed.size(), steps.size() + 1) << ListStates(round->allowed);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      ASSERT_EQ(LinesOf(round->allowed[i + 1].levelFile), steps[i].lines)
+          << steps[i].kind << ", step " << i << ":\n" << steps[i].script;
     // The import adds its levels one at a time before it tidies the file: a
     // kill may leave the old lines and some of the new ones, each whole.
-    const Json& start = round->allowed.front().levelFile;
-    std::string partial = start.isString() ? start.asString() : "";
+    const Stored start = round->allowed.front();
+    std::string partial = start.levelFile.isString() ? start.levelFile.asString() : "";
     if (!partial.empty() && partial.back() != '\n' && partial.back() != '\r') partial += '\n';
     for (const std::string& line : imported) {
       partial += line + "\n";
-      round->allowed.push_back({Json(), Json(partial)});
+      round->allowed.push_back({Json(), Json(partial), start.testFile});
     }
+    for (const std::string& w : working) round->allowed.push_back({Json(), start.levelFile, Json(w)});
     landed += round->killed;
-    const Json& file = round->found.levelFile;
-    const std::string text = file.isString() ? file.asString() : "";
-    for (const std::string& line : LinesOf(text)) {
-      ASSERT_TRUE(IsOwnLevel(line)) << "a torn or glued line: " << line << "\nin " << file.Dump();
+    kills.Count(*round, kinds);
+    const Stored& found = round->found;
+    for (const std::string& line : LinesOf(found.levelFile)) {
+      ASSERT_TRUE(made.count(line)) << "a torn or glued line: " << line << "\nin " << found.levelFile.Dump();
     }
-    ASSERT_TRUE(Among(round->found, round->allowed, false))
-        << "LevelData.txt holds what no number of whole steps leaves:\n  " << round->found.levelFile.Dump()
+    ASSERT_TRUE(Among(found, round->allowed, &Stored::levelFile))
+        << "LevelData.txt holds what no number of whole steps leaves:\n  " << found.levelFile.Dump()
         << "\nwhole steps leave:\n" << ListStates(round->allowed);
-    // The next round's script counts the lines the kill left.
-    lines = static_cast<int>(LinesOf(text).size());
+    ASSERT_TRUE(Among(found, round->allowed, &Stored::testFile))
+        << "TestData.txt holds what no whole write leaves:\n  " << found.testFile.Dump() << "\nwhole writes leave:\n"
+        << ListStates(round->allowed);
+    // The next round's steps start from the lines the kill left.
+    lines = LinesOf(found.levelFile);
   }
-  std::printf("%d of %d rounds killed mid-run, every line whole\n", landed, kRounds);
+  std::printf("%d of %d rounds killed mid-run (%s), every line whole\n", landed, kRounds, kills.Text().c_str());
   EXPECT_GT(landed, 0) << "no kill landed while the game ran; the test showed nothing";
 }
 

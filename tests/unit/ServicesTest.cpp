@@ -12,17 +12,31 @@
 #include <thread>
 #include <vector>
 
+#include "tests/unit/TestFiles.h"
+
+#include <functional>
+#include <memory>
+
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/PrefStore.h"
+#include "engine/UI.h"
 #include "engine/World.h"
+#include "game/core/DataWriteRead.h"
+#include "game/meta/WinManager.h"
+#include "game/play/GameManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
 #include "game/services/BannerAdHost.h"
 #include "game/services/InterstitialAdHost_demo.h"
 #include "game/services/RankingServices.h"
 #include "game/services/RewardedAdDiamond_demo.h"
+#include "game/services/RewardedAdHeart.h"
 #include "game/services/RewardedAdHeart_demo.h"
 #include "game/services/ScriptedServices.h"
+#include "game/services/VideoAdRewardDiamond.h"
+#include "game/services/VideoAdRewardHeart.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -75,6 +89,31 @@ TEST_F(ServicesTest, AListenerAddedTwiceIsToldOnceAndARemovedOneNothing) {
   EXPECT_EQ(twice.heard, (std::vector<std::string>{"ready rewardedHeart", "finish rewardedHeart finished"}));
   EXPECT_TRUE(removed.heard.empty());
   Video().RemoveListener(&twice);
+}
+
+// A fresh start of the game clears the world without its objects' OnDestroy,
+// so the video objects never remove themselves; the network carries on and
+// must tell the listeners that are gone nothing, and the live ones as before.
+TEST_F(ServicesTest, AVideoListenerGoneWithoutRemovingItselfIsToldNothing) {
+  auto gone = std::make_unique<Counter>();
+  Video().AddListener(gone.get());
+  W().CreateObject("heart video").AddComponent<game::VideoAdRewardHeart>();
+  W().CreateObject("diamond video").AddComponent<game::VideoAdRewardDiamond>();
+  Frame();  // both register in their Start
+  ASSERT_EQ(scripted.TakeCalls().front(), "video listen");
+  gone.reset();
+  W().Reset();
+
+  Counter live;
+  Video().AddListener(&live);
+  scripted.VideoReady("rewardedHeart");
+  scripted.VideoError("no fill");
+  scripted.VideoStart("rewardedDiamond");
+  scripted.VideoFinish("rewardedHeart", ShowResult::Finished);
+  Frame();
+  EXPECT_EQ(live.heard, (std::vector<std::string>{"ready rewardedHeart", "error no fill", "start rewardedDiamond",
+                                                  "finish rewardedHeart finished"}));
+  Video().RemoveListener(&live);
 }
 
 TEST_F(ServicesTest, EventsRaisedOnAnotherThreadReachTheMainThreadInTheNextFrame) {
@@ -196,6 +235,66 @@ TEST_F(ServicesTest, ASecondPersistentInstanceRemovesItselfAndTheFirstKeepsItsSt
   EXPECT_TRUE(host.isSaveBtn);
   // The copies asked the networks for nothing.
   EXPECT_EQ(scripted.TakeCalls(), std::vector<std::string>{});
+}
+
+// The menu holds the only per-scene heart pair today; in any other scene the
+// pair chooses by the scene's index and grants through the play rules, from
+// either network, and greys its button when the other has nothing ready.
+TEST_F(ServicesTest, AHeartPairInAPlaySceneGrantsThroughThePlayRules) {
+  testfiles::TempDir dir("qf-services");
+  engine::Files::SetDataDirectory(dir.path);
+  game::SetLevelListOverride("RU#4#3#2#P|0,0#D|2,1#\n");
+  struct Case {
+    const char* network;
+    std::function<void(ScriptedServices&, game::RewardedAdHeart&)> watch;
+  };
+  const Case cases[] = {
+      {"primary",
+       [](ScriptedServices& s, game::RewardedAdHeart& pair) {
+         ASSERT_EQ(s.CompleteLoads("heart", true), "");
+         W().Frame(1.0f / 60);
+         pair.RewardedAdShow();
+         ASSERT_EQ(s.Screen(), "rewarded heart");
+         ASSERT_EQ(s.Earn(), "");
+       }},
+      {"video",
+       [](ScriptedServices& s, game::RewardedAdHeart& pair) {
+         ASSERT_EQ(s.VideoReady("rewardedHeart"), "");
+         W().Frame(1.0f / 60);
+         pair.RewardedAdShow();
+         ASSERT_EQ(s.Screen(), "video rewardedHeart");
+         ASSERT_EQ(s.VideoFinish("rewardedHeart", ShowResult::Finished), "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.network);
+    // A fresh start of the app, with networks that know nothing of the last.
+    W().Reset();
+    ScriptedServices fresh;
+    Install(fresh.Make());
+    engine::Prefs().SetInt("TempLevel", 1);
+    engine::Prefs().SetInt("Level", 10);
+    engine::Prefs().SetInt("Heart", 2);
+    game::Launch("02Game");
+    Frame();
+    ASSERT_EQ(W().ActiveSceneIndex(), 1);
+    ASSERT_EQ(W().FindObjectOfType<game::WinManager>(), nullptr);
+    engine::GameObject& o = W().CreateObject("heart pair");
+    auto& button = W().CreateObject("heart button").AddComponent<engine::Button>();
+    auto& pair = o.AddComponent<game::RewardedAdHeart>();
+    pair.myButton = &button;
+    o.AddComponent<game::VideoAdRewardHeart>().myButton = &button;
+    Frame();
+
+    c.watch(fresh, pair);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(engine::Prefs().GetInt("Heart"), 7);
+    auto* gm = W().FindObjectOfType<game::GameManager>();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->heartCountTxt->text, "7");
+    EXPECT_FALSE(button.interactable);
+  }
+  game::SetLevelListOverride(std::nullopt);
 }
 
 TEST_F(ServicesTest, ScoresGoOutTimesAMillionWithoutOverflow) {

@@ -1,0 +1,64 @@
+// How texts are laid into their boxes: a caption that misses its box by a
+// few pixels (a small window's hinting makes it a little wider than the
+// canvas meant) is drawn a little smaller on one line, while a text much
+// wider than its box still wraps at its blanks.
+
+#if QF_HAS_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/Text.h"
+
+namespace {
+
+class TextFit : public ::testing::Test {
+ protected:
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  void SetUp() override {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+  }
+  void TearDown() override {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+};
+
+TEST_F(TextFit, ANearMissShrinksOnOneLineAndALongTextWraps) {
+  platform::sdl::TextRenderer text(renderer);
+  if (!text.available()) GTEST_SKIP() << "no font installed";
+  const std::string caption = "LEAVE  -1 HEART";
+  const int px = 20;
+  const int natural = text.Width(caption, true, px);
+  ASSERT_GT(natural, 0);
+
+  struct Case {
+    const char* what;
+    int maxW;
+    std::size_t lines;
+    bool smaller;
+  };
+  const Case cases[] = {
+      {"room to spare", natural + 10, 1, false},
+      {"exactly its width", natural, 1, false},
+      {"a few pixels short", natural * 96 / 100, 1, true},
+      {"far too narrow", natural * 6 / 10, 2, false},
+  };
+  for (const Case& c : cases) {
+    const auto& layout = text.Fit(caption, true, px, c.maxW, 200);
+    EXPECT_EQ(layout.lines.size(), c.lines) << c.what;
+    EXPECT_EQ(layout.px < px, c.smaller) << c.what << ": drawn at " << layout.px;
+    for (int w : layout.widths) EXPECT_LE(w, c.maxW) << c.what;
+  }
+}
+
+}  // namespace
+
+#endif
