@@ -1,5 +1,6 @@
 // The desktop game's costs: start to the first presented frame, one frame of
-// a level in play at 1080 x 1920 on the software renderer, and the processor
+// a level in play at 1080 x 1920 on the software renderer (the board still,
+// the figures moving, a video card counting down over it), and the processor
 // time an idle menu takes in the real loop. All under SDL's offscreen video
 // driver, so they run on a machine without a display.
 
@@ -24,8 +25,10 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/AppSetup.h"
+#include "platform/house/HouseServices.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/Renderer.h"
+#include "game/services/VideoAdRewardDiamond.h"
 #include "scenes/Scenes.h"
 
 extern char** environ;
@@ -190,6 +193,8 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
   app.dataDir = (dir.path / "data").string();
   app.levelsFile = levels.string();
   app.seed = 1;
+  // The house ads as the window has them: the banner strip below the board.
+  app.services = [] { return platform::house::DesktopServices(platform::house::AdsChoice::House); };
   if (auto e = platform::SetUpApp(app); !e.empty()) {
     state.SkipWithError(e.c_str());
     return;
@@ -203,7 +208,7 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     platform::TearDownApp();
     return;
   }
-  const bool moving = state.range(0) != 0;
+  const bool moving = state.range(0) == 1, card = state.range(0) == 2;
   {
     // As the window draws on the software renderer.
     platform::sdl::FrameRenderer frame(off.renderer, true);
@@ -212,8 +217,23 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
     game::Launch("02Game");
     auto draw = [&] { frame.Draw(1080, 1920); };
     for (int i = 0; i < 120; ++i) w.Frame(1.0f / 60, draw);
+    if (card) {
+      // The diamond's video card over the level, its bar filling for five seconds.
+      auto* video = w.FindObjectOfType<game::VideoAdRewardDiamond>();
+      if (!video || !video->ISReadyAd()) {
+        state.SkipWithError("no video card to show");
+        w.Reset();
+        platform::TearDownApp();
+        return;
+      }
+      video->ShowRewardedVideo();
+    }
     const char* keys[] = {"Right", "Left", "Up", "Down"};
     int next = 0, moves = 0;
+    // Frames whose controls changed: those paint the UI again and copy the
+    // rows above and below the board; the others paint the board alone.
+    std::uint64_t lastUi = frame.UiSignature(1080, 1920);
+    std::int64_t uiFrames = 0, frames = 0;
     for (auto _ : state) {
       // Moves one after another: the figures glide, buttons and counters change.
       // A press only once the last move is over: a refused one would shake
@@ -221,13 +241,20 @@ void BM_DesktopPlayFrame1080(benchmark::State& state) {
       if (moving && Usable(keys[next]) && game::HandleKey(keys[next])) next = (next + 1) % 4, ++moves;
       w.Frame(1.0f / 60, draw);
       SDL_RenderFlush(off.renderer);
+      const std::uint64_t ui = frame.UiSignature(1080, 1920);
+      uiFrames += ui != lastUi;
+      lastUi = ui;
+      ++frames;
     }
     state.counters["moves"] = moves;
+    state.counters["ui_changed_frames_pct"] = frames ? 100.0 * static_cast<double>(uiFrames) / static_cast<double>(frames) : 0;
     w.Reset();
   }
   platform::TearDownApp();
 }
 BENCHMARK(BM_DesktopPlayFrame1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The card counts down five seconds of frames; four of them are measured.
+BENCHMARK(BM_DesktopPlayFrame1080)->Arg(2)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 // --- an idle menu in the real loop ---------------------------------------------------------
 

@@ -244,6 +244,11 @@ Attempt TryOpen(const fs::path& file, bool writable = true) {
     if (objects == 0) {
       // An empty file read-only is an empty store.
       if (writable) {
+        // A new store takes its log mode first: the table is then one commit
+        // to the log rather than two through a rollback journal, each with
+        // its own flushes to the disk.
+        if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
+        if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return fail(rc);
         if (rc = exec(kCreateTable); rc != SQLITE_OK) return fail(rc);
       }
     } else if (objects != 1 || !ours) {

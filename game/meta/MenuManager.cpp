@@ -95,6 +95,10 @@ void MenuManager::Start() {
 
 void MenuManager::DefultValues() {
   if (P().HasKey("Version") && P().GetInt("Version") > 4) return;
+  // All in one commit: a start cut short never leaves a version without
+  // the values it stands for, and a first start waits for one disk write,
+  // not thirteen.
+  engine::PrefBatch batch(P());
   P().SetInt("Version", 181);
   P().SetInt("Level", 1);
   P().SetInt("TempLevel", 1);

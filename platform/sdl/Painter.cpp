@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::sdl {
 
@@ -70,10 +71,14 @@ Color Mix(Color a, Color b, float t) {
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
 
 Painter::~Painter() {
   for (auto& [k, d] : discs_) SDL_DestroyTexture(d.texture);
+  if (veil_) SDL_DestroyTexture(veil_);
 }
 
 void Painter::Begin(const CanvasMap& map) {
@@ -199,10 +204,41 @@ void Painter::FillPx(float x, float y, float w, float h, Color c) {
   if (w <= 0 || h <= 0 || c.a <= 0.002f) return;
   Flush();
   SDL_Color s = ToSdl(c);
+  const SDL_Rect whole{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+  if (software_ && s.a < 255 && whole.w * whole.h * 4 >= map_.outW * map_.outH && Veil(whole, s)) return;
   SDL_SetRenderDrawBlendMode(renderer_, s.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_FRect r{x, y, w, h};
   SDL_RenderFillRectF(renderer_, &r);
+}
+
+bool Painter::Veil(const SDL_Rect& px, SDL_Color c) {
+  const Uint32 rgb = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+  if (!veil_ || px.w != veilW_ || px.h != veilH_ || rgb != veilRgb_) {
+    if (!veil_ || px.w != veilW_ || px.h != veilH_) {
+      if (veil_) SDL_DestroyTexture(veil_);
+      veil_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, px.w, px.h);
+      veilW_ = px.w;
+      veilH_ = px.h;
+      if (!veil_) return false;
+      SDL_SetTextureBlendMode(veil_, SDL_BLENDMODE_BLEND);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(veil_, nullptr, &pixels, &pitch) != 0) {
+      SDL_DestroyTexture(veil_);
+      veil_ = nullptr;
+      return false;
+    }
+    for (int y = 0; y < px.h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+      std::fill(row, row + px.w, rgb);
+    }
+    SDL_UnlockTexture(veil_);
+    veilRgb_ = rgb;
+  }
+  SDL_SetTextureAlphaMod(veil_, c.a);
+  return SDL_RenderCopy(renderer_, veil_, nullptr, &px) == 0;
 }
 
 void Painter::FillRect(const Rect& r, Color c) {

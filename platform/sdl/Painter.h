@@ -97,10 +97,19 @@ class Painter {
   void Rim(std::span<const Vec2> px, SDL_Color solid);
   void Batch(bool blend);
   void FillPx(float x, float y, float w, float h, Color c);
+  // A translucent colour over a large part of the output (the dimmed
+  // screen under a panel), as one plain blit of a kept texture.
+  bool Veil(const SDL_Rect& px, SDL_Color c);
   void CopyQuadrants(SDL_Texture* t, int r, float x, float y, float w, float h);
 
   SDL_Renderer* renderer_;
   bool soft_ = true;
+  // SDL's software renderer: its blended fills go pixel by pixel, several
+  // times slower than its blit of an opaque texture at a given alpha.
+  bool software_ = false;
+  SDL_Texture* veil_ = nullptr;
+  int veilW_ = 0, veilH_ = 0;
+  Uint32 veilRgb_ = 0;
   CanvasMap map_;
   struct Pushed {
     Vec2 pivot;  // pixels

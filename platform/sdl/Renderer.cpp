@@ -157,11 +157,19 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
   if (w <= 0 || h <= 0) return;
   if (!backdrop_ || w != backdropW_ || h != backdropH_ || withCamera != backdropCamera_ || !(top == backdropTop_)) {
     if (backdrop_) SDL_DestroyTexture(backdrop_);
-    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    // Painted straight into the texture's own memory: a buffer of the
+    // window's size beside it would be zeroed and copied for nothing.
+    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     backdropW_ = w;
     backdropH_ = h;
     backdropCamera_ = withCamera;
     backdropTop_ = top;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (backdrop_ && SDL_LockTexture(backdrop_, nullptr, &pixels, &pitch) != 0) {
+      SDL_DestroyTexture(backdrop_);
+      backdrop_ = nullptr;
+    }
     if (!backdrop_) return;
     // Made once per size: a soft vertical gradient, and on screens without a
     // board a few large, faint discs so the menu does not look bare.
@@ -172,11 +180,10 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
       discs = {{{960, 260}, 300, WithAlpha(pal::kAccent, 0.06f)},
                {{120, 880}, 220, WithAlpha(pal::kWarm, 0.06f)},
                {{900, 1700}, 360, WithAlpha(pal::kGood, 0.05f)}};
-    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
       Color row = Mix(a, b, static_cast<float>(y) / static_cast<float>(std::max(1, h - 1)));
       Uint32 packed = Pack(row);
-      Uint32* line = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      auto* line = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
       std::fill(line, line + w, packed);
       for (const Disc& d : discs) {
         float cy = d.centre.y * map_.scale, cx = d.centre.x * map_.scale, r = d.radius * map_.scale;
@@ -202,7 +209,7 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
         }
       }
     }
-    SDL_UpdateTexture(backdrop_, nullptr, px.data(), w * 4);
+    SDL_UnlockTexture(backdrop_);
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
   if (!backdrop_) return;

@@ -25,6 +25,8 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/headless/Driver.h"
+#include "platform/house/HouseServices.h"
+#include "platform/sdl/Painter.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Renderer.h"
 
@@ -377,6 +379,75 @@ TEST(LiveDrawing, KeptUiMatchesAFullPainting) {
   platform::TearDownApp();
 }
 
+// A translucent colour over most of the output (the dimmed screen under a
+// card) is one blit of a kept texture on the software renderer; it must land
+// where SDL's own blended fill would, in its colour, inside the clip, and
+// follow a new colour or alpha.
+TEST(LiveDrawing, DimmedScreenMatchesABlendedFill) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  constexpr int kW = 270, kH = 480;
+  SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* a = SDL_CreateSoftwareRenderer(ours);
+  SDL_Renderer* b = SDL_CreateSoftwareRenderer(theirs);
+  ASSERT_TRUE(a && b);
+  // Something under the veil that is not one colour.
+  auto ground = [](SDL_Surface* s) {
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int i = 0; i < kW * kH; ++i) px[i] = 0xFF000000u | ((static_cast<Uint32>(i) * 2654435761u) & 0xFFFFFFu);
+  };
+  struct Case {
+    const char* what;
+    engine::Rect canvas;  // what the veil covers, in canvas units
+    engine::Color colour;
+    SDL_Rect clip;  // w 0: none
+  } cases[] = {
+      {"the whole screen", {0, 0, 1080, 1920}, {0.15f, 0.17f, 0.24f, 0.55f}, {}},
+      {"the same, fading in", {0, 0, 1080, 1920}, {0.15f, 0.17f, 0.24f, 0.2f}, {}},
+      {"another colour", {0, 0, 1080, 1920}, {0.9f, 0.3f, 0.1f, 0.4f}, {}},
+      {"inside a clip", {0, 0, 1080, 1920}, {0.15f, 0.17f, 0.24f, 0.55f}, {0, 100, kW, 200}},
+      {"most of the screen, off its corner", {100, 200, 900, 1500}, {0.1f, 0.6f, 0.3f, 0.7f}, {}},
+  };
+  {
+    platform::sdl::Painter painter(a);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ground(ours);
+      ground(theirs);
+      painter.Begin(platform::sdl::CanvasMap::Letterbox(kW, kH));
+      if (c.clip.w > 0) painter.PushClip(c.clip);
+      painter.FillRect(c.canvas, c.colour);
+      if (c.clip.w > 0) painter.PopClip();
+      painter.Flush();
+      SDL_RenderFlush(a);
+      // SDL's blended fill of the same pixels.
+      const float k = static_cast<float>(kW) / 1080.0f;
+      const float x0 = std::round(c.canvas.x * k), y0 = std::round(c.canvas.y * k);
+      const SDL_Rect px{static_cast<int>(x0), static_cast<int>(y0),
+                        static_cast<int>(std::round((c.canvas.x + c.canvas.w) * k) - x0),
+                        static_cast<int>(std::round((c.canvas.y + c.canvas.h) * k) - y0)};
+      SDL_RenderSetClipRect(b, c.clip.w > 0 ? &c.clip : nullptr);
+      const SDL_Color sc = platform::sdl::ToSdl(c.colour);
+      SDL_SetRenderDrawBlendMode(b, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(b, sc.r, sc.g, sc.b, sc.a);
+      SDL_RenderFillRect(b, &px);
+      SDL_RenderFlush(b);
+      int worst = 0;
+      const auto* pa = static_cast<const Uint32*>(ours->pixels);
+      const auto* pb = static_cast<const Uint32*>(theirs->pixels);
+      for (int i = 0; i < kW * kH; ++i)
+        for (int shift : {0, 8, 16})
+          worst = std::max(worst, std::abs(static_cast<int>((pa[i] >> shift) & 255) - static_cast<int>((pb[i] >> shift) & 255)));
+      EXPECT_LE(worst, 2) << "largest difference of a channel, of 255";
+    }
+  }
+  SDL_DestroyRenderer(a);
+  SDL_DestroyRenderer(b);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(theirs);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 // The same scene drawn live through GL and through SDL's software renderer
 // (what a machine without a GPU now gets) must look alike: the software
@@ -391,6 +462,10 @@ TEST(LiveDrawing, SoftwareAndGlFramesOfOneSceneLookAlike) {
   platform::AppOptions app;
   app.dataDir = (dir.path / "data").string();
   app.seed = 1;
+  // With the house banner below the controls, as the window shows it.
+  platform::house::HouseTiming quick;
+  quick.loadDelay = 0.1;
+  app.services = [quick] { return platform::house::DesktopServices(platform::house::AdsChoice::House, quick); };
   ASSERT_EQ(platform::SetUpApp(app), "");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
@@ -422,6 +497,7 @@ TEST(LiveDrawing, SoftwareAndGlFramesOfOneSceneLookAlike) {
         SDL_RenderReadPixels(gl, nullptr, SDL_PIXELFORMAT_ARGB8888, b.data(), kW * 4);
         SDL_RenderPresent(gl);
       });
+    EXPECT_TRUE(engine::W().FindByName("HouseBanner")) << "the banner is in the picture";
     engine::W().Reset();
   }
   // Per pixel, the largest difference of a channel; edges may differ, the
