@@ -436,6 +436,9 @@ struct Step {
   std::string script;
   std::vector<std::string> lines;
   std::vector<std::string> working;
+  // Opens the editor on whatever TestData.txt holds: reading a missing file
+  // creates it empty, and the board is written there only later.
+  bool readsWorking = false;
 };
 
 // Saving a tried level: the working level is won in the test scene, which
@@ -478,7 +481,7 @@ Step ImportShared(const std::vector<std::string>& records, std::vector<std::stri
   std::string script = "launch 03Create\nclick CreateLevel.SharingDataLoadPanel\nenter CreateLevel.sharingDataLoadinputField ";
   for (std::size_t i = 0; i < records.size(); ++i) script += (i ? "\\n" : "") + records[i];
   lines.insert(lines.end(), records.begin(), records.end());
-  return {"imports", script + "\nclick CreateLevel.SaveSharingDataLoad\nframes 2\ndump\n", std::move(lines), {}};
+  return {"imports", script + "\nclick CreateLevel.SaveSharingDataLoad\nframes 2\ndump\n", std::move(lines), {}, true};
 }
 
 TEST(GameCrash, OwnLevelLinesStayWhole) {
@@ -537,7 +540,9 @@ TEST(GameCrash, OwnLevelLinesStayWhole) {
     std::string script;
     std::vector<std::string> kinds;
     std::vector<std::string> working;
+    bool readsWorking = false;
     for (const Step& step : steps) {
+      readsWorking = readsWorking || step.readsWorking;
       script += step.script;
       kinds.push_back(step.kind);
       made.insert(step.lines.begin(), step.lines.end());
@@ -562,6 +567,9 @@ TEST(GameCrash, OwnLevelLinesStayWhole) {
       round->allowed.push_back({Json(), Json(partial), start.testFile});
     }
     for (const std::string& w : working) round->allowed.push_back({Json(), start.levelFile, Json(w)});
+    // A round that begins with no TestData.txt may be killed after the
+    // editor's read has created it and before anything is written there.
+    if (readsWorking && start.testFile.isNull()) round->allowed.push_back({Json(), start.levelFile, Json("")});
     landed += round->killed;
     kills.Count(*round, kinds);
     const Stored& found = round->found;
