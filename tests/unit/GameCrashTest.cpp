@@ -29,6 +29,7 @@
 #include "engine/PrefStore.h"
 #include "game/core/DataWriteRead.h"
 #include "platform/headless/Json.h"
+#include "tests/unit/CrashSeed.h"
 #include "tests/unit/TestFiles.h"
 
 #if defined(QF_HAS_DESKTOP) && defined(QF_KILL_AT_SYNC_PATH)
@@ -175,15 +176,6 @@ std::vector<Stored> DumpsIn(const fs::path& out, std::string* problem) {
     dumps.push_back({*prefs, *files->Find("LevelData.txt"), test ? *test : Json()});
   }
   return dumps;
-}
-
-// QF_CRASH_SEED=N plays the rounds of an earlier run again.
-std::mt19937 SeededRng() {
-  const char* given = ::getenv("QF_CRASH_SEED");
-  const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-  testing::Test::RecordProperty("seed", std::to_string(seed));
-  std::printf("random seed %u\n", seed);
-  return std::mt19937(seed);
 }
 
 // One round: the script played to its end in a copy of `data` gives the
@@ -357,7 +349,7 @@ TEST(GameCrash, WinsAndLossesAreStoredWhole) {
       store->SetInt(key, value);
   }
 
-  auto rng = SeededRng();
+  auto rng = crashseed::SeededRng();
   std::bernoulli_distribution win(0.6);
   int landed = 0;
   KillCount kills({"wins", "losses"});
@@ -505,7 +497,7 @@ TEST(GameCrash, OwnLevelLinesStayWhole) {
   WriteBytes(data / "LevelData.txt", lines[0] + "\n" + lines[1] + "\r\n" + lines[2]);
   tag += 3;
 
-  auto rng = SeededRng();
+  auto rng = crashseed::SeededRng();
   int landed = 0;
   KillCount kills({"saves from the test scene", "saves from the editor", "deletes", "imports"});
   for (int r = 0; r < kRounds; ++r) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include "tests/unit/CrashSeed.h"
 #include "tests/unit/TestFiles.h"
 #include <poll.h>
 #include <signal.h>
@@ -120,13 +121,6 @@ Round RunAndKill(const std::vector<std::string>& args, milliseconds delay, bool 
   return round;
 }
 
-std::mt19937 SeededRng() {
-  const unsigned seed = std::random_device{}();
-  testing::Test::RecordProperty("seed", std::to_string(seed));
-  std::printf("random seed %u\n", seed);
-  return std::mt19937(seed);
-}
-
 // The first rounds may kill the writer while it creates or opens the store.
 constexpr int kRounds = 10;
 constexpr int kRoundsFromStart = 3;
@@ -134,7 +128,7 @@ constexpr int kRoundsFromStart = 3;
 TEST(StoreCrash, PlayerStoreKeepsEveryAcknowledgedWrite) {
   TempDir dir;
   const fs::path file = dir.path / engine::kPrefFileName;
-  auto rng = SeededRng();
+  auto rng = crashseed::SeededRng();
   std::uniform_int_distribution<int> delayMs(0, 40);
   long maxAck = -1;
 
@@ -195,7 +189,7 @@ TEST(StoreCrash, ReplacedLevelFileHoldsOneWholeContent) {
   WriteBytes(dir.path / "a.txt", a);
   WriteBytes(dir.path / "b.txt", b);
 
-  auto rng = SeededRng();
+  auto rng = crashseed::SeededRng();
   std::uniform_int_distribution<int> delayMs(0, 40);
   bool anyAck = false;
   for (int r = 0; r < kRounds; ++r) {
