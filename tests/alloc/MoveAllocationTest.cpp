@@ -181,6 +181,7 @@ TEST(MoveAllocations, PassesAllocateNothing) {
     std::vector<D> moves;
     int exits = 0;   // exits and deaths the count must see, so that a board
     int deaths = 0;  // that stopped doing them fails instead of passing empty
+    bool decides = false;  // the level is won or lost: one resume is not counted
   } cases[] = {
       {"a crowded 8 x 8 board",
        {"PP.PSP.P", "P.PP.PPS", ".SP.PP.P", "PP.P.SPP", "P.SPP.P.", ".PP.PPSP", "PSP.P.P.", "P.P.SPP."},
@@ -196,21 +197,22 @@ TEST(MoveAllocations, PassesAllocateNothing) {
        {D::Left, D::Right},
        4,
        0},
-      {"more figures walk into enemies after the first death", {"PE..", "P.E.", "P..E"}, {D::Right}, 0, 2},
-      {"a figure leaves after another has died", {"DP", "EP"}, {D::Left}, 1, 0},
-      {"the last figure leaves", {"P.D"}, {D::Right}, 0, 0},
+      {"more figures walk into enemies after the first death", {"PE..", "P.E.", "P..E"}, {D::Right}, 0, 2, true},
+      {"a figure leaves after another has died", {"DP", "EP"}, {D::Left}, 1, 0, true},
+      {"the last figure leaves", {"P.D"}, {D::Right}, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scene scene(Record(c.rows));
     ASSERT_TRUE(scene.moves && scene.moves->grid && scene.moves->gameManager);
-    int slid = 0, exits = 0, deaths = 0;
+    int slid = 0, exits = 0, deaths = 0, decided = 0;
     for (D d : c.moves) {
       SCOPED_TRACE(static_cast<int>(d));
       const std::vector<Resume> resumes = PlayMove(*scene.moves, d);
       slid += resumes.size() > 1;
       for (std::size_t i = 0; i < resumes.size(); ++i) {
         const Resume& r = resumes[i];
+        decided += r.decided;
         if (r.last || r.decided) continue;
         EXPECT_EQ(r.allocations, 0) << "allocations in resume " << i << " (" << r.exits << " exits, " << r.deaths
                                     << " deaths)";
@@ -223,6 +225,7 @@ TEST(MoveAllocations, PassesAllocateNothing) {
     EXPECT_GT(slid, 0) << "no move slid anything: nothing was checked";
     EXPECT_EQ(exits, c.exits) << "exits in the counted passes";
     EXPECT_EQ(deaths, c.deaths) << "deaths in the counted passes";
+    EXPECT_EQ(decided, c.decides ? 1 : 0) << "resumes in which the level was decided";
   }
 }
 
