@@ -201,20 +201,6 @@ Attempt TryOpen(const fs::path& file, bool writable = true) {
     rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   }
   Db db(raw);
-  if (rc != SQLITE_OK) {
-    // Read-only and still not open: nothing shows the file is damaged.
-    if (!writable && (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB) {
-      return Fail(Outcome::Unavailable, ErrorText(db.get(), rc));
-    }
-    return FailFromSqlite(db.get(), rc, existed);
-  }
-  sqlite3_extended_result_codes(db.get(), 1);
-  // Two copies of the game on one data directory take turns instead of failing.
-  sqlite3_busy_timeout(db.get(), 1000);
-  if (writable && sqlite3_db_readonly(db.get(), "main") == 1) {
-    return existed ? Fail(Outcome::ReadOnly, "cannot be written (the file is read-only)")
-                   : Fail(Outcome::Unavailable, "read-only");
-  }
   // A failure while only reading means damage only when SQLite says so.
   auto fail = [&](int code) {
     if (!writable && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB &&
@@ -223,6 +209,14 @@ Attempt TryOpen(const fs::path& file, bool writable = true) {
     }
     return FailFromSqlite(db.get(), code, existed);
   };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db.get(), 1);
+  // Two copies of the game on one data directory take turns instead of failing.
+  sqlite3_busy_timeout(db.get(), 1000);
+  if (writable && sqlite3_db_readonly(db.get(), "main") == 1) {
+    return existed ? Fail(Outcome::ReadOnly, "cannot be written (the file is read-only)")
+                   : Fail(Outcome::Unavailable, "read-only");
+  }
 
   auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); };
   // Until the file is known to be ours nothing may be written to it: a file

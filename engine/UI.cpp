@@ -22,6 +22,13 @@ void Button::Click() {
   for (auto& h : handlers) h();
 }
 
+void Button::Push() {
+  Handle<Button> self(this);
+  Press();
+  if (self) Click();
+  if (self) Release();
+}
+
 bool Button::Refuse() {
   auto handlers = onRefused;
   bool taken = false;
@@ -68,11 +75,12 @@ void SetSelected(GameObject* element) { g_selected = element; }
 GameObject* HitTest(Vec2 p) { return Hit(p, true); }
 GameObject* HitTestAny(Vec2 p) { return Hit(p, false); }
 
-bool Reachable(const GameObject& element) {
-  if (!Pressable(element)) return false;
+bool OnTop(const GameObject& element) {
   auto* r = element.GetComponent<UIRect>();
-  return r && HitTest(r->rect.Center()) == &element;
+  return r && HitTestAny(r->rect.Center()) == &element;
 }
+
+bool Reachable(const GameObject& element) { return Pressable(element) && OnTop(element); }
 
 bool FocusRingShown() { return g_focusRing; }
 void ShowFocusRing(bool shown) { g_focusRing = shown; }

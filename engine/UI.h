@@ -73,6 +73,9 @@ class Button : public Component {
   void Press();
   void Release();
   void Click();
+  // A whole press, as a tap or a key gives it: down, click, up. A handler
+  // that destroys the button (a scene load, a closing panel) ends it there.
+  void Push();
   // A press on the button while it is not usable: true when a handler took it.
   bool Refuse();
   // The refusal shake still runs.
@@ -105,6 +108,9 @@ GameObject* HitTest(Vec2 canvasPoint);
 // The topmost shown button or input field under a canvas point, usable or
 // not (nothing when a panel covers the point first).
 GameObject* HitTestAny(Vec2 canvasPoint);
+// Nothing covers the element's centre: it is the topmost button or input
+// field there, usable or not.
+bool OnTop(const GameObject& element);
 // Shown, usable and not covered by a panel or another control at its centre.
 bool Reachable(const GameObject& element);
 // The focus ring: on once the keyboard moves the focus (Tab), off again at

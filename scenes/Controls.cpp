@@ -24,10 +24,7 @@ bool PressElement(GameObject* element) {
   if (!element || !engine::UI::Pressable(*element)) return false;
   auto* b = element->GetComponent<engine::Button>();
   if (!b) return false;
-  engine::Handle<engine::Button> held(b);
-  b->Press();
-  if (held) held->Click();
-  if (held) held->Release();
+  b->Push();
   return true;
 }
 
@@ -37,9 +34,8 @@ KeyAnswer PressOrRefuse(GameObject* element) {
   auto* b = element->GetComponent<engine::Button>();
   if (!b) return KeyAnswer::Nothing;
   if (engine::UI::Reachable(*element)) return PressElement(element) ? KeyAnswer::Done : KeyAnswer::Nothing;
-  auto* r = element->GetComponent<engine::UIRect>();
   // Under a panel the control is out of reach: nothing to shake.
-  if (!r || engine::UI::HitTestAny(r->rect.Center()) != element) return KeyAnswer::Nothing;
+  if (!engine::UI::OnTop(*element)) return KeyAnswer::Nothing;
   return b->Refuse() ? KeyAnswer::Done : KeyAnswer::Refused;
 }
 
@@ -84,9 +80,7 @@ Movement* SceneMovement() { return engine::W().FindObjectOfType<Movement>(); }
 KeyAnswer Direction(int dir) {
   if (Movement* m = SceneMovement()) {
     engine::Button* b = m->buttons[static_cast<std::size_t>(dir)].get();
-    if (!b || !engine::UI::Visible(b->gameObject())) return KeyAnswer::Nothing;
-    auto* r = b->gameObject().GetComponent<engine::UIRect>();
-    if (r && engine::UI::HitTestAny(r->rect.Center()) != &b->gameObject()) return KeyAnswer::Nothing;
+    if (!b || !engine::UI::Visible(b->gameObject()) || !engine::UI::OnTop(b->gameObject())) return KeyAnswer::Nothing;
     return m->PressDirection(dir) ? KeyAnswer::Done : KeyAnswer::Refused;
   }
   // Direction buttons without their controller answer as plain buttons.

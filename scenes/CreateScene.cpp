@@ -43,7 +43,7 @@ engine::Text& Stepper(CreateLevel& editor, float x, const char* labelName, const
                       const char* increase) {
   GameObject& pill = Element(std::string("CreateLevel.") + labelName + "Pill", nullptr, {x, 225, 330, 130},
                              UIStyle::Badge);
-  pill.GetComponent<engine::UIRect>()->color = palette::kAccent;
+  Tint(pill, palette::kAccent);
   auto& minus = MakeButton(std::string("CreateLevel.") + decrease, nullptr, {x + 8, 252, 76, 76}, UIStyle::Icon,
                            "", "minus");
   BindClick(minus, editor, decrease);
@@ -82,8 +82,7 @@ void BuildTools(CreateLevel& editor) {
                          tools[i].icon);
     BindClick(b, editor, tools[i].op);
     GameObject& marker = Child(b.gameObject(), {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, UIStyle::Label);
-    marker.GetComponent<engine::UIRect>()->icon = "hint-ring";
-    marker.GetComponent<engine::UIRect>()->color = palette::kAccent;
+    IconOf(marker, "hint-ring", palette::kAccent);
     marker.SetActive(false);
     ChildLabel(b.gameObject(), {r.x - 10, r.y + r.h + 8, r.w + 20, 40}, tools[i].caption, 30, palette::kMuted);
     editor.buttons[i] = &b;

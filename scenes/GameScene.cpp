@@ -37,8 +37,7 @@ constexpr Rect kCard{90, 470, 900, 930};  // every button of a view sits inside 
 engine::Text& Counter(std::string name, std::string textName, Rect rect, std::string icon, engine::Color tint,
                       std::vector<engine::Animator::Clip> clips) {
   GameObject& pill = Element(std::move(name), nullptr, rect, UIStyle::Badge);
-  pill.GetComponent<engine::UIRect>()->icon = std::move(icon);
-  pill.GetComponent<engine::UIRect>()->color = tint;
+  IconOf(pill, std::move(icon), tint);
   auto& anim = pill.AddComponent<engine::Animator>();
   for (auto& c : clips) anim.AddParameter(c.parameter);
   anim.clips = std::move(clips);
@@ -79,7 +78,7 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
 
   GameObject& v0 = view(false);  // won
   Card(v0, "LEVEL COMPLETE", palette::kGood);
-  Child(v0, {440, 740, 200, 130}, UIStyle::Label).GetComponent<engine::UIRect>()->icon = "star";
+  IconOf(Child(v0, {440, 740, 200, 130}, UIStyle::Label), "star");
   auto& gain = ChildLabel(v0, {kCard.x, 890, kCard.w, 90}, "", 54, palette::kGood);
   gain.bold = true;
   gm.winGainTxt = &gain;
@@ -96,8 +95,7 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   BindClick(retry, gm, "InfoPanelChildHide");
   BindClick(retry, gm, "Refresh");
   GameObject& symbol = Child(v1, {470, 720, 140, 140}, UIStyle::Label);
-  symbol.GetComponent<engine::UIRect>()->icon = "moves";
-  symbol.GetComponent<engine::UIRect>()->color = palette::kWarm;
+  IconOf(symbol, "moves", palette::kWarm);
   gm.lossSymbol = &symbol;
   gm.lossWhyTxt = &ChildLabel(v1, {kCard.x + 40, 870, kCard.w - 80, 60}, "", 40, palette::kMuted);
 
@@ -141,7 +139,7 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
 
   GameObject& v7 = view(false);  // any game result
   ChildLabel(v7, {kCard.x, 400, kCard.w, 100}, "", 10, palette::kMuted);
-  v7.GetComponent<engine::UIRect>()->icon = "";
+  IconOf(v7, "");
 
   GameObject& v8 = view(true);  // the level title on the card
   auto& title = Label("GameManager.LevelPanelTxt", &v8, {kCard.x + 200, kCard.y + 40, kCard.w - 400, 90},
@@ -187,8 +185,7 @@ void BuildPlayScene(bool testScene) {
     BindClick(restart, gm, "RefreshBack");
     // A restart costs a heart: it says so before it is pressed.
     GameObject& restartCost = Element("GameManager.restartCost", &restart.gameObject(), {880, 200, 170, 40});
-    restartCost.GetComponent<engine::UIRect>()->icon = "heart";
-    restartCost.GetComponent<engine::UIRect>()->color = palette::kHeart;
+    IconOf(restartCost, "heart", palette::kHeart);
     AddText(restartCost, "-1", 32, palette::kHeart).bold = true;
   }
 
@@ -207,8 +204,7 @@ void BuildPlayScene(bool testScene) {
   gm.playerCountTxt = &Counter("GameManager.playerCounter", "GameManager.playerCountTxt", {40, 1250, 300, 110}, "figure",
                                palette::kWarm, {Clip{"PlayerRemoveShow", 0.25f, "RemovePlayerEvent"}});
   GameObject& movesPill = Element("GameManager.movesPill", nullptr, {740, 1250, 300, 110}, UIStyle::Badge);
-  movesPill.GetComponent<engine::UIRect>()->icon = "moves";
-  movesPill.GetComponent<engine::UIRect>()->color = palette::kAccent;
+  IconOf(movesPill, "moves", palette::kAccent);
   gm.moveCountTxt = &Label("GameManager.moveCountTxt", &movesPill, {830, 1250, 190, 110}, "0", 60);
   gm.infoTxt = &Label("GameManager.infoTxt", nullptr, {90, 370, 900, 60}, "", 44, palette::kWarm);
 
@@ -239,8 +235,7 @@ void BuildPlayScene(bool testScene) {
   for (int i = 0; i < 4; ++i) {
     Rect r = pad[i];
     GameObject& arrow = Child(arrows, {r.x - 14, r.y - 14, r.w + 28, r.h + 28}, UIStyle::Label);
-    arrow.GetComponent<engine::UIRect>()->icon = "hint-ring";
-    arrow.GetComponent<engine::UIRect>()->color = palette::kWarm;
+    IconOf(arrow, "hint-ring", palette::kWarm);
     arrow.SetActive(false);
   }
   arrows.SetActive(false);
@@ -252,8 +247,7 @@ void BuildPlayScene(bool testScene) {
   moves.joystickInfoButton = &hint;
   // The price under the button, clear of its rim, with the diamond mark.
   GameObject& price = Element("GameManager.hintPrice", &hint.gameObject(), {880, 1730, 200, 40});
-  price.GetComponent<engine::UIRect>()->icon = "diamond";
-  price.GetComponent<engine::UIRect>()->color = palette::kDiamond;
+  IconOf(price, "diamond", palette::kDiamond);
   auto& priceTxt = AddText(price, "20", 34, palette::kInk);
   priceTxt.bold = true;
   gm.hintPriceTxt = &priceTxt;

@@ -64,14 +64,10 @@ class MenuBadges : public engine::Component {
   }
 };
 
-void Tint(GameObject& o, engine::Color c) { o.GetComponent<engine::UIRect>()->color = c; }
-void IconOf(GameObject& o, std::string icon) { o.GetComponent<engine::UIRect>()->icon = std::move(icon); }
-
 // A pill with an icon and a number.
 engine::Text& Badge(std::string name, std::string textName, Rect r, std::string icon, engine::Color tint) {
   GameObject& pill = Element(std::move(name), nullptr, r, UIStyle::Badge);
-  IconOf(pill, std::move(icon));
-  Tint(pill, tint);
+  IconOf(pill, std::move(icon), tint);
   // The number beside the disc, never under it.
   auto& t = Label(std::move(textName), &pill, {r.x + r.h - 10, r.y, r.w - r.h, r.h}, "0", 60);
   t.bold = true;
@@ -100,8 +96,7 @@ GameObject& RewardPanel(std::string name, std::string title, std::string icon, e
   const Rect card{140, 640, 800, 640};
   GameObject& c = Child(panel, card, UIStyle::Panel);
   GameObject& symbol = Child(c, {440, 700, 200, 200}, UIStyle::Label);
-  IconOf(symbol, std::move(icon));
-  Tint(symbol, accent);
+  IconOf(symbol, std::move(icon), accent);
   ChildLabel(c, {card.x, 920, card.w, 100}, std::move(title), 64, accent).bold = true;
   ChildLabel(c, {card.x, 1160, card.w, 70}, "Enjoy the next levels!", 40, palette::kMuted);
   auto& amount = ChildLabel(panel, {card.x, 1020, card.w, 140}, "+0", 120, palette::kInk);
@@ -117,14 +112,13 @@ GameObject& ResetConfirmPanel(MenuManager& menu) {
   const Rect card{120, 640, 840, 600};
   GameObject& c = Child(panel, card, UIStyle::Panel);
   GameObject& symbol = Child(c, {460, 690, 160, 160}, UIStyle::Label);
-  IconOf(symbol, "trash");
-  Tint(symbol, palette::kHeart);
+  IconOf(symbol, "trash", palette::kHeart);
   ChildLabel(c, {card.x, 870, card.w, 100}, "Delete all progress?", 60, palette::kInk).bold = true;
   ChildLabel(c, {card.x + 50, 970, card.w - 100, 110},
              "Levels, score, settings and your own\nlevels go. Hearts and diamonds stay.", 36, palette::kMuted);
   auto& yes = MakeButton("MenuManager.DeleteAllPrefStore", &panel, {170, 1090, 350, 120}, UIStyle::Secondary, "DELETE",
                          "trash");
-  yes.gameObject().GetComponent<engine::UIRect>()->color = {1.0f, 0.92f, 0.93f, 1};
+  Tint(yes.gameObject(), {1.0f, 0.92f, 0.93f, 1});
   BindClick(yes, menu, "DeleteAllPrefStore");
   auto& no = MakeButton("MenuManager.ResetConfirmClose", &panel, {560, 1090, 350, 120}, UIStyle::Primary, "KEEP");
   no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
@@ -223,8 +217,7 @@ void BuildMenuScene() {
 
   GameObject& ads = Element("Levels.adsPanel", nullptr, {90, 1200, 900, 250}, UIStyle::Panel);
   GameObject& adsHeart = Child(ads, {120, 1245, 160, 160}, UIStyle::Label);
-  IconOf(adsHeart, "heart");
-  Tint(adsHeart, palette::kHeart);
+  IconOf(adsHeart, "heart", palette::kHeart);
   ChildLabel(ads, {290, 1225, 440, 70}, "NO HEARTS LEFT", 48, palette::kHeart).bold = true;
   ChildLabel(ads, {290, 1295, 440, 50}, "Two hearts come back in", 36, palette::kMuted);
   auto& time = Label("MyTimer.timeText", &ads, {290, 1345, 440, 90}, "00:10", 80, palette::kInk);
@@ -241,8 +234,7 @@ void BuildMenuScene() {
   auto& createButton = create.AddComponent<engine::Button>();
   BindClick(createButton, menu, "GoCreateLevel");
   GameObject& lock = Child(create, {210, 1470, 120, 110}, UIStyle::Label);
-  IconOf(lock, "lock");
-  Tint(lock, palette::kMuted);
+  IconOf(lock, "lock", palette::kMuted);
   GameObject& price = Child(create, {590, 1548, 280, 46}, UIStyle::Label);
   IconOf(price, "diamond");
   auto& priceTxt = AddText(price, "18 / 100", 34, palette::kMuted, engine::TextAlign::Right);

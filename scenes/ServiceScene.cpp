@@ -31,18 +31,36 @@ void Persistent(const char* name) {
   engine::W().CreateObject(name).AddComponent<T>();
 }
 
+// A reward button and, on the object `owner`, the rewarded ad and the video
+// ad that serve it.
+template <class Ad, class Video>
+engine::Button& MakeRewardPair(const std::string& owner, GameObject* parent, Rect rect, UIStyle style,
+                               const char* caption) {
+  auto& button = MakeButton(owner + ".myButton", parent, rect, style, caption, "video");
+  button.interactable = false;
+  GameObject& o = engine::W().CreateObject(owner);
+  o.AddComponent<Ad>().myButton = &button;
+  o.AddComponent<Video>().myButton = &button;
+  return button;
+}
+
 // Shows the back menu's entries while the back button's "BackButtonOpen" is
-// on. It only ever touches the entries inside the slots, so a slot the
-// services hid stays hidden.
+// on, touching them only when it turns. It only ever touches the entries
+// inside the slots, so a slot the services hid stays hidden.
 class BackMenuView : public engine::Component {
   QF_COMPONENT(BackMenuView)
  public:
   void Update() override {
     auto* anim = gameObject().GetComponent<engine::Animator>();
-    bool open = anim && anim->GetBool("BackButtonOpen");
+    const bool open = anim && anim->GetBool("BackButtonOpen");
+    if (open == shown_) return;
+    shown_ = open;
     for (GameObject* slot : gameObject().children())
       for (GameObject* entry : slot->children()) entry->SetActive(open);
   }
+
+ private:
+  bool shown_ = false;  // the entries are made hidden
 };
 
 }  // namespace
@@ -61,21 +79,12 @@ AdsAndShopBtnManager& MakeButtonManager() {
 }
 
 engine::Button& MakeHeartRewardPair(GameObject* parent, Rect rect) {
-  auto& button = MakeButton("RewardedAdHeart.myButton", parent, rect, UIStyle::Primary, "+5", "video");
-  button.interactable = false;
-  GameObject& o = engine::W().CreateObject("RewardedAdHeart");
-  o.AddComponent<RewardedAdHeart>().myButton = &button;
-  o.AddComponent<VideoAdRewardHeart>().myButton = &button;
-  return button;
+  return MakeRewardPair<RewardedAdHeart, VideoAdRewardHeart>("RewardedAdHeart", parent, rect, UIStyle::Primary, "+5");
 }
 
 engine::Button& MakeDiamondRewardPair(GameObject* parent, Rect rect) {
-  auto& button = MakeButton("RewardedAdDiamond.myButton", parent, rect, UIStyle::Icon, "+1", "video");
-  button.interactable = false;
-  GameObject& o = engine::W().CreateObject("RewardedAdDiamond");
-  o.AddComponent<RewardedAdDiamond>().myButton = &button;
-  o.AddComponent<VideoAdRewardDiamond>().myButton = &button;
-  return button;
+  return MakeRewardPair<RewardedAdDiamond, VideoAdRewardDiamond>("RewardedAdDiamond", parent, rect, UIStyle::Icon,
+                                                                 "+1");
 }
 
 engine::Button& MakeBackButton(std::string name, Rect rect) {

@@ -47,10 +47,17 @@ engine::Text& ChildLabel(GameObject& parent, engine::Rect rect, std::string text
   return AddText(Child(parent, rect, engine::UIStyle::Label), std::move(text), fontSize, color);
 }
 
+void IconOf(GameObject& element, std::string icon) { element.GetComponent<engine::UIRect>()->icon = std::move(icon); }
+void Tint(GameObject& element, engine::Color color) { element.GetComponent<engine::UIRect>()->color = color; }
+void IconOf(GameObject& element, std::string icon, engine::Color tint) {
+  IconOf(element, std::move(icon));
+  Tint(element, tint);
+}
+
 namespace {
 engine::Button& Decorate(GameObject& o, std::string caption, std::string icon, std::function<void()> onClick,
                          engine::UIStyle style) {
-  o.GetComponent<engine::UIRect>()->icon = std::move(icon);
+  IconOf(o, std::move(icon));
   if (!caption.empty()) {
     bool light = style == engine::UIStyle::Primary;
     AddText(o, std::move(caption), 52, light ? palette::kPaper : palette::kInk).bold = true;

@@ -39,6 +39,11 @@ engine::Text& Label(std::string name, engine::GameObject* parent, engine::Rect r
 engine::Text& ChildLabel(engine::GameObject& parent, engine::Rect rect, std::string text, float fontSize,
                          engine::Color color = palette::kInk);
 
+// The element's icon, and the colour it is drawn in.
+void IconOf(engine::GameObject& element, std::string icon);
+void Tint(engine::GameObject& element, engine::Color color);
+void IconOf(engine::GameObject& element, std::string icon, engine::Color tint);
+
 // A button with an optional caption and icon; `onClick` runs on a click.
 engine::Button& MakeButton(std::string name, engine::GameObject* parent, engine::Rect rect, engine::UIStyle style,
                            std::string caption = {}, std::string icon = {}, std::function<void()> onClick = {});

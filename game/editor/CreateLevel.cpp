@@ -93,7 +93,7 @@ void CreateLevel::Crash() {
 
 void CreateLevel::LoadData() {
   std::optional<std::string> line;
-  std::string unreadable;  // why the file could not be read at all
+  std::string unreadable;  // why the saved level cannot be shown
   try {
     line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
   } catch (const engine::StorageError& e) {
@@ -102,16 +102,15 @@ void CreateLevel::LoadData() {
   std::optional<LevelRecord> level;
   const bool stored = line && !line->empty();
   if (stored) level = ReadEditorLevel(*line);
+  // A line that cannot be read stays in the file until the next save
+  // replaces it; the board starts empty at the stored size.
+  if (stored && !level) unreadable = "line 1 of TestData.txt cannot be read as a working level";
   if (!unreadable.empty()) {
     engine::Log("editor: " + unreadable);
     if (infoTxt) infoTxt->text = "The saved level could not be read:\nstarting on an empty board";
   }
   if (!level) {
-    if (!P().HasKey("TempWidth")) {
-      P().SetInt("TempWidth", 4);
-      P().SetInt("TempHeight", 4);
-      P().SetInt("TempMove", 10);
-    }
+    if (!P().HasKey("TempWidth")) StoreSize(4, 4, 10);
     // A key outside the editor's bounds (a damaged store) gets its first-use
     // value: it would build a board of any size.
     auto keep = [](const char* key, int lo, int hi, int first) {
@@ -124,10 +123,6 @@ void CreateLevel::LoadData() {
     width = P().GetInt("TempWidth");
     height = P().GetInt("TempHeight");
     move = P().GetInt("TempMove");
-    // A line that cannot be read stays in the file until the next save
-    // replaces it; the board starts empty at the stored size.
-    if (stored && infoTxt) infoTxt->text = "The saved level could not be read:\nstarting on an empty board";
-    if (stored) engine::Log("editor: line 1 of TestData.txt cannot be read as a working level");
     CreateEnvironment();
     BoardChanged();
     return;
@@ -136,9 +131,7 @@ void CreateLevel::LoadData() {
   width = level->width;
   height = level->height;
   grid = BoardGrid(width, height);
-  P().SetInt("TempWidth", width);
-  P().SetInt("TempHeight", height);
-  P().SetInt("TempMove", move);
+  StoreSize(width, height, move);
   gridBackground = BoardGrid(width, height);
   if (environmentDesing) {
     environmentDesing->AddAllBackgroundObject(width, height, gridBackground);
@@ -153,6 +146,12 @@ void CreateLevel::LoadData() {
     }
   }
   BoardChanged();
+}
+
+void CreateLevel::StoreSize(int w, int h, int m) {
+  P().SetInt("TempWidth", w);
+  P().SetInt("TempHeight", h);
+  P().SetInt("TempMove", m);
 }
 
 void CreateLevel::CameraPosition() {
@@ -186,60 +185,40 @@ void CreateLevel::InfoWrite() {
 
 // --- size and budget -------------------------------------------------------------
 
+// Each stepper does nothing at all (no sound) outside its bounds: it grows
+// from lo - 1 <= value < hi and shrinks from lo < value <= hi.
+bool CreateLevel::Step(int& value, const char* key, int by, int lo, int hi) {
+  const bool acts = by > 0 ? lo - 1 <= value && value < hi : lo < value && value <= hi;
+  if (!acts) return false;
+  value += by;
+  Click();
+  P().SetInt(key, value);
+  return true;
+}
+
+void CreateLevel::Resized() {
+  CameraPosition();
+  CreateEnvironment();
+  BoardChanged();
+}
+
 void CreateLevel::WidthIncrease() {
-  if (!(minGrid - 1 <= width && width < maxGrid)) return;
-  width += 1;
-  Click();
-  P().SetInt("TempWidth", width);
-  CameraPosition();
-  CreateEnvironment();
-  BoardChanged();
+  if (Step(width, "TempWidth", 1, minGrid, maxGrid)) Resized();
 }
-
 void CreateLevel::WidthDecrease() {
-  if (!(minGrid < width && width <= maxGrid)) return;
-  width -= 1;
-  Click();
-  P().SetInt("TempWidth", width);
-  CameraPosition();
-  CreateEnvironment();
-  BoardChanged();
+  if (Step(width, "TempWidth", -1, minGrid, maxGrid)) Resized();
 }
-
 void CreateLevel::HeightIncrease() {
-  if (!(minGrid - 1 <= height && height < maxGrid)) return;
-  height += 1;
-  Click();
-  P().SetInt("TempHeight", height);
-  CameraPosition();
-  CreateEnvironment();
-  BoardChanged();
+  if (Step(height, "TempHeight", 1, minGrid, maxGrid)) Resized();
 }
-
 void CreateLevel::HeightDecrease() {
-  if (!(minGrid < height && height <= maxGrid)) return;
-  height -= 1;
-  Click();
-  P().SetInt("TempHeight", height);
-  CameraPosition();
-  CreateEnvironment();
-  BoardChanged();
+  if (Step(height, "TempHeight", -1, minGrid, maxGrid)) Resized();
 }
-
 void CreateLevel::MoveIncrease() {
-  if (!(minMove - 1 <= move && move < maxMove)) return;
-  move += 1;
-  Click();
-  P().SetInt("TempMove", move);
-  InfoWrite();
+  if (Step(move, "TempMove", 1, minMove, maxMove)) InfoWrite();
 }
-
 void CreateLevel::MoveDecrease() {
-  if (!(minMove < move && move <= maxMove)) return;
-  move -= 1;
-  Click();
-  P().SetInt("TempMove", move);
-  InfoWrite();
+  if (Step(move, "TempMove", -1, minMove, maxMove)) InfoWrite();
 }
 
 // --- the board -------------------------------------------------------------------
@@ -279,9 +258,7 @@ void CreateLevel::NewGridBackground() {
 void CreateLevel::ResetGrid() {
   // No object goes one by one: the reload clears the scene.
   grid = BoardGrid();
-  P().SetInt("TempWidth", 4);
-  P().SetInt("TempHeight", 4);
-  P().SetInt("TempMove", 10);
+  StoreSize(4, 4, 10);
   try {
     DataWriteRead::WriteString("", DataWriteRead::kTestFile);
   } catch (const engine::StorageError& e) {

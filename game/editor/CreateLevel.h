@@ -117,6 +117,12 @@ class CreateLevel : public engine::Component, public BoardOwner {
   void Crash();
   void TapCheck();
   void ToggleTool(bool& flag, int index);
+  // The three keys of the working level's size and budget.
+  void StoreSize(int w, int h, int m);
+  // One press of a size or budget stepper; false when it is out of bounds.
+  bool Step(int& value, const char* key, int by, int lo, int hi);
+  // After a size step: camera, board and solvability follow.
+  void Resized();
   void PlaceObject(int x, int z);
   void RemoveObject(engine::GameObject& target, int x, int z);
   bool PointerOverPanel(engine::Vec2 point) const;

@@ -6,7 +6,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/Types.h"
 #include "game/editor/CreateLevel.h"
-#include "game/editor/EditorExit.h"
+#include "game/services/InterstitialAdHost_demo.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ void CreateLevel::TestGame() {
       if (infoTxt) infoTxt->text = "Error :\nThe level could not be saved";
       return;
     }
-    LeaveForEditorScene(EditorExit::Test);
+    OpenTestThroughInterstitial();
   } else if (door) {
     if (infoTxt) infoTxt->text = "Error :\nAdd Player Object";
     PlayerAddBtn();

@@ -37,10 +37,7 @@ bool Movement::PressDirection(int index) {
   engine::Button* b = buttons[static_cast<std::size_t>(index)].get();
   if (!b || !engine::UI::Visible(b->gameObject())) return false;
   if (engine::UI::Pressable(b->gameObject())) {
-    engine::Handle<engine::Button> held(b);
-    b->Press();
-    if (held) held->Click();
-    if (held) held->Release();
+    b->Push();
     return true;
   }
   return b->Refuse();

@@ -16,8 +16,6 @@
 namespace game {
 
 namespace {
-constexpr float kRefillSeconds = 10;
-
 engine::PrefStore& P() { return engine::Prefs(); }
 
 void SetShown(const engine::Handle<engine::Button>& b, bool shown) {
@@ -145,7 +143,7 @@ void Levels::HeartStatue() {
     }
     // The refill never takes longer than its period: a clock set back, or a
     // due moment stored far ahead, counts as a full period left.
-    left = std::min(left, kRefillSeconds);
+    left = std::min(left, kHeartRefillSeconds);
     if (timer) {
       timer->totalTime = left;
       timer->timerStart = true;

@@ -10,6 +10,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
@@ -31,8 +32,6 @@ constexpr float kNoteSeconds = 4;
 
 std::atomic<bool> gQuit{false};
 std::atomic<bool> gExternalLinks{false};
-// Set by the opener's reaper when the opener ran but could not open a browser.
-std::atomic<bool> gOpenerFailed{false};
 
 engine::PrefStore& P() { return engine::Prefs(); }
 
@@ -240,18 +239,16 @@ void MenuManager::GoApp() {
   }
   engine::Log("open store page: " + url);
   // Reaped off the main thread so the opener never lingers as a zombie; an
-  // opener that found no browser says so through its exit status.
+  // opener that found no browser says so through its exit status, and the
+  // menu on screen then says so in a frame.
   std::thread([pid] {
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) gOpenerFailed.store(true);
+    if (::waitpid(pid, &status, 0) != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
+    engine::MainThread::Post([] {
+      engine::Log("error: the store page opener found no browser");
+      if (auto* menu = engine::W().FindObjectOfType<MenuManager>()) menu->ShowNote("No browser could open the store page");
+    });
   }).detach();
-}
-
-void MenuManager::Update() {
-  if (gOpenerFailed.exchange(false)) {
-    engine::Log("error: the store page opener found no browser");
-    ShowNote("No browser could open the store page");
-  }
 }
 
 void MenuManager::ShowNote(const std::string& text) {

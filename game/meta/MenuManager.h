@@ -30,7 +30,6 @@ class MenuManager : public engine::Component {
 
   void RegisterOperations() override;
   void Start() override;
-  void Update() override;
 
   void DefultValues();
   void DeleteAllPrefStore();

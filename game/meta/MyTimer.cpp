@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "engine/Format.h"
-#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/meta/WinManager.h"
 #include "game/play/GameManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
-#include "game/services/RewardedAdHeart_demo.h"
 
 namespace game {
 
@@ -45,14 +43,7 @@ void MyTimer::Update() {
 }
 
 // The heart ad opens by itself once the countdown runs, when one is ready.
-void MyTimer::StartAd() {
-  if (!RewardedAdHeart_demo::Instance || !RewardedAdHeart_demo::Instance->isAdLoad) return;
-  if (auto* manager = AdsAndShopBtnManager::Instance.get()) {
-    manager->HeartAdShow();
-  } else {
-    engine::Log("countdown: no button manager in this scene to show the heart ad");
-  }
-}
+void MyTimer::StartAd() { AdsAndShopBtnManager::HeartAdShowIfLoaded("countdown"); }
 
 void MyTimer::DisplayTime(float timeToDisplay) {
   float s = timeToDisplay + 1;

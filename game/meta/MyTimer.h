@@ -6,6 +6,9 @@
 
 namespace game {
 
+// How long the hearts take to come back once the last one is lost.
+inline constexpr float kHeartRefillSeconds = 10;
+
 class MyTimer : public engine::Component {
   QF_COMPONENT(MyTimer)
  public:

@@ -7,21 +7,19 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
-#include "game/editor/EditorExit.h"
 #include "game/core/LevelRecord.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
+#include "game/services/InterstitialAdHost_demo.h"
 #include "game/services/RankingServices.h"
-#include "game/services/RewardedAdHeart_demo.h"
 
 namespace game {
 
 namespace {
 constexpr int kGameScene = 1;
 constexpr int kTestScene = 3;
-constexpr float kHeartRefillSeconds = 10;
 constexpr int kScoreStep = 141;
 constexpr int kLowHearts = 3;
 constexpr int kHintPrice = 20;
@@ -104,13 +102,7 @@ void GameManager::Start() {
   JoystickInfoStatus();
   if (soundManager) soundManager->SetMusicVolume(1);
   // Low on hearts with a heart ad ready: it opens without a press.
-  if (P().GetInt("Heart") <= kLowHearts && RewardedAdHeart_demo::Instance && RewardedAdHeart_demo::Instance->isAdLoad) {
-    if (auto* manager = AdsAndShopBtnManager::Instance.get()) {
-      manager->HeartAdShow();
-    } else {
-      engine::Log("play start: no button manager in this scene to show the heart ad");
-    }
-  }
+  if (P().GetInt("Heart") <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
 }
 
 // --- counters ----------------------------------------------------------------
@@ -402,7 +394,7 @@ void GameManager::SaveCreateLevel() {
   if (!level) return;
   std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(level->budget) + "#" + level->board;
   DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
-  LeaveForEditorScene(EditorExit::AfterSave);
+  BackToEditorThroughInterstitial();
 }
 
 // --- counter animations ------------------------------------------------------

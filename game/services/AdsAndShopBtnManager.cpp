@@ -65,6 +65,15 @@ void AdsAndShopBtnManager::HeartAdShow() {
   }
 }
 
+void AdsAndShopBtnManager::HeartAdShowIfLoaded(const char* caller) {
+  if (!RewardedAdHeart_demo::Instance || !RewardedAdHeart_demo::Instance->isAdLoad) return;
+  if (auto* manager = Instance.get()) {
+    manager->HeartAdShow();
+  } else {
+    engine::Log(std::string(caller) + ": no button manager in this scene to show the heart ad");
+  }
+}
+
 void AdsAndShopBtnManager::DiamondAdShow() {
   if (auto* ad = RewardedAdDiamond_demo::Instance.get()) {
     ad->RewardedAdShow();

@@ -24,6 +24,10 @@ class AdsAndShopBtnManager : public engine::Component {
 
   // Rewards.
   void HeartAdShow();
+  // The heart ad opened without a press (the play rules low on hearts, the
+  // heart countdown), when one has loaded; `caller` names who asked in the
+  // log line of a scene without a manager.
+  static void HeartAdShowIfLoaded(const char* caller);
   void DiamondAdShow();
   void HeartAdBtnShow();
   void HeartAdBtnHide();

@@ -14,9 +14,9 @@ void AddInputCommands(DriverFamilies& f);  // call, click, press, ...   (DriverI
 void AddStoreCommands(DriverFamilies& f);  // pref, file                (DriverStore.cpp)
 void AddDumpCommands(DriverFamilies& f);   // dump, mark, screenshot    (DriverDump.cpp)
 void AddExpectCommands(DriverFamilies& f); // expect                    (DriverExpect.cpp)
-void AddServiceCommands(DriverFamilies& f);// ads, video, games, sdk    (DriverServices.cpp)
-void AddGestureCommands(DriverFamilies& f);// swipe; focus, shaking      (DriverGestures.cpp)
-void AddEditorCommands(DriverFamilies& f); // focus; dump: clipboard    (DriverEditor.cpp)
+void AddServiceCommands(DriverFamilies& f);// ads, video, games; dump: sdk (DriverServices.cpp)
+void AddGestureCommands(DriverFamilies& f);// swipe; dump: focus, shaking (DriverGestures.cpp)
+void AddEditorCommands(DriverFamilies& f); // focus, solvable; dump: clipboard, editor (DriverEditor.cpp)
 
 // The share sheet of a driver run: installed at its start, dropped at its end.
 void BeginEditorRun();

@@ -1,6 +1,7 @@
 // The driver's editor family: the app's focus as the phone reports it when
-// the share sheet opens and closes, and the share sheet itself, which keeps
-// the shared text where the dump shows it (`clipboard`).
+// the share sheet opens and closes, the wait for the solvability search
+// (`solvable wait`), and the share sheet itself, which keeps the shared text
+// where the dump shows it (`clipboard`, beside the editor's own state).
 
 #include <chrono>
 #include <memory>

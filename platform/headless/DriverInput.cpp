@@ -132,21 +132,13 @@ std::string Click(Driver& d, LineReader& r) {
     if (!engine::UI::Pressable(*o)) {
       // As a person's press on it: a direction kept during a slide counts as
       // taken; any other refusal shakes the button and fails here.
-      auto* rect = o->GetComponent<engine::UIRect>();
-      const bool inReach = rect && engine::UI::HitTestAny(rect->rect.Center()) == o;
-      if (button && inReach && button->Refuse()) return {};
+      if (button && engine::UI::OnTop(*o) && button->Refuse()) return {};
       return name + " is not interactable";
     }
     if (auto e = Covered(*o, name); !e.empty()) return e;
     engine::UI::SetSelected(o);
     engine::UI::ShowFocusRing(false);  // a pointer press, as with the mouse
-    if (button) {
-      // A handler may destroy the button (a scene load, a closing panel).
-      engine::Handle<engine::Button> b(button);
-      b->Press();
-      if (b) b->Click();
-      if (b) b->Release();
-    }
+    if (button) button->Push();
     return {};
   });
 }
