@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <vector>
 
 namespace engine {
 
@@ -56,12 +55,7 @@ class Routine {
 // once: they are made without running and dropped, which leaves their blocks
 // in the pool. A controller calls it while its scene loads for the routines
 // it will start during play.
-template <class Make>
-void KeepFrames(int count, Make make) {
-  std::vector<Routine> held;
-  held.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
-  for (int i = 0; i < count; ++i) held.push_back(make());
-}
+void KeepFrames(int count, const std::function<Routine()>& make);
 
 // A pause of a fixed number of seconds. One object can be awaited again and
 // again, so a controller makes its waits once and reuses them.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 #include "engine/Routine.h"
 
@@ -67,6 +68,12 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
   b->next = g_free[c];
   g_free[c] = b;
   QF_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), (c + 1) * kGrain - sizeof(FreeBlock));
+}
+
+void KeepFrames(int count, const std::function<Routine()>& make) {
+  std::vector<Routine> held;
+  held.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+  for (int i = 0; i < count; ++i) held.push_back(make());
 }
 
 }  // namespace engine

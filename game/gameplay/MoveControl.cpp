@@ -196,7 +196,9 @@ void MoveControl::EndMove(DirectionName direction) {
   if (movement) movement->PlayKeptPress();
 }
 
-void MoveControl::KeepRoomForFigures() {
+// Set-up, once a scene: marked cold so that the compiler spends none of
+// this file's inlining on it, which it would otherwise take from the scan.
+[[gnu::cold]] void MoveControl::KeepRoomForFigures() {
   int figures = 0;
   if (grid)
     for (int z = 0; z < grid->height(); ++z)
