@@ -24,6 +24,12 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
+
+    // Frames come from a pool of blocks kept after their routines end, so
+    // a routine started again and again (a figure's lift, a counter's
+    // pulse) reuses the frame of an earlier one instead of allocating.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -44,6 +50,12 @@ class Routine {
  private:
   Handle handle_{};
 };
+
+// Readies frames for `count` routines that `make` creates, all running at
+// once: they are made without running and dropped, which leaves their blocks
+// in the pool. A controller calls it while its scene loads for the routines
+// it will start during play.
+void KeepFrames(int count, const std::function<Routine()>& make);
 
 // A pause of a fixed number of seconds. One object can be awaited again and
 // again, so a controller makes its waits once and reuses them.

@@ -476,6 +476,11 @@ void World::Schedule(Component& owner, Routine::Handle h) {
   routines_.push_back({h, owner.weak_from_this(), &owner});
 }
 
+void World::ReserveSchedule(std::size_t routines, std::size_t invokes) {
+  routines_.reserve(routines_.size() + routines);
+  invokes_.reserve(invokes_.size() + invokes);
+}
+
 void World::StopRoutines(const Component* owner) {
   // Only marked here: the routine may be the one running right now.
   for (auto& r : routines_)

@@ -80,6 +80,10 @@ class World {
   // window behind another): every live component hears it.
   void SendApplicationFocus(bool focus);
 
+  // Room for this many more routines and delayed calls than are pending
+  // now, so that starting them during play does not grow the lists.
+  void ReserveSchedule(std::size_t routines, std::size_t invokes);
+
   // Internal, for Component.
   void Schedule(Component& owner, Routine::Handle h);
   void StopRoutines(const Component* owner);

@@ -12,6 +12,9 @@ namespace game {
 
 namespace {
 constexpr int kGameScene = 1;
+// The win or the loss starts a few counter routines and delayed calls of its
+// own (score, hearts, panels) that share the lists with the move's.
+constexpr int kOutcomeRoom = 8;
 
 // A step of a figure in its parent's own terms: the turn and the offset are
 // the same for every figure under the board, so they are worked out once
@@ -62,6 +65,7 @@ void MoveControl::Start() {
     width = levelLoad->width;
     height = levelLoad->height;
   }
+  KeepRoomForFigures();
   if (doorParticle) {
     engine::GameObject& t = *doorParticle;
     doorParticle = &engine::W().Instantiate(t, t.position(), t.rotation(), t.parent());
@@ -190,6 +194,24 @@ void MoveControl::EndMove(DirectionName direction) {
   if (movement && (!guided || hintEnded_)) movement->ButtonsStatus(true, static_cast<int>(direction));
   moving_ = false;
   if (movement) movement->PlayKeptPress();
+}
+
+// Set-up, once a scene: marked cold so that the compiler spends none of
+// this file's inlining on it, which it would otherwise take from the scan.
+[[gnu::cold]] void MoveControl::KeepRoomForFigures() {
+  int figures = 0;
+  if (grid)
+    for (int z = 0; z < grid->height(); ++z)
+      for (int x = 0; x < grid->width(); ++x) figures += grid->kind(x, z) == CellKind::Player;
+  // Each figure leaves or dies at most once. A leaving one starts its lift
+  // and the figure counter's pulse; a dying one has the budget redrawn on
+  // the next frame. Their frames and slots are made now, so that the passes
+  // in which figures leave and die allocate nothing.
+  engine::KeepFrames(figures, [this] { return PlayerExitAnime({}); });
+  if (GameManager* rules = gameManager.get())
+    engine::KeepFrames(figures, [rules] { return rules->RemovePlayerShow(0); });
+  engine::W().ReserveSchedule(static_cast<std::size_t>(2 * figures + kOutcomeRoom),
+                              static_cast<std::size_t>(figures + kOutcomeRoom));
 }
 
 bool MoveControl::AnyDirectionUsable() const {

@@ -63,6 +63,7 @@ class MoveControl : public engine::Component {
 
  private:
   void EndMove(DirectionName direction);
+  void KeepRoomForFigures();
   bool AnyDirectionUsable() const;
   void PlayerMoveInt(int direction) { PlayerMove(static_cast<DirectionName>(direction)); }
   void BackGroundPosFloat(float angle) { BackGroundPos(angle); }

@@ -1,26 +1,20 @@
 #include "game/meta/MenuManager.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
-#include "engine/MainThread.h"
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/meta/LinkOpener.h"
 #include "game/meta/SoundManager.h"
 
 #ifndef QF_STORE_URL
 #define QF_STORE_URL "https://quillfen.example/games"
 #endif
-
-extern char** environ;
 
 namespace game {
 
@@ -54,6 +48,15 @@ int OwnLevelCount() {
     engine::Log(std::string("error: own levels unreadable: ") + e.what());
     return 0;
   }
+}
+
+const char* TroubleNote(LinkTrouble why) {
+  switch (why) {
+    case LinkTrouble::NoOpenerFound: return "No browser opener found for the store page";
+    case LinkTrouble::NoBrowserOpened: return "No browser could open the store page";
+    case LinkTrouble::NoBrowserHere: break;
+  }
+  return "No browser here to open the store page";
 }
 }  // namespace
 
@@ -220,41 +223,26 @@ void MenuManager::CreateButtonStatus() {
 
 void MenuManager::GoApp() {
   const std::string url = StorePageUrl();
-  if (!ExternalLinksEnabled()) {
-    engine::Log("open store page: " + url);
-    ShowNote("No browser here to open the store page");
-    return;
-  }
-  // No shell between us and the opener: the address is one argument and can
-  // never be read as a command.
-  std::string program = "xdg-open";
-  std::string address = url;
-  char* argv[] = {program.data(), address.data(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    engine::Log("error: cannot start xdg-open for the store page: " + std::to_string(rc));
-    ShowNote("No browser opener found for the store page");
-    return;
-  }
   engine::Log("open store page: " + url);
-  // Reaped off the main thread so the opener never lingers as a zombie; an
-  // opener that found no browser says so through its exit status, and the
-  // menu on screen then says so in a frame.
-  std::thread([pid] {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
-    engine::MainThread::Post([] {
-      engine::Log("error: the store page opener found no browser");
-      if (auto* menu = engine::W().FindObjectOfType<MenuManager>()) menu->ShowNote("No browser could open the store page");
-    });
-  }).detach();
+  LinkOpener* opener = ExternalLinksEnabled() ? InstalledLinkOpener() : nullptr;
+  if (!opener) {
+    ShowNote(TroubleNote(LinkTrouble::NoBrowserHere));
+    return;
+  }
+  // The answer can come frames later, after a scene change: it goes to the
+  // menu on screen then, if there is one.
+  opener->Open(url, [](LinkTrouble why) {
+    if (auto* menu = engine::W().FindObjectOfType<MenuManager>()) menu->ShowNote(TroubleNote(why));
+  });
 }
 
 void MenuManager::ShowNote(const std::string& text) {
   if (!noteTxt) return;
   noteTxt->text = text;
   noteTxt->gameObject().SetActive(true);
+  // Each note gets its full time on screen: an earlier note's timer would
+  // hide this one early.
+  CancelInvoke();
   Invoke("NoteHide", kNoteSeconds);
 }
 

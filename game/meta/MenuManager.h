@@ -63,10 +63,10 @@ bool QuitRequested();
 void RequestQuit();
 void ClearQuitRequest();
 
-// Whether GoApp may start the desktop's URL opener. Off unless a front end with
-// a desktop turns it on, so the scripted driver and the tests never open
-// anything: GoApp then logs "open store page: <url>" and says on screen that
-// there is no browser to open it in.
+// Whether GoApp may hand the store page to the installed link opener
+// (game/meta/LinkOpener.h). Off unless a front end turns it on, so the tests
+// never open anything: GoApp then logs "open store page: <url>", as it always
+// does, and says on screen that there is no browser to open it in.
 void SetExternalLinksEnabled(bool enabled);
 bool ExternalLinksEnabled();
 

@@ -157,6 +157,7 @@ int Driver::Run() {
   engine::LocalClock::FixUtcOffset(0);
   engine::LocalClock::Set(engine::TicksFromCivil(kDefaultClock));
   BeginEditorRun();
+  BeginLinkRun();
 
   bool failed = false;
   // An error waits one line: `expect-error` on the next line may claim it.
@@ -219,6 +220,7 @@ int Driver::Run() {
   engine::World::Get().Reset();
   engine::Input::EndFrame();
   EndEditorRun();
+  EndLinkRun();
   engine::SetSoundSink(previousSink);
   engine::LocalClock::FollowSystem();
   engine::LocalClock::FixUtcOffset(std::nullopt);

@@ -22,6 +22,11 @@ void AddEditorCommands(DriverFamilies& f); // focus, solvable; dump: clipboard, 
 void BeginEditorRun();
 void EndEditorRun();
 
+// The link opener of a driver run, which opens nothing: installed at its
+// start, dropped at its end.  (DriverLinks.cpp)
+void BeginLinkRun();
+void EndLinkRun();
+
 // With `--ads house` or `--ads none`, installs the desktop's services for a
 // fresh launch and returns true; with `--ads scripted`, false.  (DriverHouse.cpp)
 bool InstallHouseServices(const std::string& ads);

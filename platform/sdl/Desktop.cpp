@@ -113,6 +113,7 @@ DesktopApp::~DesktopApp() {
     engine::SetSoundSink(nullptr);
     engine::MainThread::SetWake({});
     if (game::InstalledShareSheet() == &share_) game::InstallShareSheet(nullptr);
+    if (game::InstalledLinkOpener() == &links_) game::InstallLinkOpener(nullptr);
     sink_.Close();
     frame_.reset();
     platform::TearDownApp();
@@ -156,8 +157,8 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
     SDL_FreeSurface(icon);
   }
   headless_ = HeadlessVideoDriver(SDL_GetCurrentVideoDriver());
-  // A desktop has a browser for the store page; the opener never goes
-  // through a shell.
+  // A desktop has a browser for the store page; without a display there is
+  // none to show it in.
   game::SetExternalLinksEnabled(!headless_);
   OpenRenderer(options.renderer);
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
@@ -171,6 +172,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
     SDL_PushEvent(&wake);
   });
   game::InstallShareSheet(&share_);
+  game::InstallLinkOpener(&links_);
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();

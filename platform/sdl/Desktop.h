@@ -1,7 +1,7 @@
 #pragma once
 // The desktop game: a portrait window letterboxed to 9:16, the frame loop
-// that sleeps while nothing moves, mouse, touch and keys, the clipboard and
-// the sound device.
+// that sleeps while nothing moves, mouse, touch and keys, the clipboard, the
+// browser for the store page and the sound device.
 
 #include <SDL.h>
 
@@ -19,6 +19,7 @@
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/RendererChoice.h"
+#include "platform/sdl/XdgOpener.h"
 
 namespace platform::sdl {
 
@@ -80,6 +81,7 @@ class DesktopApp {
   std::unique_ptr<FrameRenderer> frame_;
   MixerSink sink_;
   ClipboardShare share_;
+  XdgOpener links_;
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
   bool software_ = false;
