@@ -19,11 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include <unistd.h>
@@ -36,33 +33,7 @@
 #include "game/core/LevelRecord.h"
 #include "game/gameplay/MoveControl.h"
 #include "scenes/Scenes.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// These are the allocation functions themselves: malloc and free are their
-// matching pair, whatever the compiler infers from the names.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return ::operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/alloc/CountingNew.h"
 
 namespace {
 
@@ -150,17 +121,17 @@ void BM_WholeMoveCrowded8x8(benchmark::State& state) {
     engine::Routine routine = scene.moves->Move(StepOf(d), d);
     engine::Routine::Handle h = routine.Release();
 
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = counting_new::Allocations();
     long long passAllocs = 0;
     auto t0 = std::chrono::steady_clock::now();
     while (!h.done()) {
-      const long long a = g_allocations.load(std::memory_order_relaxed);
+      const long long a = counting_new::Allocations();
       h.resume();
-      if (!h.done()) passAllocs += g_allocations.load(std::memory_order_relaxed) - a;
+      if (!h.done()) passAllocs += counting_new::Allocations() - a;
       ++resumes;
     }
     auto t1 = std::chrono::steady_clock::now();
-    allocsOutside += g_allocations.load(std::memory_order_relaxed) - before;
+    allocsOutside += counting_new::Allocations() - before;
     allocsInPasses += passAllocs;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
 

@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -24,33 +21,7 @@
 #include "game/gameplay/MoveControl.h"
 #include "game/play/GameManager.h"
 #include "scenes/Scenes.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// The allocation functions themselves: malloc and free are their matching
-// pair, whatever the compiler infers from the names.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return ::operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/alloc/CountingNew.h"
 
 namespace {
 
@@ -151,10 +122,10 @@ std::vector<Resume> PlayMove(game::MoveControl& moves, game::DirectionName d) {
   while (!h.done()) {
     const int figures = FiguresOnBoard(*moves.grid), left = rules.playerCount;
     const bool over = rules.gameOver;
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = counting_new::Allocations();
     h.resume();
     Resume r;
-    r.allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    r.allocations = counting_new::Allocations() - before;
     r.exits = left - rules.playerCount;
     r.deaths = figures - FiguresOnBoard(*moves.grid) - r.exits;
     r.decided = !over && rules.gameOver;
