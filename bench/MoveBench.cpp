@@ -20,32 +20,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
-#include "engine/Files.h"
-#include "engine/PrefStore.h"
-#include "engine/Sound.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/gameplay/MoveControl.h"
-#include "scenes/Scenes.h"
 #include "tests/alloc/CountingNew.h"
+#include "tests/alloc/MoveScene.h"
 
 namespace {
-
-// Hears every effect without keeping anything, so the sound path runs but
-// the sink adds no allocations of its own.
-class CountingSink : public engine::SoundSink {
- public:
-  long long plays = 0;
-  void OnPlayOneShot(const engine::AudioSource&, const engine::AudioClip&) override { ++plays; }
-  void OnPlay(const engine::AudioSource&) override {}
-  void OnStop(const engine::AudioSource&) override {}
-};
 
 // 30 figures and 8 blocks on 8 x 8, no doors and no enemies: nothing ever
 // leaves or dies, so every move does the full work of sliding a crowd. The
@@ -67,47 +52,8 @@ std::string CrowdedRecord() {
   return game::WriteLevelRecord(record) + "\n";
 }
 
-class CrowdedScene {
- public:
-  CrowdedScene() {
-    engine::W().Reset();
-    engine::InstallPrefs(engine::MakeMemoryPrefStore());
-    dir_ = std::filesystem::temp_directory_path() / ("qf-move-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    engine::Files::SetDataDirectory(dir_);
-    engine::SetSoundSink(&sink_);
-    engine::Prefs().SetInt("Sound", 1);
-    engine::Prefs().SetInt("Level", 10);  // past the guided start
-    engine::Prefs().SetInt("TempLevel", 1);
-    game::SetLevelListOverride(CrowdedRecord());
-    game::Launch("02Game");
-    engine::W().Frame(1.0f / 60);
-    moves = engine::W().FindObjectOfType<game::MoveControl>();
-  }
-  ~CrowdedScene() {
-    engine::SetSoundSink(nullptr);
-    game::SetLevelListOverride(std::nullopt);
-    engine::W().Reset();
-    std::filesystem::remove_all(dir_);
-  }
-  game::MoveControl* moves = nullptr;
-  CountingSink sink_;
-
- private:
-  std::filesystem::path dir_;
-};
-
-engine::Vec3 StepOf(game::DirectionName d) {
-  switch (d) {
-    case game::DirectionName::Left: return {-1, 0, 0};
-    case game::DirectionName::Right: return {1, 0, 0};
-    case game::DirectionName::Up: return {0, 0, 1};
-    default: return {0, 0, -1};
-  }
-}
-
 void BM_WholeMoveCrowded8x8(benchmark::State& state) {
-  CrowdedScene scene;
+  move_scene::MoveScene scene(CrowdedRecord());
   if (!scene.moves || !scene.moves->grid) {
     state.SkipWithError("the crowded level did not load");
     return;
@@ -118,7 +64,7 @@ void BM_WholeMoveCrowded8x8(benchmark::State& state) {
   std::size_t turn = 0;
   for (auto _ : state) {
     const game::DirectionName d = cycle[turn++ % 4];
-    engine::Routine routine = scene.moves->Move(StepOf(d), d);
+    engine::Routine routine = scene.moves->Move(move_scene::StepOf(d), d);
     engine::Routine::Handle h = routine.Release();
 
     const long long before = counting_new::Allocations();
@@ -150,7 +96,7 @@ void BM_WholeMoveCrowded8x8(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocsInPasses) / static_cast<double>(moves));
   state.counters["resumes_per_move"] = benchmark::Counter(static_cast<double>(resumes) / static_cast<double>(moves));
   state.counters["sounds_per_move"] =
-      benchmark::Counter(static_cast<double>(scene.sink_.plays) / static_cast<double>(moves));
+      benchmark::Counter(static_cast<double>(scene.sink.plays) / static_cast<double>(moves));
 }
 BENCHMARK(BM_WholeMoveCrowded8x8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

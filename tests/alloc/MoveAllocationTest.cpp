@@ -5,35 +5,20 @@
 // game scene.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/Files.h"
-#include "engine/PrefStore.h"
-#include "engine/Sound.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/BoardGrid.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/play/GameManager.h"
-#include "scenes/Scenes.h"
 #include "tests/alloc/CountingNew.h"
+#include "tests/alloc/MoveScene.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Hears the effects, as the desktop's mixer would, without keeping anything.
-class QuietSink : public engine::SoundSink {
- public:
-  void OnPlayOneShot(const engine::AudioSource&, const engine::AudioClip&) override {}
-  void OnPlay(const engine::AudioSource&) override {}
-  void OnStop(const engine::AudioSource&) override {}
-};
 
 // A level record from rows of letters, the top row first: P figure, S block,
 // D door, E enemy. The budget never runs out during a test.
@@ -51,48 +36,6 @@ std::string Record(const std::vector<std::string>& rows) {
       }
     }
   return game::WriteLevelRecord(record) + "\n";
-}
-
-// The game scene with one level loaded, sound on.
-class Scene {
- public:
-  explicit Scene(const std::string& record) {
-    engine::W().Reset();
-    engine::InstallPrefs(engine::MakeMemoryPrefStore());
-    dir_ = fs::temp_directory_path() / ("qf-move-alloc-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    engine::Files::SetDataDirectory(dir_);
-    engine::SetSoundSink(&sink_);
-    engine::Prefs().SetInt("Sound", 1);
-    engine::Prefs().SetInt("Heart", 5);
-    engine::Prefs().SetInt("Level", 10);  // past the guided first levels
-    engine::Prefs().SetInt("TempLevel", 1);
-    game::SetLevelListOverride(record);
-    game::Launch("02Game");
-    engine::W().Frame(1.0f / 60);
-    moves = engine::W().FindObjectOfType<game::MoveControl>();
-  }
-  ~Scene() {
-    engine::SetSoundSink(nullptr);
-    game::SetLevelListOverride(std::nullopt);
-    engine::W().Reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  game::MoveControl* moves = nullptr;
-
- private:
-  QuietSink sink_;
-  fs::path dir_;
-};
-
-engine::Vec3 StepOf(game::DirectionName d) {
-  switch (d) {
-    case game::DirectionName::Left: return {-1, 0, 0};
-    case game::DirectionName::Right: return {1, 0, 0};
-    case game::DirectionName::Up: return {0, 0, 1};
-    default: return {0, 0, -1};
-  }
 }
 
 // What one resume of a move did, as seen from outside.
@@ -115,7 +58,7 @@ int FiguresOnBoard(const game::BoardGrid& grid) {
 // before counting starts (its coroutine frame is the press's own).
 std::vector<Resume> PlayMove(game::MoveControl& moves, game::DirectionName d) {
   game::GameManager& rules = *moves.gameManager;
-  engine::Routine routine = moves.Move(StepOf(d), d);
+  engine::Routine routine = moves.Move(move_scene::StepOf(d), d);
   engine::Routine::Handle h = routine.Release();
   std::vector<Resume> out;
   out.reserve(64);
@@ -174,7 +117,7 @@ TEST(MoveAllocations, PassesAllocateNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Scene scene(Record(c.rows));
+    move_scene::MoveScene scene(Record(c.rows));
     ASSERT_TRUE(scene.moves && scene.moves->grid && scene.moves->gameManager);
     int slid = 0, exits = 0, deaths = 0, decided = 0;
     for (D d : c.moves) {
