@@ -132,6 +132,7 @@ struct Attempt {
   Db db;
   Values values;
   std::string why;
+  bool created = false;  // the file was made by this open
 };
 
 Attempt Fail(Outcome o, std::string why) {
@@ -190,6 +191,7 @@ Attempt TryOpen(const fs::path& file, bool writable = true) {
 
   sqlite3* raw = nullptr;
   int rc = SQLITE_OK;
+  bool created = false;
   if (writable) {
     rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   } else if (!fs::exists(fs::symlink_status(file.string() + "-wal", ec))) {
@@ -244,12 +246,14 @@ Attempt TryOpen(const fs::path& file, bool writable = true) {
     if (objects == 0) {
       // An empty file read-only is an empty store.
       if (writable) {
-        // A new store takes its log mode first: the table is then one commit
-        // to the log rather than two through a rollback journal, each with
-        // its own flushes to the disk.
+        // A new store takes its log mode first, so the table is one commit
+        // to the log. Nothing of it is flushed: until a new player's first
+        // values are in, the file holds nothing a power loss could take that
+        // the next start would not make again the same way.
+        if (rc = exec("PRAGMA synchronous=OFF"); rc != SQLITE_OK) return fail(rc);
         if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
-        if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return fail(rc);
         if (rc = exec(kCreateTable); rc != SQLITE_OK) return fail(rc);
+        created = true;
       }
     } else if (objects != 1 || !ours) {
       return Fail(Outcome::Damaged, "does not hold the player store's table (wrong schema)");
@@ -321,16 +325,23 @@ Attempt TryOpen(const fs::path& file, bool writable = true) {
   // WAL needs that single fsync where a rollback journal needs two or more,
   // and the game writes only a handful of keys per level, so the cost is
   // small (see bench/PrefStoreBench.cpp). If the file system refuses WAL, the
-  // rollback journal with FULL is just as durable, only slower.
+  // rollback journal with FULL is just as durable, only slower. A store made
+  // just now keeps its first commit (a new player's defaults) off the disk's
+  // flushes too: the store turns to FULL once that commit is in, and the
+  // next flush of the log carries it.
   if (writable) {
-    if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
-    if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return fail(rc);
+    if (!created) {
+      if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
+    }
+    if (rc = exec(created ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL"); rc != SQLITE_OK)
+      return fail(rc);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   }
 
   Attempt ok;
   ok.db = std::move(db);
   ok.values = std::move(values);
+  ok.created = created;
   return ok;
 }
 
@@ -340,8 +351,8 @@ constexpr size_t kMaxText = 1000000000;
 
 class SqlitePrefStore final : public MemoryPrefStore {
  public:
-  SqlitePrefStore(Db db, Values values, fs::path file)
-      : MemoryPrefStore(std::move(values)), file_(std::move(file)), db_(std::move(db)) {
+  SqlitePrefStore(Db db, Values values, fs::path file, bool created)
+      : MemoryPrefStore(std::move(values)), file_(std::move(file)), db_(std::move(db)), unflushed_(created) {
     upsert_ = Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
     delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
   }
@@ -400,6 +411,7 @@ class SqlitePrefStore final : public MemoryPrefStore {
     const int rc = batchFailed_ ? batchError_ : Exec("COMMIT");
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec("ROLLBACK");
     if (rc != SQLITE_OK) Report(rc, "save a batch of changes");
+    else Committed();
   }
 
  private:
@@ -456,6 +468,7 @@ class SqlitePrefStore final : public MemoryPrefStore {
     }
     if (rc == SQLITE_OK) {
       error_.clear();
+      if (!InBatch()) Committed();
       return;
     }
     error_ = "Could not " + what + " to the player store " + file_.string() + " (" + ErrorText(db_.get(), rc) +
@@ -463,8 +476,16 @@ class SqlitePrefStore final : public MemoryPrefStore {
     std::cerr << error_ << '\n';
   }
 
+  // Every commit from now on is flushed to the disk (see TryOpen).
+  void Committed() {
+    if (!unflushed_) return;
+    unflushed_ = false;
+    Exec("PRAGMA synchronous=FULL");
+  }
+
   fs::path file_;
   Db db_;
+  bool unflushed_;  // a new store whose first commit is still to come
   Stmt upsert_;
   Stmt delete_;
   std::string error_;
@@ -574,7 +595,7 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
   const std::string name = file.string();
 
   Attempt a = TryOpen(file);
-  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file);
+  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file, a.created);
   a.db.reset();  // the file must be closed before it can be moved
 
   if (a.outcome == Outcome::ReadOnly) {
@@ -613,7 +634,7 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     return MakeMemoryPrefStore();
   }
   msg += " and a fresh store was started.";
-  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file);
+  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file, fresh.created);
 }
 
 namespace {
