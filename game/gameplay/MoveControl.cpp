@@ -115,9 +115,13 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   stepOf.step = step;
   const int passes = grid ? PassCount(direction, width, height) : 0;
   for (int pass = 0; pass < passes; ++pass) {
+    // A pass that acts on nothing leaves the board as it found it, so every
+    // pass after it would act on nothing too.
+    bool acted = false;
     for (ScanCursor scan(direction, width, height); scan.SeekAction(grid->kinds(), grid->width());
          scan.Next()) {
       const ScanPair& p = scan.Pair();
+      acted = true;
       // The objects are asked only where the rule acts: one destroyed since
       // it was placed counts as an empty cell, as the grid always read it.
       engine::GameObject* figure = (*grid)(p.sx, p.sz).get();
@@ -162,6 +166,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
       stepOf.Forget();
       isSleep = false;
     }
+    if (!acted) break;
   }
 
   EndMove(direction);
