@@ -4,6 +4,7 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/board/LevelLoad.h"
+#include "game/core/PlayOutcome.h"
 #include "game/gameplay/Movement.h"
 #include "game/meta/SoundManager.h"
 #include "game/play/GameManager.h"
@@ -74,7 +75,8 @@ void MoveControl::Start() {
 
   // The first built-in levels play their solution for the user.
   auto& prefs = engine::Prefs();
-  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt("MyGame") == 0 && prefs.GetInt("Level", 1) <= 2) {
+  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt("MyGame") == 0 &&
+      prefs.GetInt("Level", 1) <= kFreeGuidedLevels) {
     prefs.SetInt("JoystickInfo", 1);
     JoystickInfo();
   } else {
@@ -286,9 +288,9 @@ void MoveControl::JoystickInfo() {
 
 void MoveControl::JoystickInfoStart() {
   auto& prefs = engine::Prefs();
-  if (prefs.GetInt("Diamond") < 20 || prefs.GetInt("TempLevel", 1) <= 2) return;
+  if (prefs.GetInt("Diamond") < kHintPrice || prefs.GetInt("TempLevel", 1) <= kFreeGuidedLevels) return;
   prefs.SetInt("JoystickInfo", 1);
-  prefs.SetInt("Diamond", prefs.GetInt("Diamond") - 20);
+  prefs.SetInt("Diamond", prefs.GetInt("Diamond") - kHintPrice);
   if (joystickInfoButton) joystickInfoButton->interactable = false;
   if (gameManager) gameManager->DiamondCountWrite();
   JoystickInfo();
