@@ -115,7 +115,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir) {
     const std::string name = it->path().filename().string();
     const auto mark = name.rfind(".tmp.");
     if (mark == std::string::npos || mark == 0 || name.size() != mark + 11 || !it->is_regular_file(ec)) continue;
-    // Leave a temporary that another running copy may still be writing.
+    // A temporary younger than a minute may belong to a write under way.
     auto age = std::filesystem::file_time_type::clock::now() - it->last_write_time(ec);
     if (!ec && age > std::chrono::minutes(1)) {
       std::error_code rm;
@@ -133,10 +133,11 @@ const std::filesystem::path& DataDirectory() {
     std::filesystem::create_directories(dir, ec);
     if (ec) throw StorageError("cannot create data directory " + dir.string() + ": " + ec.message());
     DirectoryReady() = true;
-    RemoveStaleTemporaries(dir);
   }
   return dir;
 }
+
+void TidyDataDirectory() { RemoveStaleTemporaries(DataDirectory()); }
 
 std::string PathFor(std::string_view name) {
   std::string path = DataDirectory().string();
