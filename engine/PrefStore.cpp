@@ -1,9 +1,12 @@
 #include "engine/PrefStore.h"
 
+#include "engine/SaveStatus.h"
+
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -134,6 +137,7 @@ struct Attempt {
   Db db;
   Values values;
   std::string why;
+  bool diskFull = false;  // SQLite gave the failure, and the disk is full
 };
 
 Attempt Fail(Outcome o, std::string why) {
@@ -143,10 +147,7 @@ Attempt Fail(Outcome o, std::string why) {
   return a;
 }
 
-// Which SQLite failures mean the file itself is bad. Everything else (busy,
-// disk full, out of memory, a failing device) may pass, so such a file is left
-// where it is and tried again on the next start.
-Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
+Attempt ClassifySqlite(sqlite3* db, int rc, bool existed) {
   const std::string text = ErrorText(db, rc);
   switch (rc & 0xff) {
     case SQLITE_CORRUPT:
@@ -162,6 +163,32 @@ Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
     default:
       return Fail(Outcome::Unavailable, text);
   }
+}
+
+// A full disk shows as SQLITE_FULL, or as an I/O error of a side file whose
+// cause the system names.
+bool DiskFull(sqlite3* db, int rc) {
+  return (rc & 0xff) == SQLITE_FULL || (db && (rc & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC);
+}
+
+// What the player reads when a write of progress failed with `rc`.
+std::string NoteFor(sqlite3* db, int rc) {
+  if (DiskFull(db, rc)) return "Progress could not be saved: the disk is full";
+  switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return "Progress could not be saved: the player store cannot be written";
+    default: return std::string("Progress could not be saved: ") + sqlite3_errstr(rc);
+  }
+}
+
+// Which SQLite failures mean the file itself is bad. Everything else (busy,
+// disk full, out of memory, a failing device) may pass, so such a file is left
+// where it is and tried again on the next start.
+Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
+  Attempt a = ClassifySqlite(db, rc, existed);
+  a.diskFull = DiskFull(db, rc);
+  return a;
 }
 
 // "file:" URI of a path that SQLite opens as a file no one changes.
@@ -457,6 +484,7 @@ class SqlitePrefStore final : public MemoryPrefStore {
     const int rc = batchFailed_ ? batchError_ : Exec("COMMIT");
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec("ROLLBACK");
     if (rc != SQLITE_OK) Report(rc, "save a batch of changes");
+    else SaveStatus::Succeeded();
   }
 
  private:
@@ -513,8 +541,11 @@ class SqlitePrefStore final : public MemoryPrefStore {
     }
     if (rc == SQLITE_OK) {
       error_.clear();
+      // Inside a batch nothing has reached the file before its commit.
+      if (!InBatch()) SaveStatus::Succeeded();
       return;
     }
+    SaveStatus::Failed(NoteFor(db_.get(), rc));
     error_ = "Could not " + what + " to the player store " + file_.string() + " (" + ErrorText(db_.get(), rc) +
              "); the change holds only until the game closes.";
     std::cerr << error_ << '\n';
@@ -585,13 +616,23 @@ constexpr std::string_view kMemoryOnly = "; the game goes on with a store in mem
 // The note at opening says so once; each change after it is not saved.
 class ReadOnlyPrefStore final : public MemoryPrefStore {
  public:
-  ReadOnlyPrefStore(Values values, std::string file)
+  ReadOnlyPrefStore(Values values, std::string file, std::string note)
       : MemoryPrefStore(std::move(values)),
-        error_("not saved: the player store " + std::move(file) + " cannot be written") {}
+        error_("not saved: the player store " + std::move(file) + " cannot be written"),
+        note_(std::move(note)) {}
   std::string LastWriteError() const override { return error_; }
+  void SetInt(std::string_view key, int value) override { Refused(), MemoryPrefStore::SetInt(key, value); }
+  void SetFloat(std::string_view key, float value) override { Refused(), MemoryPrefStore::SetFloat(key, value); }
+  void SetString(std::string_view key, std::string_view value) override {
+    Refused(), MemoryPrefStore::SetString(key, value);
+  }
+  void DeleteKey(std::string_view key) override { Refused(), MemoryPrefStore::DeleteKey(key); }
+  void DeleteAll() override { Refused(), MemoryPrefStore::DeleteAll(); }
 
  private:
+  void Refused() const { SaveStatus::Failed(note_); }
   std::string error_;
+  std::string note_;
 };
 
 // Reads a store that may not be written, changing nothing where it lies.
@@ -624,53 +665,80 @@ void AddInt(PrefStore& store, std::string_view key, int delta, int def) {
   store.SetInt(key, SaturatingAdd(store.GetInt(key, def), delta));
 }
 
+namespace {
+
+// The store could not be opened for writing (no permission, or no room for
+// the log beside it): a healthy file is still played from, read only.
+std::unique_ptr<PrefStore> OpenReadOnly(const fs::path& file, const Attempt& writing, std::string& msg,
+                                         Attempt* damaged) {
+  const std::string name = file.string();
+  const bool full = writing.diskFull;
+  const std::string note = full ? "Progress will not be saved: the disk is full"
+                                : "Progress will not be saved: the player store cannot be written";
+  Attempt r = TryReadOnly(file);
+  if (r.outcome == Outcome::Ok) {
+    msg = "The player store " + name + " " + (writing.outcome == Outcome::ReadOnly ? writing.why : "cannot be written (" + writing.why + ")") +
+          "; the game plays on from what it holds, but progress will not be saved this time.";
+    SaveStatus::Failed(note);
+    return std::make_unique<ReadOnlyPrefStore>(std::move(r.values), name, note);
+  }
+  r.db.reset();
+  if (r.outcome == Outcome::Damaged && writing.outcome == Outcome::ReadOnly) {
+    *damaged = std::move(r);
+    return nullptr;
+  }
+  msg = "The player store " + name + " could not be opened (" + writing.why + ")" +
+        (r.why == "no such file" ? "" : " nor read (" + r.why + ")") + std::string(kMemoryOnly);
+  SaveStatus::Failed(full ? "Progress will not be saved: the disk is full"
+                          : "Progress will not be saved: the player store could not be opened");
+  return MakeMemoryPrefStore();
+}
+
+// A damaged file is moved aside, never deleted, and a fresh store started.
+std::unique_ptr<PrefStore> StartAfresh(const fs::path& file, const Attempt& damaged, std::string& msg) {
+  const std::string name = file.string();
+  fs::path aside;
+  std::string why;
+  if (!MoveAside(file, &aside, &why)) {
+    msg = "The player store " + name + " " + damaged.why + " and could not be moved aside (" + why + ")" +
+          std::string(kMemoryOnly);
+    SaveStatus::Failed("Progress will not be saved: the player store is damaged");
+    return MakeMemoryPrefStore();
+  }
+  msg = "The player store " + name + " " + damaged.why + "; it was moved aside to " + aside.string();
+  Attempt fresh = TryOpen(file);
+  if (fresh.outcome != Outcome::Ok) {
+    msg += ", but a fresh store could not be created (" + fresh.why + ")" + std::string(kMemoryOnly);
+    SaveStatus::Failed("Progress will not be saved: the player store is damaged");
+    return MakeMemoryPrefStore();
+  }
+  msg += " and a fresh store was started.";
+  SaveStatus::Failed("The saved progress was damaged: it was set aside and the game starts afresh");
+  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file);
+}
+
+}  // namespace
+
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, std::string* message) {
   std::string local;
   std::string& msg = message ? *message : local;
   msg.clear();
-  const std::string name = file.string();
 
   Attempt a = TryOpen(file);
   if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file);
   a.db.reset();  // the file must be closed before it can be moved
+  if (a.outcome == Outcome::Damaged) return StartAfresh(file, a, msg);
 
-  if (a.outcome == Outcome::ReadOnly) {
-    Attempt r = TryReadOnly(file);
-    if (r.outcome == Outcome::Ok) {
-      msg = "The player store " + name + " " + a.why +
-            "; the game plays on from what it holds, but progress will not be saved this time.";
-      return std::make_unique<ReadOnlyPrefStore>(std::move(r.values), name);
-    }
-    r.db.reset();
-    if (r.outcome == Outcome::Damaged) {
-      a = std::move(r);
-    } else {
-      msg = "The player store " + name + " " + a.why + " and could not be read (" + r.why + ")" +
-            std::string(kMemoryOnly);
-      return MakeMemoryPrefStore();
-    }
-  }
-
-  if (a.outcome == Outcome::Unavailable) {
-    msg = "The player store " + name + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);
+  std::error_code ec;
+  if (a.outcome == Outcome::Unavailable && !fs::exists(file, ec)) {
+    msg = "The player store " + file.string() + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);
+    SaveStatus::Failed(a.diskFull ? "Progress will not be saved: the disk is full"
+                                                      : "Progress will not be saved: the player store could not be opened");
     return MakeMemoryPrefStore();
   }
-
-  fs::path aside;
-  std::string why;
-  if (!MoveAside(file, &aside, &why)) {
-    msg = "The player store " + name + " " + a.why + " and could not be moved aside (" + why + ")" +
-          std::string(kMemoryOnly);
-    return MakeMemoryPrefStore();
-  }
-  msg = "The player store " + name + " " + a.why + "; it was moved aside to " + aside.string();
-  Attempt fresh = TryOpen(file);
-  if (fresh.outcome != Outcome::Ok) {
-    msg += ", but a fresh store could not be created (" + fresh.why + ")" + std::string(kMemoryOnly);
-    return MakeMemoryPrefStore();
-  }
-  msg += " and a fresh store was started.";
-  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file);
+  Attempt damaged;
+  if (auto store = OpenReadOnly(file, a, msg, &damaged)) return store;
+  return StartAfresh(file, damaged, msg);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/Files.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
+#include "engine/SaveStatus.h"
 #include "game/core/DataWriteRead.h"
 
 namespace platform {
@@ -58,6 +59,7 @@ std::string SetUpApp(const AppOptions& options) {
     }
 
     std::string message;
+    engine::SaveStatus::Reset();
     auto store = engine::OpenSqlitePrefStore(dir / engine::kPrefFileName, &message);
     if (!message.empty()) std::fprintf(stderr, "quillfen: %s\n", message.c_str());
     engine::InstallPrefs(std::move(store));
