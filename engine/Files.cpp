@@ -30,7 +30,23 @@ bool& DirectoryReady() {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-  throw StorageError(what + " " + path + ": " + std::strerror(err));
+  throw StorageError(what + " " + path + ": " + std::strerror(err), err);
+}
+
+// A link, a pipe, a folder or a device where a file of the game should be:
+// never followed, read or written into, whatever it points to.
+[[noreturn]] void NotAFile(const std::string& what, const std::string& path) {
+  throw StorageError(what + " " + path + ": it is not a plain file");
+}
+
+// Refuses anything but a plain file (or nothing yet) at `path`.
+void RequirePlainFile(const std::string& what, const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    Fail(what, path, errno);
+  }
+  if (!S_ISREG(st.st_mode)) NotAFile(what, path);
 }
 
 // Closes on every path out, so an exception never leaks a descriptor.
@@ -153,9 +169,11 @@ bool Exists(const std::string& path) {
 
 std::optional<std::string> Read(const std::string& path) {
   // Without blocking: a pipe in the file's place must not hang the game.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // Nor may a link lead the game out of its data folder.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP) NotAFile("cannot read", path);
     Fail("cannot open", path, errno);
   }
   struct stat st {};
@@ -178,6 +196,9 @@ std::optional<std::string> Read(const std::string& path) {
 }
 
 void WriteAtomic(const std::string& path, std::string_view data) {
+  // The rename would put a file in place of a link or a pipe; refuse it the
+  // same as every other write.
+  RequirePlainFile("cannot write", path);
   // The temporary lives beside the target: rename is atomic only within one
   // file system.
   std::string tempPath = path + ".tmp.XXXXXX";
@@ -213,10 +234,17 @@ bool LastLineUnended(int fd, off_t size, const std::string& path) {
 
 void AppendDurable(const std::string& path, std::string_view data, bool ownLine) {
   const bool existed = Exists(path);
-  Descriptor fd(::open(path.c_str(), (ownLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.get() < 0) Fail("cannot open", path, errno);
+  // Without blocking and without following a link: a pipe with a reader
+  // that never reads would hold the game for ever.
+  Descriptor fd(::open(path.c_str(), (ownLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
+                       0666));
+  if (fd.get() < 0) {
+    if (errno == ELOOP || errno == ENXIO) NotAFile("cannot write", path);
+    Fail("cannot open", path, errno);
+  }
   struct stat before {};
   if (::fstat(fd.get(), &before) != 0) Fail("cannot open", path, errno);
+  if (!S_ISREG(before.st_mode)) NotAFile("cannot write", path);
   std::string joined;
   if (ownLine && LastLineUnended(fd.get(), before.st_size, path)) {
     // One write for the break and the data, so a kill cannot leave the
@@ -246,6 +274,9 @@ void Touch(const std::string& path) {
     Fail("cannot create", path, errno);
   }
   if (fd.release() != 0) Fail("cannot create", path, errno);
+  // The new name must last too: a level appended to it later flushes only
+  // the file, taking the folder's entry as already there.
+  SyncDirectory(ParentOf(path));
 }
 
 void Remove(const std::string& path) {

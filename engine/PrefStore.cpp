@@ -249,7 +249,7 @@ class StoreOpening {
     int rc = SQLITE_OK;
     std::error_code ec;
     if (writable_) {
-      rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     } else if (!fs::exists(fs::symlink_status(file_.string() + "-wal", ec))) {
       // Closed cleanly: everything is in the file itself. Read as immutable,
       // SQLite needs no log or shared-memory file beside it and makes none.
@@ -724,12 +724,19 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
   std::string& msg = message ? *message : local;
   msg.clear();
 
+  std::error_code ec;
+  if (fs::is_symlink(file, ec)) {
+    // Followed, it would have the game write wherever the link points.
+    msg = "The player store " + file.string() + " is a link; the game does not follow links out of its data folder" +
+          std::string(kMemoryOnly);
+    SaveStatus::Failed("Progress will not be saved: the player store is a link");
+    return MakeMemoryPrefStore();
+  }
   Attempt a = TryOpen(file);
   if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file);
   a.db.reset();  // the file must be closed before it can be moved
   if (a.outcome == Outcome::Damaged) return StartAfresh(file, a, msg);
 
-  std::error_code ec;
   if (a.outcome == Outcome::Unavailable && !fs::exists(file, ec)) {
     msg = "The player store " + file.string() + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);
     SaveStatus::Failed(a.diskFull ? "Progress will not be saved: the disk is full"
