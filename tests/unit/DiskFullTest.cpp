@@ -160,6 +160,69 @@ TEST_F(DiskFull, AFailedWinIsSaidOnceUntilAWriteSucceedsAgain) {
   game->Wait();
 }
 
+constexpr const char* kTwoShared = "A#1#3#1#P|1,0#D|2,0#\\nB#1#3#1#P|0,0#D|2,0#";
+constexpr const char* kOpenImport = "launch 03Create\nclick CreateLevel.SharingDataLoadPanel\n";
+
+TEST_F(DiskFull, AnImportIsStoredWholeOrNotAtAllAndNothingDoublesOnRetry) {
+  Prepare(std::string(kPlayer) + "file set LevelData.txt #1#3#1#P|1,0#D|2,0#\\n");
+  const std::string before = testfiles::ReadBytes(data / "LevelData.txt");
+  Start();
+  Run(kOpenImport);
+  FillDisk();
+  const std::string import = std::string("enter CreateLevel.sharingDataLoadinputField ") + kTwoShared +
+                             "\nclick CreateLevel.SaveSharingDataLoad\n";
+  const Json failed = Run(import);
+  const Json* info = failed.Find("ui") ? failed.Find("ui")->Find("CreateLevel.infoSharingDataLoadTxt") : nullptr;
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->Find("text")->asString(), "No level added: the disk is full");
+  EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before);
+
+  MakeRoom();
+  Run("click CreateLevel.SaveSharingDataLoad\n");
+  EXPECT_EQ(testfiles::ReadBytes(data / "LevelData.txt"),
+            before + "A#1#3#1#P|1,0#D|2,0#\nB#1#3#1#P|0,0#D|2,0#\n");
+  game->Send("quit\n");
+  game->CloseInput();
+  game->Wait();
+}
+
+// The disk fills up part way through the one write of an import: whatever
+// part of it went out is taken back.
+TEST_F(DiskFull, AnImportCutShortLeavesTheFileAsItWas) {
+  Prepare(std::string(kPlayer) + "file set LevelData.txt #1#3#1#P|1,0#D|2,0#\\n");
+  const std::string before = testfiles::ReadBytes(data / "LevelData.txt");
+  for (int budget : {0, 1, 20, 40}) {
+    const fs::path script = dir.path / "import.qfs";
+    testfiles::WriteBytes(script, std::string(kOpenImport) + "enter CreateLevel.sharingDataLoadinputField " +
+                                      kTwoShared + "\nclick CreateLevel.SaveSharingDataLoad\n" +
+                                      "expect ui CreateLevel.infoSharingDataLoadTxt text == \"No level added: the disk is full\"\n");
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
+    GameProcess p({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
+                  dir.path / "import.out",
+                  {"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + (data / "LevelData.txt").string(),
+                   "QF_DISK_FULL_AFTER=" + std::to_string(budget)});
+    EXPECT_EQ(p.Wait(), 0) << "budget " << budget << ": " << p.Output();
+    EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before) << "budget " << budget;
+  }
+}
+
+TEST_F(DiskFull, ADeleteOnAFullDiskSaysSoAndKeepsTheLevel) {
+  Prepare(std::string(kPlayer) + "file set LevelData.txt " + kOneMoveLevels);
+  const std::string before = testfiles::ReadBytes(data / "LevelData.txt");
+  Start();
+  Run("launch 02Game\n");
+  FillDisk();
+  const Json refused = Run("click LevelLoad.deletedLevelBtn\n");
+  const Json* info = refused.Find("ui") ? refused.Find("ui")->Find("GameManager.infoTxt") : nullptr;
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->Find("text")->asString(), "Level not deleted: the disk is full");
+  EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before);
+  game->Send("quit\n");
+  game->CloseInput();
+  game->Wait();
+}
+
 }  // namespace
 
 #endif

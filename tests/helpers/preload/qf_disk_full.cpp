@@ -1,6 +1,6 @@
 // Preloaded into the game by the write-failure tests: a disk that fills up,
 // without root and without a real full file system. Writes into the folder
-// QF_DISK_FULL_DIR pass until QF_DISK_FULL_AFTER bytes have been written
+// QF_DISK_FULL_DIR (or a file of that name and its temporaries) pass until QF_DISK_FULL_AFTER bytes have been written
 // there (0: the disk is full from the start); after that every write there
 // fails with ENOSPC, as on a full disk, the one that crosses the limit
 // written only in part. With QF_DISK_FULL_WHILE=FILE instead, the disk is
@@ -12,6 +12,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -34,7 +35,10 @@ Settings& Get() {
     if (const char* d = ::getenv("QF_DISK_FULL_DIR")) {
       char real[PATH_MAX];
       out.dir = ::realpath(d, real) ? real : d;
-      if (!out.dir.empty() && out.dir.back() != '/') out.dir += '/';
+      // A folder holds what lies in it; a file's name also takes in its
+      // temporaries beside it ("LevelData.txt.tmp.XXXXXX").
+      struct stat st {};
+      if (::stat(out.dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && out.dir.back() != '/') out.dir += '/';
     }
     if (const char* n = ::getenv("QF_DISK_FULL_AFTER")) out.budget = std::atoll(n);
     out.fullWhile = ::getenv("QF_DISK_FULL_WHILE");
