@@ -66,6 +66,13 @@ std::unique_ptr<ScoreBook> ScoreBook::Open(const std::filesystem::path& file, st
     sqlite3_close_v2(db);
     return nullptr;
   };
+  std::error_code kind;
+  if (const auto st = std::filesystem::symlink_status(file, kind);
+      std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    // A pipe would hold the game on its first read; a link is not followed.
+    if (why) *why = file.string() + " is not a plain file";
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   // A link is not followed: it would have the game write wherever it points.
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=

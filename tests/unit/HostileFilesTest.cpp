@@ -164,12 +164,25 @@ TEST(HostileFiles, TheLeaderboardAcceptsOnlyItsOwnTableAndIndexes) {
   }
 }
 
-TEST(HostileFiles, ALeaderboardThatIsALinkOutIsRefused) {
+TEST(HostileFiles, ALeaderboardThatIsALinkOutOrAPipeIsRefused) {
+  for (Hostile h : {Hostile::LinkOut, Hostile::DanglingLinkOut, Hostile::Pipe}) {
+    Folder folder;
+    folder.Place(h, std::string(platform::house::kScoreBookFileName));
+    const std::string before = folder.Outside();
+    std::string why;
+    EXPECT_FALSE(platform::house::ScoreBook::Open(folder.data / platform::house::kScoreBookFileName, &why));
+    EXPECT_EQ(folder.Outside(), before);
+  }
+}
+
+TEST(HostileFiles, AStoreThatIsAPipeIsSetAsideWithoutWaitingOnIt) {
   Folder folder;
-  folder.Place(Hostile::DanglingLinkOut, std::string(platform::house::kScoreBookFileName));
-  std::string why;
-  EXPECT_FALSE(platform::house::ScoreBook::Open(folder.data / platform::house::kScoreBookFileName, &why));
-  EXPECT_EQ(folder.Outside(), "");
+  folder.Place(Hostile::Pipe, std::string(engine::kPrefFileName));
+  std::string message;
+  auto store = engine::OpenSqlitePrefStore(folder.data / engine::kPrefFileName, &message);
+  EXPECT_NE(message.find("is not a regular file"), std::string::npos) << message;
+  store->SetInt("Level", 2);
+  EXPECT_EQ(store->LastWriteError(), "");
 }
 
 }  // namespace
