@@ -49,6 +49,22 @@ void RequirePlainFile(const std::string& what, const std::string& path) {
   if (!S_ISREG(st.st_mode)) NotAFile(what, path);
 }
 
+// The process's umask. The system tells it without changing it; reading it
+// through umask() would set it for a moment under other threads.
+mode_t CurrentUmask() {
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(f);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
 // Closes on every path out, so an exception never leaks a descriptor.
 class Descriptor {
  public:
@@ -205,8 +221,14 @@ void WriteAtomic(const std::string& path, std::string_view data) {
   Descriptor fd(::mkstemp(tempPath.data()));
   if (fd.get() < 0) Fail("cannot create a temporary file for", path, errno);
   try {
-    // mkstemp gives 0600; a file being replaced keeps its own mode.
-    if (struct stat st {}; ::stat(path.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 07777);
+    // mkstemp gives 0600; a file being replaced keeps its own mode, a new
+    // one gets what every other file the game creates gets: 0666 less the
+    // umask.
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0) {
+      ::fchmod(fd.get(), st.st_mode & 07777);
+    } else {
+      ::fchmod(fd.get(), 0666 & ~CurrentUmask());
+    }
     WriteAll(fd.get(), data, path);
     SyncFile(fd.get(), path);
     if (fd.release() != 0) Fail("cannot write", path, errno);
