@@ -13,6 +13,7 @@
 #include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
 
 #ifndef QF_VERSION
 #define QF_VERSION "0.0.0"
@@ -132,8 +133,16 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   app.dataDir = options.dataDir;
   app.levelsFile = options.levelsFile;
   app.services = [ads = options.ads] { return house::DesktopServices(ads); };
-  if (auto e = platform::SetUpApp(app); !e.empty()) return e;
-  started_ = true;
+  if (auto e = platform::SetUpApp(app); !e.empty()) {
+    if (e != platform::kAlreadyRunning) return e;
+    // The window says it, so a player who started the game twice sees why
+    // the second one does nothing; nothing of the folder has been touched.
+    std::fprintf(stderr, "quillfen: %s\n", e.c_str());
+    refused_ = true;
+    platform::TearDownApp();
+    sound_ = false;
+  }
+  started_ = !refused_;
   // The sounds are synthesised beside the first frames, never before them.
   if (sound_) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
 
@@ -163,6 +172,12 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   OpenRenderer(options.renderer);
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+
+  if (refused_) {
+    ShowRefusal(std::string(platform::kAlreadyRunning));
+    RunFrame();
+    return {};
+  }
 
   engine::W().AddFrameHook([this] { RunQueued(); });
   // A service answering from a thread of its own wakes a sleeping loop.
@@ -269,7 +284,14 @@ void DesktopApp::OpenSound() {
 int DesktopApp::Run() {
   while (Step()) {
   }
-  return 0;
+  return refused_ ? 1 : 0;
+}
+
+void DesktopApp::ShowRefusal(const std::string& why) {
+  using namespace game::ui;
+  engine::GameObject& card = Element("Desktop.refusal", nullptr, {90, 700, 900, 520}, engine::UIStyle::Panel);
+  ChildLabel(card, {150, 760, 780, 260}, why, 60);
+  ChildLabel(card, {150, 1040, 780, 120}, "Close this window and go on in the other one.", 40, palette::kMuted);
 }
 
 bool DesktopApp::CanvasPoint(int x, int y, engine::Vec2* out) const {
@@ -387,6 +409,11 @@ void DesktopApp::Handle(const SDL_Event& e) {
 
 void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
+  if (refused_) {
+    // Nothing to play: the keys that close a panel close the window.
+    if (k == SDLK_ESCAPE || k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) quit_ = true;
+    return;
+  }
   const bool ctrl = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
   if (k == SDLK_F11) {
     ToggleFullScreen();

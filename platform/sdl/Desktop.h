@@ -49,6 +49,9 @@ class DesktopApp {
   // One turn of the loop: waits for input or for the next frame that is due,
   // runs that frame and presents it. False once the window is closed.
   bool Step();
+  // Another copy of the game holds the data folder: the window only says so
+  // and closes on Escape, Enter or its close button; Run then gives 1.
+  bool refused() const { return refused_; }
   // Steps until the window closes; the process's exit status.
   int Run();
   void RequestQuit() { quit_ = true; }
@@ -74,6 +77,7 @@ class DesktopApp {
   void OpenRenderer(RendererMode mode);
   void FitWindow(int w, int h);
   void ToggleFullScreen();
+  void ShowRefusal(const std::string& why);
   static void EndEdit(engine::GameObject* element);
 
   SDL_Window* window_ = nullptr;
@@ -88,6 +92,7 @@ class DesktopApp {
   std::thread clipMaker_;  // makes the sound clips while the first frames run
   bool soundTried_ = false;
   bool started_ = false;
+  bool refused_ = false;  // another copy holds the data folder
   bool quit_ = false;
   bool dirty_ = true;
   bool coverFull_ = false;  // full screen as a window covering the display (no window manager)
