@@ -105,6 +105,14 @@ void PasteInto(engine::InputField* f) {
 
 }  // namespace
 
+std::string NoDisplayText() {
+  return "no display found: neither DISPLAY nor WAYLAND_DISPLAY names one that answers, so no window can open.\n"
+         "  Play in a desktop session, or:\n"
+         "  SDL_VIDEODRIVER=offscreen ./play      runs the game offscreen (nothing is shown)\n"
+         "  ./play --web                          builds the browser version and serves it\n"
+         "  build/quillfen --headless --script F  plays a script without a window (docs/driver.md)";
+}
+
 std::string Version() { return QF_VERSION; }
 
 DesktopApp::~DesktopApp() {
@@ -143,6 +151,10 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
+  // Without a display SDL falls back to drawing offscreen: a game nobody can
+  // see. Only a run that asked for that driver gets it.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (HeadlessVideoDriver(SDL_GetCurrentVideoDriver()) && (!asked || !*asked)) return NoDisplayText();
 
   const int w = std::max(kMinWidth, options.width), h = std::max(kMinHeight, options.height);
   // Fitted to the display's usable area before it opens, with room for a

@@ -24,6 +24,8 @@
 namespace platform::sdl {
 
 std::string Version();
+// What the game says when it finds no display to open its window on.
+std::string NoDisplayText();
 
 struct DesktopOptions {
   std::string dataDir;     // empty: the default data directory
