@@ -354,7 +354,7 @@ void GameManager::InfoPanelChildHide() {
 }
 
 void GameManager::NoHeartStart() {
-  if (timer) timer->timerStart = true;
+  if (timer) timer->Begin();
 }
 
 void GameManager::LoseSoundPlay() {
