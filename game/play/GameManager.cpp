@@ -417,7 +417,8 @@ engine::Routine GameManager::AddScore(int score) {
   std::int64_t a = 0;
   while (gained >= a) {
     a += kScoreStep;
-    ScoreWriteEffect(engine::ClampToInt(base + a));
+    // The last step would pass the gain: the count ends on the stored score.
+    ScoreWriteEffect(engine::ClampToInt(base + std::min(a, gained)));
     co_await engine::WaitForEndOfFrame{};
   }
   ScoreWrite();
