@@ -421,18 +421,26 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         if (auto* f = FieldOf(engine::UI::Selected()); f && f->interactable) PopCharacter(f->text);
       });
     } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-      Queue([] {
+      // Enter ends the edit and presses the panel's main button (ADD LEVELS
+      // in the import box); Shift+Enter is the line break of a long text.
+      const bool newLine = (key.keysym.mod & KMOD_SHIFT) != 0;
+      Queue([newLine] {
         auto* o = engine::UI::Selected();
         auto* f = FieldOf(o);
         if (!f) return;
-        if (f->multiline) {
+        if (f->multiline && newLine) {
           if (f->interactable) f->text += "\n";
           return;
         }
         EndEdit(o);
         engine::UI::SetSelected(nullptr);
         SDL_StopTextInput();
+        if (f->multiline) {
+          engine::Input::PressKey("Enter");
+          game::HandleKey("Enter");
+        }
       });
+      return;
     } else if (k == SDLK_ESCAPE || k == SDLK_TAB) {
       Queue([] {
         EndEdit(engine::UI::Selected());

@@ -399,7 +399,8 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   auto* note = engine::W().FindByName("Share.noteTxt")->GetComponent<engine::Text>();
   EXPECT_EQ(note->text, "Copied 2 levels");
 
-  // In the import box: typing, Enter as a new line, and the right button pastes.
+  // In the import box: typing, Shift+Enter as a new line, the right button
+  // pastes, and Enter adds the levels as ADD LEVELS does.
   click("CreateLevel.SharingDataLoadPanel");
   engine::GameObject* box = engine::W().FindByName("CreateLevel.sharingDataLoadinputField");
   auto* field = box->GetComponent<engine::InputField>();
@@ -408,11 +409,12 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   EXPECT_EQ(engine::UI::Selected(), box);
   EXPECT_EQ(field->text, levels);
   Type("C######");
-  Key(SDLK_RETURN);
+  Key(SDLK_RETURN, KMOD_LSHIFT);
   EXPECT_EQ(field->text, levels + "C######\n");
   EXPECT_EQ(engine::UI::Selected(), box);
 
-  click("CreateLevel.SaveSharingDataLoad");
+  Key(SDLK_RETURN);
+  EXPECT_NE(engine::UI::Selected(), box);
   auto* result = engine::W().FindByName("CreateLevel.infoSharingDataLoadTxt")->GetComponent<engine::Text>();
   EXPECT_EQ(result->text, "3 level added");
 }
