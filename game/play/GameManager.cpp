@@ -1,6 +1,7 @@
 #include "game/play/GameManager.h"
 
 #include "engine/Animator.h"
+#include "engine/Errors.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -8,6 +9,7 @@
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "game/editor/Share.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
@@ -393,7 +395,16 @@ void GameManager::SaveCreateLevel() {
   auto level = ReadWorkingLevel("not saved");
   if (!level) return;
   std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(level->budget) + "#" + level->board;
-  DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
+  try {
+    DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
+  } catch (const engine::StorageError& e) {
+    // The player sees why nothing happened and stays on the won test, whose
+    // level is kept in the working file, to try SAVE again.
+    engine::Log(std::string("test: the level was not saved: ") + e.what());
+    if (auto* share = engine::W().FindObjectOfType<Share>()) share->ShowNote("Your level could not be saved");
+    if (soundManager) soundManager->SoundPlayError();
+    return;
+  }
   BackToEditorThroughInterstitial();
 }
 
