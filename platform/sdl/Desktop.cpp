@@ -127,6 +127,7 @@ DesktopApp::~DesktopApp() {
     platform::TearDownApp();
   }
   frame_.reset();
+  pads_.CloseAll();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (SDL_WasInit(0)) SDL_Quit();
@@ -151,6 +152,9 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
+  // Pads are a bonus: a system without joystick support plays on without them.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "quillfen: no game controller support (%s)\n", SDL_GetError());
   // Without a display SDL falls back to drawing offscreen: a game nobody can
   // see. Only a run that asked for that driver gets it.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -376,6 +380,18 @@ void DesktopApp::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       HandleKey(e.key);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      pads_.Added(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pads_.Removed(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      PadPress(GamePads::ButtonName(e.cbutton.button));
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      PadPress(pads_.StickPush(e.caxis));
+      break;
     case SDL_TEXTINPUT: {
       std::string typed = e.text.text;
       Queue([typed] {
@@ -472,6 +488,20 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
   Queue([n] {
     engine::Input::PressKey(n);
     game::HandleKey(n);
+  });
+}
+
+void DesktopApp::PadPress(const char* button) {
+  if (!button) return;
+  std::string b = button;
+  Queue([b] {
+    // A pad plays the game, not a text box: the edit ends first.
+    if (FieldOf(engine::UI::Selected())) {
+      EndEdit(engine::UI::Selected());
+      engine::UI::SetSelected(nullptr);
+      SDL_StopTextInput();
+    }
+    game::PressPadButton(b);
   });
 }
 

@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "platform/house/HouseServices.h"
 #include "platform/sdl/ClipboardShare.h"
+#include "platform/sdl/GamePads.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/RendererChoice.h"
@@ -62,12 +63,15 @@ class DesktopApp {
   // What the last frame took to run, draw and present, in seconds.
   double lastFrameSeconds() const { return lastFrameSeconds_; }
   SDL_Window* window() const { return window_; }
+  // Game controllers open now.
+  int padsOpen() const { return pads_.count(); }
   // The window draws with SDL's software renderer.
   bool softwareRenderer() const { return software_; }
 
  private:
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& key);
+  void PadPress(const char* button);
   bool CanvasPoint(int x, int y, engine::Vec2* out) const;
   void RunFrame();
   void RunQueued();
@@ -84,6 +88,7 @@ class DesktopApp {
   MixerSink sink_;
   ClipboardShare share_;
   XdgOpener links_;
+  GamePads pads_;
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
   bool software_ = false;

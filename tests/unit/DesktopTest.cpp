@@ -419,6 +419,36 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   EXPECT_EQ(result->text, "3 level added");
 }
 
+// A controller plugged in while the game runs opens, its buttons play (A on
+// the focused PLAY starts the level) and it goes again when pulled out.
+TEST_F(Desktop, AGameControllerPluggedInPlaysAndGoesWhenPulledOut) {
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Turn();
+  ASSERT_EQ(app->padsOpen(), 1);
+  // The button as SDL reports it from the pad.
+  auto press = [&](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = SDL_JoystickGetDeviceInstanceID(device);
+    e.cbutton.button = button;
+    e.cbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    Turn();
+  };
+  engine::GameObject* play = engine::W().FindByName("Levels.startGameBtn");
+  ASSERT_NE(play, nullptr);
+  engine::UI::SetSelected(play);
+  engine::UI::ShowFocusRing(true);
+  press(SDL_CONTROLLER_BUTTON_A);
+  Turn();
+  EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  Turn();
+  EXPECT_EQ(app->padsOpen(), 0);
+}
+
 TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
   // The menu waits three seconds before it starts the music; after that a
   // still menu needs no frames but the once-a-second clock.
