@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Sound.h"
 #include "engine/MainThread.h"
@@ -118,6 +119,7 @@ std::string Version() { return QF_VERSION; }
 DesktopApp::~DesktopApp() {
   if (clipMaker_.joinable()) clipMaker_.join();
   if (started_) {
+    KeepPlace();
     engine::SetSoundSink(nullptr);
     engine::MainThread::SetWake({});
     if (game::InstalledShareSheet() == &share_) game::InstallShareSheet(nullptr);
@@ -161,9 +163,11 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (HeadlessVideoDriver(SDL_GetCurrentVideoDriver()) && (!asked || !*asked)) return NoDisplayText();
 
   const int w = std::max(kMinWidth, options.width), h = std::max(kMinHeight, options.height);
-  // Fitted to the display's usable area before it opens, with room for a
-  // title bar: without a window manager nothing moves it afterwards.
-  const SDL_Rect first = FitToDisplay(w, h, kTitleBar, 0, 0, 0);
+  // Where the player left it, while that is still on a screen; else fitted
+  // to the display's usable area before it opens, with room for a title
+  // bar: without a window manager nothing moves it afterwards.
+  const std::optional<WindowPlace> kept = KeptPlace();
+  const SDL_Rect first = kept ? SDL_Rect{kept->x, kept->y, kept->w, kept->h} : FitToDisplay(w, h, kTitleBar, 0, 0, 0);
   window_ = SDL_CreateWindow("Quillfen", first.x, first.y, first.w, first.h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
@@ -192,7 +196,9 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
-  FitWindow(w, h);
+  if (!kept) FitWindow(w, h);
+  NoteWindowedPlace();
+  if (kept && kept->fullScreen) ToggleFullScreen();
   // The sound device opens once the window shows something: connecting to
   // a sound server can take longer than the whole first frame.
   OpenSound();
@@ -219,6 +225,38 @@ void DesktopApp::OpenRenderer(RendererMode mode) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   software_ = renderer_ != nullptr && IsSoftwareRenderer(renderer_);
+}
+
+std::optional<WindowPlace> DesktopApp::KeptPlace() const {
+  const std::optional<std::string> text = engine::Files::Read(engine::Files::PathFor(kWindowPlaceFile));
+  if (!text) return std::nullopt;
+  std::optional<WindowPlace> place = ReadWindowPlace(*text, kMinWidth, kMinHeight);
+  if (!place) return std::nullopt;
+  // A screen unplugged since: only a window whose middle shows on a display
+  // opens where it was.
+  const SDL_Point middle{place->x + place->w / 2, place->y + place->h / 2};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&middle, &r)) return place;
+  }
+  return std::nullopt;
+}
+
+void DesktopApp::NoteWindowedPlace() {
+  if (!window_ || coverFull_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void DesktopApp::KeepPlace() {
+  if (!window_ || windowed_.w <= 0) return;
+  const bool full = coverFull_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const WindowPlace place{windowed_.x, windowed_.y, windowed_.w, windowed_.h, full};
+  try {
+    engine::Files::WriteAtomic(engine::Files::PathFor(kWindowPlaceFile), WindowPlaceText(place));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillfen: the window's place was not kept: %s\n", e.what());
+  }
 }
 
 void DesktopApp::FitWindow(int w, int h) {
@@ -336,6 +374,11 @@ void DesktopApp::Handle(const SDL_Event& e) {
           });
           break;
         }
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          NoteWindowedPlace();
+          dirty_ = true;
+          break;
         default:
           dirty_ = true;  // resized, exposed, shown: draw again
           break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/RendererChoice.h"
+#include "platform/sdl/WindowPlace.h"
 #include "platform/sdl/XdgOpener.h"
 
 namespace platform::sdl {
@@ -80,6 +82,9 @@ class DesktopApp {
   void OpenRenderer(RendererMode mode);
   void FitWindow(int w, int h);
   void ToggleFullScreen();
+  std::optional<WindowPlace> KeptPlace() const;
+  void NoteWindowedPlace();  // the window's place while it is a window
+  void KeepPlace();          // written for the next run
   static void EndEdit(engine::GameObject* element);
 
   SDL_Window* window_ = nullptr;
@@ -99,6 +104,7 @@ class DesktopApp {
   bool dirty_ = true;
   bool coverFull_ = false;  // full screen as a window covering the display (no window manager)
   SDL_Rect restore_{0, 0, 0, 0};
+  SDL_Rect windowed_{0, 0, 0, 0};  // the last place it had as a window
   std::uint64_t lastFrame_ = 0;
   std::uint64_t nextFrame_ = 0;
   std::uint64_t presented_ = 0;

@@ -292,6 +292,51 @@ TEST_F(Desktop, FullScreenWithoutAWindowManagerCoversTheDisplayAndKeepsTheLayout
   EXPECT_EQ(h, h0);
 }
 
+// The next run opens the window where this one left it: its size and place
+// as a window, and full screen when it was.
+TEST_F(Desktop, TheWindowKeepsItsSizePlaceAndFullScreenBetweenRuns) {
+  auto restart = [&] {
+    app.reset();
+    engine::W().Reset();
+    app = std::make_unique<platform::sdl::DesktopApp>();
+    platform::sdl::DesktopOptions o;
+    o.dataDir = (dir.path / "data").string();
+    o.sound = false;
+    ASSERT_EQ(app->Start(o), "");
+  };
+  SDL_SetWindowSize(app->window(), 600, 700);
+  SDL_SetWindowPosition(app->window(), 40, 50);
+  Turn();
+  restart();
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowSize(app->window(), &w, &h);
+  SDL_GetWindowPosition(app->window(), &x, &y);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 700);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 50);
+
+  // Full screen when it closed: full screen again, and back to that window.
+  Key(SDLK_F11);
+  restart();
+  SDL_Rect screen;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, screen.w);
+  EXPECT_EQ(h, screen.h);
+  Key(SDLK_F11);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 700);
+
+  // A damaged line is no place: the window fits the display as on a first run.
+  app.reset();
+  std::ofstream(dir.path / "data" / "window.txt") << "window 1 2 banana 4 full\n";
+  restart();
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_NE(w, 600);
+}
+
 TEST_F(Desktop, ADragOnTheBoardSlidesTheFigures) {
   engine::W().LoadScene("02Game");
   Turn();
