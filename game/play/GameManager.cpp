@@ -329,7 +329,7 @@ void GameManager::InfoPanelChildHide() {
 }
 
 void GameManager::NoHeartStart() {
-  if (timer) timer->timerStart = true;
+  if (timer) timer->Begin();
 }
 
 void GameManager::LoseSoundPlay() {
@@ -386,7 +386,8 @@ engine::Routine GameManager::ScoreCount(int base, int gained, int asked) {
   std::int64_t a = 0;
   while (gained >= a) {
     a += kScoreStep;
-    ScoreWriteEffect(engine::ClampToInt(base + a));
+    // The last step would pass the gain: the count ends on the stored score.
+    ScoreWriteEffect(engine::ClampToInt(base + std::min(a, gained)));
     co_await engine::WaitForEndOfFrame{};
   }
   ScoreWrite();

@@ -1,5 +1,7 @@
 #include "platform/house/ScoreBook.h"
 
+#include "engine/Format.h"
+
 #include <sqlite3.h>
 
 #include <ctime>
@@ -148,7 +150,9 @@ std::string ScoreText(std::int64_t value) {
   // Work on the magnitude as unsigned so the lowest 64-bit value has one too.
   const bool negative = value < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  std::string text = std::to_string(magnitude / kScale);
+  // The whole part as the game shows its score ("$10,000"); a fraction only
+  // another poster could have sent stays visible after it.
+  std::string text = engine::Format::Currency(static_cast<std::int64_t>(magnitude / kScale));
   if (std::uint64_t frac = magnitude % kScale; frac != 0) {
     std::string digits = std::to_string(frac);
     digits.insert(0, 6 - digits.size(), '0');
