@@ -32,6 +32,7 @@ std::string LabelOf(const levels::SolveResult& result) {
   return {};
 }
 
+#if QF_SOLVER_THREAD
 std::string Label(const LevelRecord& record, std::size_t maxPositions, engine::StopToken stop) {
   const levels::LoadedLevel level = levels::LoadLevel(record);
   // The game cannot build a board with two doors on one cell.
@@ -41,6 +42,7 @@ std::string Label(const LevelRecord& record, std::size_t maxPositions, engine::S
   options.stop = std::move(stop);
   return LabelOf(levels::SolveLevel(level, options));
 }
+#endif
 
 bool SameBoard(const LevelRecord& a, const LevelRecord& b) {
   return a.width == b.width && a.height == b.height && a.objects == b.objects;

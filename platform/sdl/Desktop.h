@@ -51,6 +51,14 @@ class DesktopApp {
   bool Step();
   // Steps until the window closes; the process's exit status.
   int Run();
+  // One turn for a loop someone else owns (the browser's animation frames):
+  // never waits; runs a frame when one is due or input came. False once
+  // the game has quit.
+  bool Tick();
+  // The system's back (a phone's back gesture): Escape, as the key does it.
+  void Back();
+  // Text from the system's clipboard into the selected input field.
+  void Paste(const std::string& text);
   void RequestQuit() { quit_ = true; }
 
   std::uint64_t framesPresented() const { return presented_; }
@@ -64,6 +72,7 @@ class DesktopApp {
   bool softwareRenderer() const { return software_; }
 
  private:
+  bool Active() const;
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& key);
   bool CanvasPoint(int x, int y, engine::Vec2* out) const;
