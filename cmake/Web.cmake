@@ -84,8 +84,11 @@ function(qf_web_page)
 
   # The page around the code, and the service worker named after what it caches.
   file(GLOB site_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/site/*)
-  add_custom_command(TARGET quillfen POST_BUILD
+  # (Run on every build: a change to the page alone relinks nothing.)
+  add_custom_target(qf_site ALL
     COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/platform/web/site -DOUT=${QF_SITE_DIR}
             -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
+    DEPENDS ${site_files}
     VERBATIM)
+  add_dependencies(qf_site quillfen)
 endfunction()
