@@ -387,7 +387,7 @@ engine::Routine GameManager::ScoreCount(int base, int gained, int asked) {
   while (gained >= a) {
     a += kScoreStep;
     // The last step would pass the gain: the count ends on the stored score.
-    ScoreWriteEffect(engine::ClampToInt(base + std::min(a, gained)));
+    ScoreWriteEffect(engine::ClampToInt(base + std::min<std::int64_t>(a, gained)));
     co_await engine::WaitForEndOfFrame{};
   }
   ScoreWrite();

@@ -91,18 +91,24 @@ SDL_Rect FitToDisplay(int w, int h, int top, int left, int bottom, int right) {
   return {usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2), w, h};
 }
 
-// Adds the clipboard's text to the field.
-void PasteInto(engine::InputField* f) {
-  if (!f || !f->interactable || !SDL_HasClipboardText()) return;
-  char* raw = SDL_GetClipboardText();
-  if (!raw) return;
+// Adds pasted text to the field.
+void PasteText(engine::InputField* f, const char* raw) {
+  if (!f || !f->interactable) return;
   std::string pasted;
   for (const char* c = raw; *c; ++c) {
     if (*c == '\r') continue;  // shared text may come with Windows line ends
     pasted += (*c == '\n' && !f->multiline) ? ' ' : *c;
   }
-  SDL_free(raw);
   f->text += pasted;
+}
+
+// Adds the clipboard's text to the field.
+void PasteInto(engine::InputField* f) {
+  if (!f || !f->interactable || !SDL_HasClipboardText()) return;
+  char* raw = SDL_GetClipboardText();
+  if (!raw) return;
+  PasteText(f, raw);
+  SDL_free(raw);
 }
 
 }  // namespace
@@ -155,7 +161,10 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   }
   started_ = !refused_;
   // The sounds are synthesised beside the first frames, never before them.
+#ifndef __EMSCRIPTEN__
+  // (The page has no thread for it: there each clip is made when first played.)
   if (sound_) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
+#endif
 
   // Touch arrives as the primary pointer through SDL's mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -607,12 +616,39 @@ void DesktopApp::RunFrame() {
   if (!engine::W().TakeLoads().empty()) dirty_ = true;
 }
 
+bool DesktopApp::Active() const {
+  return dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() || AnimationEventsDue() ||
+         game::PointerHeld();
+}
+
+void DesktopApp::Back() {
+  SDL_KeyboardEvent escape{};
+  escape.keysym.sym = SDLK_ESCAPE;
+  HandleKey(escape);
+}
+
+void DesktopApp::Paste(const std::string& text) {
+  Queue([text] { PasteText(FieldOf(engine::UI::Selected()), text.c_str()); });
+}
+
+bool DesktopApp::Tick() {
+  if (game::QuitRequested()) quit_ = true;
+  if (quit_) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  if (quit_) return false;
+  const std::uint64_t now = SDL_GetTicks64();
+  // Input is answered at once; a still screen runs once a second for its clock.
+  const bool input = dirty_ || !queue_.empty();
+  if (input || (Active() ? now + 2 >= nextFrame_ : now >= lastFrame_ + kIdleMs)) RunFrame();
+  return true;
+}
+
 bool DesktopApp::Step() {
   // QUIT in the menu: every stored value is already written, so the run can end.
   if (game::QuitRequested()) quit_ = true;
   if (quit_) return false;
-  const bool active = dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() ||
-                      AnimationEventsDue() || game::PointerHeld();
+  const bool active = Active();
   const std::uint64_t due = active ? nextFrame_ : lastFrame_ + kIdleMs;
   for (;;) {
     std::uint64_t now = SDL_GetTicks64();

@@ -59,6 +59,14 @@ class DesktopApp {
   bool refused() const { return refused_; }
   // Steps until the window closes; the process's exit status.
   int Run();
+  // One turn for a loop someone else owns (the browser's animation frames):
+  // never waits; runs a frame when one is due or input came. False once
+  // the game has quit.
+  bool Tick();
+  // The system's back (a phone's back gesture): Escape, as the key does it.
+  void Back();
+  // Text from the system's clipboard into the selected input field.
+  void Paste(const std::string& text);
   void RequestQuit() { quit_ = true; }
 
   std::uint64_t framesPresented() const { return presented_; }
@@ -74,6 +82,7 @@ class DesktopApp {
   bool softwareRenderer() const { return software_; }
 
  private:
+  bool Active() const;
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& key);
   void PadPress(const char* button);
