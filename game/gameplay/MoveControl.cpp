@@ -132,7 +132,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     return object == nullptr;
   };
   MoveStep ruled;
-  for (MoveSteps steps(direction, width, height); steps.Next(grid->kinds(), ruled, gone);) {
+  for (MoveSteps steps(grid->kinds(), direction, width, height); steps.Next(ruled, gone);) {
     const ScanPair& p = ruled.pair;
     switch (ruled.action) {
       case CellAction::Move:
