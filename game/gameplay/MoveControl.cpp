@@ -16,11 +16,12 @@ constexpr int kGameScene = 1;
 // The win or the loss starts a few counter routines and delayed calls of its
 // own (score, hearts, panels) that share the lists with the move's.
 constexpr int kOutcomeRoom = 8;
+}  // namespace
 
 // A step of a figure in its parent's own terms: the turn and the offset are
 // the same for every figure under the board, so they are worked out once
 // rather than per figure (what SetRotation and Translate would each do).
-struct LocalStep {
+struct MoveControl::LocalStep {
   engine::Quat facing;
   engine::Vec3 step;
   const engine::GameObject* parent = nullptr;
@@ -28,7 +29,7 @@ struct LocalStep {
   engine::Quat turn;
   engine::Vec3 offset;
 
-  void Take(engine::GameObject& figure) {
+  [[gnu::always_inline]] void Take(engine::GameObject& figure) {
     if (!known || figure.parent() != parent) {
       parent = figure.parent();
       known = true;
@@ -42,7 +43,6 @@ struct LocalStep {
   // After a wait the board may have been turned or moved: ask again.
   void Forget() { known = false; }
 };
-}  // namespace
 
 void MoveControl::RegisterOperations() {
   Expose("PlayerMove", &MoveControl::PlayerMoveInt);
@@ -121,54 +121,64 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   }
   // The rule decides every step and has written it into the grid's kinds by
   // the time it is reported; the routine moves the objects to match, with
-  // the waits, sounds and calls of each. An object destroyed since it was
-  // placed counts as an empty cell, as the grid always read it. The rule
-  // asks about each step's figure before its target, and the answer is
-  // kept, so that the routine looks each figure up once.
-  engine::GameObject* figure = nullptr;
-  const auto gone = [this, &figure](int x, int z, CellKind kind) {
-    engine::GameObject* object = (*grid)(x, z).get();
-    if (kind == CellKind::Player) figure = object;
-    return object == nullptr;
-  };
+  // the waits, sounds and calls of each. Between two waits that is plain
+  // code (Slide), which the compiler keeps in registers as it cannot keep a
+  // routine's own state.
   MoveStep ruled;
-  for (MoveSteps steps(grid->kinds(), direction, width, height); steps.Next(ruled, gone);) {
-    const ScanPair& p = ruled.pair;
-    switch (ruled.action) {
-      case CellAction::Move:
-        stepOf.Take(*figure);
-        grid->CarryObject(p.tx, p.tz, p.sx, p.sz);
-        isMove = true;
-        break;
-      case CellAction::Exit: {
-        stepOf.Take(*figure);
-        engine::ObjectRef leaving = figure;
-        co_await moveSpeed;
-        stepOf.Forget();
-        if (leaving) StartCoroutine(PlayerExitAnime(leaving));
-        PlayerExit();
-        grid->ClearObject(p.sx, p.sz);
-        break;
-      }
-      case CellAction::Death:
-        stepOf.Take(*figure);
-        if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
-        LoseControl();
-        grid->ClearObject(p.sx, p.sz);
-        break;
-      case CellAction::None:  // the end of a pass: a wait if anything happened in it
-        isSleep = ruled.eventful;
-        if (isSleep) {
-          if (isMove && soundManager) soundManager->SoundPlayRun();
-          co_await moveSpeed;
-          stepOf.Forget();
-          isSleep = false;
-        }
-        break;
+  engine::GameObject* figure = nullptr;
+  for (MoveSteps steps(grid->kinds(), direction, width, height); Slide(steps, stepOf, ruled, figure);) {
+    if (ruled.action == CellAction::Exit) {
+      engine::ObjectRef leaving = figure;
+      co_await moveSpeed;
+      stepOf.Forget();
+      if (leaving) StartCoroutine(PlayerExitAnime(leaving));
+      PlayerExit();
+      grid->ClearObject(ruled.pair.sx, ruled.pair.sz);
+      continue;
     }
+    // The end of a pass in which something happened.
+    isSleep = true;
+    if (isMove && soundManager) soundManager->SoundPlayRun();
+    co_await moveSpeed;
+    stepOf.Forget();
+    isSleep = false;
   }
 
   EndMove(direction);
+}
+
+bool MoveControl::Slide(MoveSteps& walk, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& figure) {
+  MoveSteps steps = walk;
+  BoardGrid& cells = *grid;
+  // An object destroyed since it was placed counts as an empty cell, as the
+  // grid always read it. The rule asks about each step's figure before its
+  // target, and the answer is kept, so that each figure is looked up once.
+  const auto gone = [&cells, &figure](int x, int z, CellKind kind) {
+    engine::GameObject* object = cells(x, z).get();
+    if (kind == CellKind::Player) figure = object;
+    return object == nullptr;
+  };
+  bool more = true;
+  while ((more = steps.Next(ruled, gone))) {
+    const ScanPair& p = ruled.pair;
+    if (ruled.action == CellAction::Move) {
+      stepOf.Take(*figure);
+      cells.CarryObject(p.tx, p.tz, p.sx, p.sz);
+      isMove = true;
+    } else if (ruled.action == CellAction::Death) {
+      stepOf.Take(*figure);
+      if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
+      LoseControl();
+      cells.ClearObject(p.sx, p.sz);
+    } else if (ruled.action == CellAction::Exit) {
+      stepOf.Take(*figure);  // onto the door; the routine waits before it leaves
+      break;
+    } else if (ruled.eventful) {
+      break;
+    }
+  }
+  walk = steps;
+  return more;
 }
 
 void MoveControl::EndMove(DirectionName direction) {
