@@ -101,14 +101,14 @@ void MoveControl::PlayerMove(DirectionName direction) {
 engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   startMove = true;
   moving_ = true;
-  if (movement) movement->ButtonsStatus(false, 0);
+  if (Movement* buttons = movement.get()) buttons->ButtonsStatus(false, 0);
   isPlayerExit = false;
   isMove = false;
   isSleep = false;
   // The move is paid before anything moves.
-  if (gameManager) {
-    gameManager->moveCount -= 1;
-    gameManager->MoveCountWrite();
+  if (GameManager* rules = gameManager.get()) {
+    rules->moveCount -= 1;
+    rules->MoveCountWrite();
   }
 
   const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
@@ -138,7 +138,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     }
     // The end of a pass in which something happened.
     isSleep = true;
-    if (isMove && soundManager) soundManager->SoundPlayRun();
+    if (SoundManager* sounds = isMove ? soundManager.get() : nullptr) sounds->SoundPlayRun();
     co_await moveSpeed;
     stepOf.Forget();
     isSleep = false;
@@ -186,7 +186,7 @@ void MoveControl::EndMove(DirectionName direction) {
     JoystickInfo();
     if (joystickInfoButton) joystickInfoButton->interactable = false;
     moveTxtValue += DirectionLetter(direction);
-    if (gameManager) gameManager->LoseControl(0);
+    if (GameManager* rules = gameManager.get()) rules->LoseControl(0);
   } else {
     // Nothing moved or left: the move is given back.
     if (gameManager) {
@@ -205,9 +205,10 @@ void MoveControl::EndMove(DirectionName direction) {
     hintEnded_ = true;
     if (joystickInfo) joystickInfo->SetActive(false);
   }
-  if (movement && (!guided || hintEnded_)) movement->ButtonsStatus(true, static_cast<int>(direction));
+  Movement* buttons = movement.get();
+  if (buttons && (!guided || hintEnded_)) buttons->ButtonsStatus(true, static_cast<int>(direction));
   moving_ = false;
-  if (movement) movement->PlayKeptPress();
+  if (buttons) buttons->PlayKeptPress();
 }
 
 // Set-up, once a scene: marked cold so that the compiler spends none of
