@@ -91,7 +91,7 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   gm.winGainTxt = &gain;
   gm.winNoteTxt = &ChildLabel(won, {kCard.x + 40, 985, kCard.w - 80, 60}, "", 38, palette::kMuted);
   auto& next = Main(ChildButton(won, {bx, mainY, bw, 140}, UIStyle::Primary, "NEXT", "next"));
-  BindClick(next, gm, "Refresh");
+  BindClick(next, gm, &GameManager::Refresh);
 
   GameObject& lost = view(ResultView::Lost, false);  // lost, hearts remain
   gm.lossTitleTxt = &Card(lost, "OUT OF MOVES", palette::kWarm);
@@ -99,8 +99,8 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   cost.bold = true;
   gm.lossCostTxt = &cost;
   auto& retry = Main(ChildButton(lost, {bx, mainY, bw, 140}, UIStyle::Primary, "RETRY", "restart"));
-  BindClick(retry, gm, "InfoPanelChildHide");
-  BindClick(retry, gm, "Refresh");
+  BindClick(retry, gm, &GameManager::InfoPanelChildHide);
+  BindClick(retry, gm, &GameManager::Refresh);
   GameObject& symbol = Child(lost, {470, 720, 140, 140}, UIStyle::Label);
   IconOf(symbol, "moves", palette::kWarm);
   gm.lossSymbol = &symbol;
@@ -125,24 +125,24 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   auto& save = Element("GameManager.SaveCreateLevel", &testWon, {bx, mainY, bw, 140}, UIStyle::Primary);
   AddText(save, "SAVE", 52, palette::kPaper).bold = true;
   auto& saveBtn = Main(save.AddComponent<engine::Button>());
-  BindClick(saveBtn, gm, "SaveCreateLevel");
+  BindClick(saveBtn, gm, &GameManager::SaveCreateLevel);
 
   GameObject& testButtons = view(ResultView::TestButtons, false);  // any test result
   auto& toEditor = ChildButton(testButtons, {kCard.x + 40, lowerY, 400, 130}, UIStyle::Secondary, "EDITOR", "back");
-  BindClick(toEditor, gm, "GoBack");
+  BindClick(toEditor, gm, &GameManager::GoBack);
   auto& again = ChildButton(testButtons, {kCard.x + 460, lowerY, 400, 130}, UIStyle::Secondary, "AGAIN", "restart");
-  BindClick(again, gm, "Refresh");
+  BindClick(again, gm, &GameManager::Refresh);
 
   GameObject& gameButtons = view(ResultView::GameButtons, false);  // any game result
   auto& menu = ChildButton(gameButtons, {bx, lowerY, bw, 130}, UIStyle::Secondary, "MENU", "home");
-  BindClick(menu, gm, "GoMenu");
+  BindClick(menu, gm, &GameManager::GoMenu);
 
   GameObject& allDone = view(ResultView::AllDone, false);  // nothing left to play
   Card(allDone, "ALL LEVELS DONE", palette::kAccent);
   ChildLabel(allDone, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
              palette::kMuted);
   auto& finishMenu = Main(ChildButton(allDone, {bx, mainY, bw, 140}, UIStyle::Primary, "MENU", "home"));
-  BindClick(finishMenu, gm, "GoMenu");
+  BindClick(finishMenu, gm, &GameManager::GoMenu);
 
   GameObject& gameMark = view(ResultView::GameMark, false);  // any game result
   ChildLabel(gameMark, {kCard.x, 400, kCard.w, 100}, "", 10, palette::kMuted);
@@ -191,7 +191,7 @@ void BuildPlayScene(bool testScene) {
   gm.levelTxt = &levelTxt;
   if (!testScene) {
     auto& restart = MakeButton("GameManager.RefreshBack", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
-    BindClick(restart, gm, "RefreshBack");
+    BindClick(restart, gm, &GameManager::RefreshBack);
     // A restart costs a heart: it says so before it is pressed.
     GameObject& restartCost = Element("GameManager.restartCost", &restart.gameObject(), {880, 200, 170, 40});
     IconOf(restartCost, "heart", palette::kHeart);
@@ -234,7 +234,8 @@ void BuildPlayScene(bool testScene) {
   // Direction pad, above the banner.
   const Rect pad[4] = {{190, 1450, 230, 150}, {660, 1450, 230, 150}, {425, 1290, 230, 150}, {425, 1610, 230, 150}};
   const char* icons[4] = {"left", "right", "up", "down"};
-  const char* ops[4] = {"MoveLeft", "MoveRight", "MoveUp", "MoveDown"};
+  void (Movement::*const ops[4])() = {&Movement::MoveLeft, &Movement::MoveRight, &Movement::MoveUp,
+                                      &Movement::MoveDown};
   for (int i = 0; i < 4; ++i) {
     auto& b = MakeButton("Movement.buttons/" + std::to_string(i), nullptr, pad[i], UIStyle::Primary, "", icons[i]);
     BindClick(b, movement, ops[i]);
@@ -251,7 +252,7 @@ void BuildPlayScene(bool testScene) {
   moves.joystickInfo = &arrows;
 
   auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, {910, 1596, 140, 140}, UIStyle::Icon, "", "hint");
-  BindClick(hint, moves, "JoystickInfoStart");
+  BindClick(hint, moves, &MoveControl::JoystickInfoStart);
   gm.joystickInfoBtn = &hint;
   moves.joystickInfoButton = &hint;
   // The price under the button, clear of its rim, with the diamond mark.
@@ -263,7 +264,7 @@ void BuildPlayScene(bool testScene) {
 
   // Own levels: delete and share; the test scene: restart.
   auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, {30, 1610, 150, 150}, UIStyle::Icon, "", "trash");
-  BindClick(del, gm, "LevelClear", {engine::Value{1.0}});
+  BindClick(del, gm, &GameManager::LevelClear, 1.0f);
   del.gameObject().SetActive(false);
   loader.deletedLevelBtn = &del.gameObject();
   auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1450, 150, 150}, UIStyle::Icon, "", "share");
@@ -278,7 +279,7 @@ void BuildPlayScene(bool testScene) {
   note.gameObject().GetComponent<engine::UIRect>()->style = UIStyle::Badge;
   sharing.noteTxt = &note;
   auto& reload = MakeButton("LevelLoad.relaodLevelBtn", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
-  BindClick(reload, gm, "Refresh");
+  BindClick(reload, gm, &GameManager::Refresh);
   reload.gameObject().SetActive(false);
   loader.relaodLevelBtn = &reload.gameObject();
 
@@ -289,7 +290,10 @@ void BuildPlayScene(bool testScene) {
     auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", {40, 50, 150, 150});
     back.gameObject().tag += " " + std::string(kEscapeTag);
     // The manager adds its own click listener when its scene starts.
-    BindBackMenu(back, ads, {"", "BackBtnHeartRemove", "MenuBackBtnAd", "MenuBackButtonOpen", "ReloadBtnAd"});
+    BindBackMenu<AdsAndShopBtnManager>(back, ads,
+                                       {nullptr, &AdsAndShopBtnManager::BackBtnHeartRemove,
+                                        &AdsAndShopBtnManager::MenuBackBtnAd, &AdsAndShopBtnManager::MenuBackButtonOpen,
+                                        &AdsAndShopBtnManager::ReloadBtnAd});
     ads.menuBackBtn = &back;
     auto& board = MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {720, 50, 150, 150}, UIStyle::Icon, "",
                              "leaderboard");
@@ -298,9 +302,11 @@ void BuildPlayScene(bool testScene) {
     auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", {40, 50, 150, 150});
     back.gameObject().tag += " " + std::string(kEscapeTag);
     auto& host = back.gameObject().AddComponent<InterstitialAdHost>();
-    BindBackMenu(back, host,
-                 {"OnClickShowGameSceneButton", "MenuBackBtnHeartRemove", "MenuBackBtnAd", "OnClickShowGameSceneButton",
-                  "ReloadBtnAd"});
+    BindBackMenu<InterstitialAdHost>(
+        back, host,
+        {&InterstitialAdHost::OnClickShowGameSceneButton, &InterstitialAdHost::MenuBackBtnHeartRemove,
+         &InterstitialAdHost::MenuBackBtnAd, &InterstitialAdHost::OnClickShowGameSceneButton,
+         &InterstitialAdHost::ReloadBtnAd});
   }
 
   ViewSet views = BuildResultPanel(gm, ads, testScene);

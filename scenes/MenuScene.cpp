@@ -119,10 +119,10 @@ GameObject& ResetConfirmPanel(MenuManager& menu) {
   auto& yes = MakeButton("MenuManager.DeleteAllPrefStore", &panel, {170, 1090, 350, 120}, UIStyle::Secondary, "DELETE",
                          "trash");
   Tint(yes.gameObject(), {1.0f, 0.92f, 0.93f, 1});
-  BindClick(yes, menu, "DeleteAllPrefStore");
+  BindClick(yes, menu, &MenuManager::DeleteAllPrefStore);
   auto& no = MakeButton("MenuManager.ResetConfirmClose", &panel, {560, 1090, 350, 120}, UIStyle::Primary, "KEEP");
   no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
-  BindClick(no, menu, "ResetConfirmClose");
+  BindClick(no, menu, &MenuManager::ResetConfirmClose);
   panel.SetActive(false);
   return panel;
 }
@@ -167,7 +167,7 @@ void BuildMenuScene() {
   buttons.diamondAdBtn = &diamondAd;
   GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
   auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
-  BindClick(settingsButton, menu, "SettingPanel");
+  BindClick(settingsButton, menu, &MenuManager::SettingPanel);
   IconOf(Child(settingsBtn, {900, 50, 140, 140}, UIStyle::Label), "settings");
   GameObject& closeLook = Child(settingsBtn, {900, 50, 140, 140}, UIStyle::Label);
   IconOf(closeLook, "close");
@@ -188,31 +188,31 @@ void BuildMenuScene() {
   Label("Levels.caption", &selector, {340, 720, 400, 70}, "LEVEL", 40, palette::kMuted);
 
   auto& prev = MakeButton("Levels.levelPreviewBtn", &selector, {130, 800, 210, 210}, UIStyle::Primary, "", "left");
-  BindPress(prev, levels, "LevelPreview");
-  BindRelease(prev, levels, "LevelPreviewFalse");
+  BindPress(prev, levels, &Levels::LevelPreview);
+  BindRelease(prev, levels, &Levels::LevelPreviewFalse);
   levels.levelPreviewBtn = &prev;
   auto& counter = Label("Levels.levelValueTxt", &selector, {340, 800, 400, 210}, "1/1", 110, palette::kInk);
   counter.bold = true;
   levels.levelValueTxt = &counter;
   auto& next = MakeButton("Levels.levelNextBtn", &selector, {740, 800, 210, 210}, UIStyle::Primary, "", "right");
-  BindPress(next, levels, "LevelNext");
-  BindRelease(next, levels, "LevelNextFalse");
+  BindPress(next, levels, &Levels::LevelNext);
+  BindRelease(next, levels, &Levels::LevelNextFalse);
   levels.levelNextBtn = &next;
 
   // The list switch: 0 while the built-in list is active (goes to own
   // levels), 1 while the own list is (goes back).
   auto& toMine = MakeButton("MenuManager.buttonsMylevels/0", &selector, {240, 1040, 600, 100}, UIStyle::Secondary,
                             "MY LEVELS", "star");
-  BindClick(toMine, menu, "MyLevels");
+  BindClick(toMine, menu, &MenuManager::MyLevels);
   auto& toGame = MakeButton("MenuManager.buttonsMylevels/1", &selector, {240, 1040, 600, 100}, UIStyle::Secondary,
                             "GAME LEVELS", "home");
-  BindClick(toGame, menu, "MyLevels");
+  BindClick(toGame, menu, &MenuManager::MyLevels);
   menu.buttonsMylevels = {&toMine, &toGame};
 
   // Start, or while no hearts are left the countdown card in its place.
   auto& start = MakeButton("Levels.startGameBtn", nullptr, {190, 1220, 700, 210}, UIStyle::Primary, "PLAY", "play");
   start.gameObject().tag = std::string(kMainTag);
-  BindClick(start, levels, "StartGame");
+  BindClick(start, levels, &Levels::StartGame);
   levels.startGameBtn = &start;
 
   GameObject& ads = Element("Levels.adsPanel", nullptr, {90, 1200, 900, 250}, UIStyle::Panel);
@@ -232,7 +232,7 @@ void BuildMenuScene() {
   GameObject& create = Element("MenuManager.createBtn", nullptr, {190, 1460, 700, 140}, UIStyle::Secondary);
   AddText(create, "LEVEL EDITOR", 50, palette::kInk).bold = true;
   auto& createButton = create.AddComponent<engine::Button>();
-  BindClick(createButton, menu, "GoCreateLevel");
+  BindClick(createButton, menu, &MenuManager::GoCreateLevel);
   GameObject& lock = Child(create, {210, 1470, 120, 110}, UIStyle::Label);
   IconOf(lock, "lock", palette::kMuted);
   GameObject& price = Child(create, {590, 1548, 280, 46}, UIStyle::Label);
@@ -244,7 +244,7 @@ void BuildMenuScene() {
   // Above the banner: more games and the leaderboard.
   auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1612, 470, 100}, UIStyle::Secondary, "MORE GAMES",
                            "star");
-  BindClick(store, menu, "GoApp");
+  BindClick(store, menu, &MenuManager::GoApp);
   buttons.scoreBoardBtn = &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {680, 1612, 210, 100},
                                       UIStyle::Secondary, "", "leaderboard");
   // Says so when the store page cannot be opened here.
@@ -258,20 +258,20 @@ void BuildMenuScene() {
   // Its own close, which Escape presses while the panel is open.
   auto& closeSettings = MakeButton("MenuManager.SettingPanel", &settings, {950, 225, 80, 80}, UIStyle::Icon, "", "close");
   closeSettings.gameObject().tag = std::string(kEscapeTag);
-  BindClick(closeSettings, menu, "SettingPanel");
+  BindClick(closeSettings, menu, &MenuManager::SettingPanel);
   GameObject& soundToggle = Toggle("MenuManager.soundBtn", settings, {560, 330, 440, 130}, "sound", "SOUND ON",
                                    "sound-off", "SOUND OFF");
-  BindClick(*soundToggle.GetComponent<engine::Button>(), menu, "SoundStatus");
+  BindClick(*soundToggle.GetComponent<engine::Button>(), menu, &MenuManager::SoundStatus);
   menu.soundBtn = &soundToggle;
   GameObject& musicToggle = Toggle("MenuManager.musicBtn", settings, {560, 480, 440, 130}, "music", "MUSIC ON",
                                    "music-off", "MUSIC OFF");
-  BindClick(*musicToggle.GetComponent<engine::Button>(), menu, "MusicStatus");
+  BindClick(*musicToggle.GetComponent<engine::Button>(), menu, &MenuManager::MusicStatus);
   menu.musicBtn = &musicToggle;
   auto& reset = MakeButton("MenuManager.ResetConfirm", &settings, {560, 630, 440, 130}, UIStyle::Secondary, "RESET",
                            "trash");
-  BindClick(reset, menu, "ResetConfirm");
+  BindClick(reset, menu, &MenuManager::ResetConfirm);
   auto& quit = MakeButton("MenuManager.Exit", &settings, {560, 780, 440, 130}, UIStyle::Secondary, "QUIT", "close");
-  BindClick(quit, menu, "Exit");
+  BindClick(quit, menu, &MenuManager::Exit);
   settings.SetActive(false);
   menu.settingPanel = &settings;
 

@@ -4,13 +4,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Object.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/Text.h"
 
+namespace engine {
+class UIRect;
+}  // namespace engine
+
 namespace platform::sdl {
+
+// Not a symbol: the ring round a hinted direction button, drawn round its box.
+inline constexpr std::string_view kHintRing = "hint-ring";
 
 class UiView {
  public:
@@ -26,6 +34,7 @@ class UiView {
  private:
   void DrawTree(const engine::GameObject& o);
   void DrawElement(const engine::GameObject& o);
+  void DrawOverlay(const engine::GameObject& o, const engine::UIRect& r);
   // Seconds since the element came into view this time.
   float ShownFor(const engine::GameObject& o);
 
