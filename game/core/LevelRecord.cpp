@@ -7,6 +7,8 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/CharConv.h"
+
 namespace game {
 
 namespace {
@@ -94,7 +96,7 @@ std::optional<float> ParseCoordinate(std::string_view text) {
   float value = 0;
   const char* first = s.data() + numberStart;
   const char* last = s.data() + n;
-  auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  auto [end, ec] = engine::FloatFromChars(first, last, value);
   if (ec == std::errc{} && end == last) return value;
   if (ec != std::errc::result_out_of_range) return std::nullopt;
 

@@ -5,9 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/Errors.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "game/editor/Share.h"
+#include "game/meta/SoundManager.h"
 #include "game/services/InterstitialAdHost_demo.h"
 
 namespace game {
@@ -39,7 +43,16 @@ void SaveTestedLevel(std::string_view moves) {
   auto level = ReadWorkingLevel("not saved");
   if (!level) return;
   level->autoValue = moves;
-  DataWriteRead::AppendString(WriteRecordHead(*level), DataWriteRead::kMyLevelsFile);
+  try {
+    DataWriteRead::AppendString(WriteRecordHead(*level), DataWriteRead::kMyLevelsFile);
+  } catch (const engine::StorageError& e) {
+    // The player sees why nothing happened and stays on the won test, whose
+    // level is kept in the working file, to try SAVE again.
+    engine::Log(std::string("test: the level was not saved: ") + e.what());
+    if (auto* share = engine::W().FindObjectOfType<Share>()) share->ShowNote("Your level could not be saved");
+    if (auto* sound = SoundManager::Instance.get()) sound->SoundPlayError();
+    return;
+  }
   BackToEditorThroughInterstitial();
 }
 

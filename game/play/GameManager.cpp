@@ -1,6 +1,7 @@
 #include "game/play/GameManager.h"
 
 #include "engine/Animator.h"
+#include "engine/Errors.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -279,14 +280,21 @@ void GameManager::LevelClear(float laterTime) {
   const std::string file(DataWriteRead::kMyLevelsFile);
   int number = P().GetInt("TempMyLevel", 1);
   // Only that line goes, even when another line holds the same level.
-  std::vector<std::string> lines = DataWriteRead::SplitFileLines(DataWriteRead::ReadAllString(file));
-  if (number >= 1 && number <= static_cast<int>(lines.size())) {
-    lines.erase(lines.begin() + (number - 1));
-    std::string text;
-    for (auto& l : lines) text += l + "\n";
-    DataWriteRead::WriteString(text, file);
+  try {
+    std::vector<std::string> lines = DataWriteRead::SplitFileLines(DataWriteRead::ReadAllString(file));
+    if (number >= 1 && number <= static_cast<int>(lines.size())) {
+      lines.erase(lines.begin() + (number - 1));
+      std::string text;
+      for (auto& l : lines) text += l + "\n";
+      DataWriteRead::WriteString(text, file);
+    }
+    DataWriteRead::RemoveLines(file);
+  } catch (const engine::StorageError& e) {
+    // The level is still there: the screen says so and why, and the caller
+    // hears of the failure too.
+    if (infoTxt) infoTxt->text = "Level not deleted: " + e.Reason();
+    throw;
   }
-  DataWriteRead::RemoveLines(file);
   if (infoTxt) infoTxt->text = "Level Deleted";
   int n = DataWriteRead::MyLevelLineCount(file);
   if (n <= 0) {
@@ -321,7 +329,7 @@ void GameManager::InfoPanelChildHide() {
 }
 
 void GameManager::NoHeartStart() {
-  if (timer) timer->timerStart = true;
+  if (timer) timer->Begin();
 }
 
 void GameManager::LoseSoundPlay() {
@@ -378,7 +386,8 @@ engine::Routine GameManager::ScoreCount(int base, int gained, int asked) {
   std::int64_t a = 0;
   while (gained >= a) {
     a += kScoreStep;
-    ScoreWriteEffect(engine::ClampToInt(base + a));
+    // The last step would pass the gain: the count ends on the stored score.
+    ScoreWriteEffect(engine::ClampToInt(base + std::min<std::int64_t>(a, gained)));
     co_await engine::WaitForEndOfFrame{};
   }
   ScoreWrite();

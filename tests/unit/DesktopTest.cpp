@@ -292,6 +292,51 @@ TEST_F(Desktop, FullScreenWithoutAWindowManagerCoversTheDisplayAndKeepsTheLayout
   EXPECT_EQ(h, h0);
 }
 
+// The next run opens the window where this one left it: its size and place
+// as a window, and full screen when it was.
+TEST_F(Desktop, TheWindowKeepsItsSizePlaceAndFullScreenBetweenRuns) {
+  auto restart = [&] {
+    app.reset();
+    engine::W().Reset();
+    app = std::make_unique<platform::sdl::DesktopApp>();
+    platform::sdl::DesktopOptions o;
+    o.dataDir = (dir.path / "data").string();
+    o.sound = false;
+    ASSERT_EQ(app->Start(o), "");
+  };
+  SDL_SetWindowSize(app->window(), 600, 700);
+  SDL_SetWindowPosition(app->window(), 40, 50);
+  Turn();
+  restart();
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowSize(app->window(), &w, &h);
+  SDL_GetWindowPosition(app->window(), &x, &y);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 700);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 50);
+
+  // Full screen when it closed: full screen again, and back to that window.
+  Key(SDLK_F11);
+  restart();
+  SDL_Rect screen;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, screen.w);
+  EXPECT_EQ(h, screen.h);
+  Key(SDLK_F11);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 700);
+
+  // A damaged line is no place: the window fits the display as on a first run.
+  app.reset();
+  std::ofstream(dir.path / "data" / "window.txt") << "window 1 2 banana 4 full\n";
+  restart();
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_NE(w, 600);
+}
+
 TEST_F(Desktop, ADragOnTheBoardSlidesTheFigures) {
   engine::W().LoadScene("02Game");
   Turn();
@@ -399,7 +444,8 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   auto* note = engine::W().FindByName("Share.noteTxt")->GetComponent<engine::Text>();
   EXPECT_EQ(note->text, "Copied 2 levels");
 
-  // In the import box: typing, Enter as a new line, and the right button pastes.
+  // In the import box: typing, Shift+Enter as a new line, the right button
+  // pastes, and Enter adds the levels as ADD LEVELS does.
   click("CreateLevel.SharingDataLoadPanel");
   engine::GameObject* box = engine::W().FindByName("CreateLevel.sharingDataLoadinputField");
   auto* field = box->GetComponent<engine::InputField>();
@@ -408,13 +454,44 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   EXPECT_EQ(engine::UI::Selected(), box);
   EXPECT_EQ(field->text, levels);
   Type("C######");
-  Key(SDLK_RETURN);
+  Key(SDLK_RETURN, KMOD_LSHIFT);
   EXPECT_EQ(field->text, levels + "C######\n");
   EXPECT_EQ(engine::UI::Selected(), box);
 
-  click("CreateLevel.SaveSharingDataLoad");
+  Key(SDLK_RETURN);
+  EXPECT_NE(engine::UI::Selected(), box);
   auto* result = engine::W().FindByName("CreateLevel.infoSharingDataLoadTxt")->GetComponent<engine::Text>();
   EXPECT_EQ(result->text, "3 level added");
+}
+
+// A controller plugged in while the game runs opens, its buttons play (A on
+// the focused PLAY starts the level) and it goes again when pulled out.
+TEST_F(Desktop, AGameControllerPluggedInPlaysAndGoesWhenPulledOut) {
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Turn();
+  ASSERT_EQ(app->padsOpen(), 1);
+  // The button as SDL reports it from the pad.
+  auto press = [&](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = SDL_JoystickGetDeviceInstanceID(device);
+    e.cbutton.button = button;
+    e.cbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    Turn();
+  };
+  engine::GameObject* play = engine::W().FindByName("Levels.startGameBtn");
+  ASSERT_NE(play, nullptr);
+  engine::UI::SetSelected(play);
+  engine::UI::ShowFocusRing(true);
+  press(SDL_CONTROLLER_BUTTON_A);
+  Turn();
+  EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  Turn();
+  EXPECT_EQ(app->padsOpen(), 0);
 }
 
 TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {

@@ -499,15 +499,17 @@ TEST_F(LocalGames, ABookThatCannotBeUsedFailsTheSetUpAndStaysAsItWas) {
 
 TEST(ScoreTextTest, ShowsTheValueAsTheScore) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {10'000'000'000, "10000"},  // a Score of 10000 as posted
-      {0, "0"},
-      {1'000'000, "1"},
-      {-3'000'000, "-3"},
-      {500'000, "0.5"},
-      {-500'000, "-0.5"},
-      {1'000'001, "1.000001"},
-      {2'147'483'647LL * 1'000'000, "2147483647"},
-      {INT64_MIN, "-9223372036854.775808"},
+      {10'000'000'000, "$10,000"},  // a Score of 10000 as posted, as the game shows it
+      {0, "$0"},
+      {1'000'000, "$1"},
+      {-3'000'000, "-$3"},
+      {500'000, "$0.5"},
+      {-500'000, "-$0.5"},
+      {1'000'001, "$1.000001"},
+      {999'000'000, "$999"},
+      {1'000'000'000, "$1,000"},
+      {2'147'483'647LL * 1'000'000, "$2,147,483,647"},
+      {INT64_MIN, "-$9,223,372,036,854.775808"},
   };
   for (auto [value, text] : cases) EXPECT_EQ(ScoreText(value), text) << value;
 }

@@ -96,6 +96,27 @@ TEST_F(PlayScene, WorkedExampleRightThenUpWins) {
   EXPECT_EQ(engine::Prefs().GetInt("TempLevel"), 2);
 }
 
+// The desktop sleeps while the world has no timed work. From the last
+// heart's loss until the hearts are back the countdown must keep it awake:
+// its first running frame opens the heart card, its last gives the hearts.
+TEST_F(PlayScene, NoHeartsCountdownKeepsTheFramesComing) {
+  engine::Prefs().SetInt("Heart", 1);
+  Launch("#4#3#3#P|0,0#E|0,2#D|2,2#\n");
+  Find<Movement>().MoveUp();
+  auto& gm = Find<GameManager>();
+  for (int i = 0; i < 240 && engine::Prefs().GetInt("Heart") > 0; ++i) Frames(1);
+  ASSERT_EQ(engine::Prefs().GetInt("Heart"), 0);
+  int frames = 0;
+  while (engine::Prefs().GetInt("Heart") <= 0 && frames < 60 * 30) {
+    if (gm.gameOver) {
+      ASSERT_TRUE(engine::W().HasTimedWork()) << "asleep at " << engine::Time::time << " s";
+    }
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(engine::Prefs().GetInt("Heart"), 2);
+}
+
 TEST_F(PlayScene, MoveThatMovesNothingIsGivenBack) {
   Launch("#5#3#3#P|0,0#D|2,2#\n");
   auto& gm = Find<GameManager>();
