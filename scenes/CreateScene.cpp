@@ -88,7 +88,7 @@ void BuildTools(CreateLevel& editor) {
                          tools[i].icon);
     BindClick(b, editor, tools[i].op);
     GameObject& marker = Child(b.gameObject(), {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, UIStyle::Label);
-    IconOf(marker, "hint-ring", palette::kAccent);
+    IconOf(marker, std::string(kHintRingIcon), palette::kAccent);
     marker.SetActive(false);
     ChildLabel(b.gameObject(), {r.x - 10, r.y + r.h + 8, r.w + 20, 40}, tools[i].caption, 30, palette::kMuted);
     editor.buttons[i] = &b;

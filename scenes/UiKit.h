@@ -7,6 +7,7 @@
 #include <functional>
 #include <type_traits>
 #include <string>
+#include <string_view>
 
 #include "engine/Object.h"
 #include "engine/UI.h"
@@ -40,6 +41,9 @@ engine::Text& Label(std::string name, engine::GameObject* parent, engine::Rect r
                     engine::Color color = palette::kInk, engine::TextAlign align = engine::TextAlign::Center);
 engine::Text& ChildLabel(engine::GameObject& parent, engine::Rect rect, std::string text, float fontSize,
                          engine::Color color = palette::kInk);
+
+// Not a symbol: the ring drawn round a hinted or chosen button's box.
+inline constexpr std::string_view kHintRingIcon = "hint-ring";
 
 // The element's icon, and the colour it is drawn in.
 void IconOf(engine::GameObject& element, std::string icon);

@@ -391,7 +391,7 @@ void UiView::DrawElement(const GameObject& o) {
     DrawField(p, *text_, r, *field, text, engine::UI::Selected() == &o, disabled, s.textAlpha);
     return;
   }
-  if (r.icon == kHintRing) {
+  if (r.icon == game::ui::kHintRingIcon) {
     DrawHintRing(p, r);
     return;
   }

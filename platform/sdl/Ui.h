@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <unordered_map>
 
 #include "engine/Object.h"
@@ -16,9 +15,6 @@ class UIRect;
 }  // namespace engine
 
 namespace platform::sdl {
-
-// Not a symbol: the ring round a hinted direction button, drawn round its box.
-inline constexpr std::string_view kHintRing = "hint-ring";
 
 class UiView {
  public:

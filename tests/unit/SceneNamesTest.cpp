@@ -21,10 +21,10 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
 #include "tests/unit/TestFiles.h"
 #if QF_HAS_DESKTOP
 #include "platform/sdl/Icons.h"
-#include "platform/sdl/Ui.h"
 #endif
 
 namespace {
@@ -59,7 +59,7 @@ TEST_F(SceneNames, EverySymbolAnElementShowsIsDrawn) {
     Build(scene);
     for (auto& o : engine::W().Objects()) {
       const auto* r = o->GetComponent<engine::UIRect>();
-      if (!r || r->icon.empty() || r->icon == platform::sdl::kHintRing) continue;
+      if (!r || r->icon.empty() || r->icon == game::ui::kHintRingIcon) continue;
       EXPECT_NE(platform::sdl::FindIcon(r->icon), nullptr) << scene << ": " << o->name << " shows \"" << r->icon << '"';
     }
   }
