@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/World.h"
+#include "game/core/Economy.h"
 #include "game/meta/Levels.h"
 #include "game/meta/MenuManager.h"
 #include "game/meta/MyTimer.h"
@@ -252,7 +253,7 @@ void BuildEditorEntry(MenuManager& menu) {
   IconOf(lock, "lock", palette::kMuted);
   GameObject& price = Child(create, layout::kEditorPrice, UIStyle::Label);
   IconOf(price, "diamond");
-  auto& priceTxt = AddText(price, "18 / 100", 34, palette::kMuted, engine::TextAlign::Right);
+  auto& priceTxt = AddText(price, "18 / " + engine::Format::Plain(kEditorThreshold), 34, palette::kMuted, engine::TextAlign::Right);
   menu.createBtn = &create;
   menu.createButtonDiamondCount = &priceTxt;
 }
