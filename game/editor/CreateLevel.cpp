@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
 #include "game/core/Types.h"
 #include "game/editor/EditorRules.h"
 #include "game/editor/Solvability.h"
@@ -300,7 +301,7 @@ void CreateLevel::GoMenuScene() {
     engine::Log(std::string("editor: the working level was not saved: ") + e.what());
   }
   P().SetInt("MyGame", 0);
-  engine::W().LoadScene("01Menu");
+  engine::W().LoadScene(kMenuSceneName);
 }
 
 bool CreateLevel::WaitForSolvable(std::chrono::milliseconds timeout) {

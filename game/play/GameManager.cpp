@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
@@ -17,8 +18,6 @@
 namespace game {
 
 namespace {
-constexpr int kGameScene = 1;
-constexpr int kTestScene = 3;
 constexpr int kScoreStep = 141;
 constexpr int kLowHearts = 3;
 
@@ -350,9 +349,9 @@ void GameManager::RefreshBack() {
   engine::W().LoadScene(engine::W().ActiveSceneName());
 }
 
-void GameManager::GoBack() { engine::W().LoadScene(engine::W().ActiveSceneIndex() == kTestScene ? "03Create" : "01Menu"); }
+void GameManager::GoBack() { engine::W().LoadScene(engine::W().ActiveSceneIndex() == kTestScene ? kCreateSceneName : kMenuSceneName); }
 
-void GameManager::GoMenu() { engine::W().LoadScene("01Menu"); }
+void GameManager::GoMenu() { engine::W().LoadScene(kMenuSceneName); }
 
 // --- test play and save ------------------------------------------------------
 
