@@ -324,6 +324,29 @@ TEST_F(DriverRun, ScreenshotsGoThroughTheFrontEnd) {
   EXPECT_EQ(asked, (std::vector<std::string>{"my shot.png", "bad.png"}));
 }
 
+// A picture goes below the working folder, or below --shots: never anywhere
+// a script names.
+TEST_F(DriverRun, ScreenshotsStayBelowTheirFolder) {
+  std::vector<std::string> asked;
+  shot_ = [&](const std::string& f) -> std::string {
+    asked.push_back(f);
+    return "";
+  };
+  for (const char* bad : {"/tmp/x.png", "../x.png", "shots/../../x.png", "\"\""}) {
+    asked.clear();
+    EXPECT_EQ(Run(std::string("screenshot ") + bad + "\n"), 1) << bad;
+    EXPECT_TRUE(asked.empty()) << bad;
+  }
+  fs::create_directories(root_ / "out");
+  fs::create_symlink(root_ / "elsewhere.png", root_ / "out" / "link.png");
+  DriverOptions o;
+  o.dataDir = (root_ / "data").string();
+  o.shotsDir = (root_ / "out").string();
+  asked.clear();
+  EXPECT_EQ(Run("screenshot sub/a.png\nscreenshot link.png\n", o), 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{(root_ / "out" / "sub/a.png").string()}));
+}
+
 TEST_F(DriverRun, DumpsTheBoardOfTheLevelFromTheLevelsFile) {
   fs::path levels = root_ / "levels.txt";
   std::ofstream(levels, std::ios::binary) << "RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#\n";
