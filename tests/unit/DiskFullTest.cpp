@@ -223,6 +223,25 @@ TEST_F(DiskFull, ADeleteOnAFullDiskSaysSoAndKeepsTheLevel) {
   game->Wait();
 }
 
+// A won test saved on a full disk: the own levels stay as they were, the
+// save can be pressed again, and once there is room the level is there once.
+TEST_F(DiskFull, ASaveOnAFullDiskStoresNothingAndARetryStoresTheLevelOnce) {
+  Prepare("launch\nwait 0.1\nfile set TestData.txt #1#3#1#P|1,0#D|2,0#\nfile set LevelData.txt #1#4#1#P|1,0#D|3,0#\\n\n");
+  const std::string before = testfiles::ReadBytes(data / "LevelData.txt");
+  Start();
+  Run("launch 04Test\nclick Movement.buttons/1\nwait 3\n");
+  FillDisk();
+  const Json refused = Run("click GameManager.SaveCreateLevel\nframes 1\n");
+  EXPECT_EQ(refused.Find("scene")->asString(), "04Test") << "the save did not claim success";
+  EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before);
+  MakeRoom();
+  Run("click GameManager.SaveCreateLevel\nframes 1\n");
+  EXPECT_EQ(testfiles::ReadBytes(data / "LevelData.txt"), before + "R#1#3#1#P|1,0#D|2,0#\n");
+  game->Send("quit\n");
+  game->CloseInput();
+  game->Wait();
+}
+
 }  // namespace
 
 #endif
