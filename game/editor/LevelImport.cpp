@@ -51,7 +51,14 @@ void CreateLevel::SaveSharingDataLoad() {
   Invoke("ReLoad", 2);
 }
 
+// The working level is written first, as the back button and the import
+// do, so what stands on the board is there on the way back.
 void CreateLevel::GoMyLevels() {
+  try {
+    SaveGame();
+  } catch (const engine::StorageError& e) {
+    engine::Log(std::string("editor: the working level was not saved: ") + e.what());
+  }
   engine::Prefs().SetInt("MyGame", 1);
   engine::W().LoadScene("01Menu");
 }

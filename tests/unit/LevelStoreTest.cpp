@@ -409,12 +409,13 @@ TEST_P(LevelList, CountsAndReadsPieces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelList,
-    testing::Values(ListCase{"TwoLinesEachEnded", "a\nb\n", 3, {"a", "b", "", std::nullopt}},
+    // The rule of the user's files: a final break begins no further level.
+    testing::Values(ListCase{"TwoLinesEachEnded", "a\nb\n", 2, {"a", "b", std::nullopt}},
                     ListCase{"NoFinalBreak", "a\nb", 2, {"a", "b", std::nullopt}},
-                    ListCase{"Empty", "", 0, {""}},
-                    ListCase{"BeginsWithBreak", "\na", 0, {"", "a", std::nullopt}},
-                    // Cut at "\n" only: the '\r' stays with the record.
-                    ListCase{"CarriageReturnStays", "a\r\nb", 2, {"a\r", "b", std::nullopt}}),
+                    ListCase{"Empty", "", 0, {std::nullopt}},
+                    ListCase{"BeginsWithBreak", "\na", 2, {"", "a", std::nullopt}},
+                    ListCase{"WindowsLineEnds", "a\r\nb\r\n", 2, {"a", "b", std::nullopt}},
+                    ListCase{"OldMacLineEnds", "a\rb\r", 2, {"a", "b", std::nullopt}}),
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelStore, OverrideReplacesAndRestoresBuiltInList) {
