@@ -55,12 +55,13 @@ engine::Text& Stepper(CreateLevel& editor, float x, const char* labelName, const
   return label;
 }
 
-// The placed objects stand on the "PlatformObject" layer, the floor does not.
+// The placed objects and the floor tiles stand on the "PlatformObject"
+// layer: Remove on an empty cell hits its tile and says there is nothing to
+// remove. The fence stays on the default layer, a hit the tool ignores.
 void PutTemplatesOnLayers(EnvironmentDesing& builder) {
   for (auto* t : {builder.staticObject.get(), builder.doorObject.get(), builder.playerObject.get(),
-                  builder.enemyObject.get()})
+                  builder.enemyObject.get(), builder.backgroundObject.get()})
     if (t) t->layer = kPlatformObjectLayer;
-  if (auto* tile = builder.backgroundObject.get()) tile->layer = kDefaultLayer;
 }
 
 void BuildTools(CreateLevel& editor) {

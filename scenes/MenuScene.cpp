@@ -109,18 +109,21 @@ GameObject& RewardPanel(std::string name, std::string title, std::string icon, e
 // keep the progress; DELETE has to be chosen.
 GameObject& ResetConfirmPanel(MenuManager& menu) {
   GameObject& panel = Element("MenuManager.resetConfirm", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
-  const Rect card{120, 640, 840, 600};
+  const Rect card{120, 610, 840, 660};
   GameObject& c = Child(panel, card, UIStyle::Panel);
-  GameObject& symbol = Child(c, {460, 690, 160, 160}, UIStyle::Label);
+  GameObject& symbol = Child(c, {460, 650, 160, 160}, UIStyle::Label);
   IconOf(symbol, "trash", palette::kHeart);
-  ChildLabel(c, {card.x, 870, card.w, 100}, "Delete all progress?", 60, palette::kInk).bold = true;
-  ChildLabel(c, {card.x + 50, 970, card.w - 100, 110},
-             "Levels, score, settings and your own\nlevels go. Hearts and diamonds stay.", 36, palette::kMuted);
-  auto& yes = MakeButton("MenuManager.DeleteAllPrefStore", &panel, {170, 1090, 350, 120}, UIStyle::Secondary, "DELETE",
+  ChildLabel(c, {card.x, 825, card.w, 100}, "Delete all progress?", 60, palette::kInk).bold = true;
+  // What the reset does, as it does it: hearts and diamonds fall back to a
+  // first run's only where the player holds fewer.
+  ChildLabel(c, {card.x + 40, 930, card.w - 80, 140},
+             "Progress, score, settings and your own\nlevels go. You keep your hearts and\ndiamonds, at least 7 and 18.", 34,
+             palette::kMuted);
+  auto& yes = MakeButton("MenuManager.DeleteAllPrefStore", &panel, {170, 1110, 350, 120}, UIStyle::Secondary, "DELETE",
                          "trash");
   Tint(yes.gameObject(), {1.0f, 0.92f, 0.93f, 1});
   BindClick(yes, menu, "DeleteAllPrefStore");
-  auto& no = MakeButton("MenuManager.ResetConfirmClose", &panel, {560, 1090, 350, 120}, UIStyle::Primary, "KEEP");
+  auto& no = MakeButton("MenuManager.ResetConfirmClose", &panel, {560, 1110, 350, 120}, UIStyle::Primary, "KEEP");
   no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
   BindClick(no, menu, "ResetConfirmClose");
   panel.SetActive(false);

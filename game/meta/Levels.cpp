@@ -145,8 +145,7 @@ void Levels::HeartStatue() {
     // due moment stored far ahead, counts as a full period left.
     left = std::min(left, kHeartRefillSeconds);
     if (timer) {
-      timer->totalTime = left;
-      timer->timerStart = true;
+      timer->Begin(left);
     }
     SetShown(startGameBtn, false);
     if (adsPanel) adsPanel->SetActive(true);

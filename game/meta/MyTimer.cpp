@@ -1,5 +1,6 @@
 #include "game/meta/MyTimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Format.h"
@@ -19,6 +20,22 @@ constexpr int kRefillHearts = 2;
 void MyTimer::RegisterOperations() {
   Expose("StartAd", &MyTimer::StartAd);
   Expose("DisplayTime", &MyTimer::DisplayTime);
+  Expose("Wake", &MyTimer::Wake);
+}
+
+// The desktop sleeps while no delayed call is due: a pending wake keeps the
+// frames coming from the countdown's start until its hearts are given.
+void MyTimer::Begin(float seconds) {
+  totalTime = seconds;
+  timerStart = true;
+  CancelInvoke();
+  Invoke("Wake", 0);
+}
+
+// Due again at the refill moment, and every frame once it has come, until
+// the frame that gives the hearts has run.
+void MyTimer::Wake() {
+  if (timerStart) Invoke("Wake", std::max(totalTime, 0.0f));
 }
 
 void MyTimer::Update() {

@@ -79,7 +79,9 @@ TEST(LevelPack, DataFileIsTheCompiledListWithoutFinalBreak) {
 // release build, too long under the sanitizers.
 TEST(LevelPack, GeneratorRebuildsTheShippedList) {
 #ifdef QF_SANITIZED
-  GTEST_SKIP() << "release builds only";
+  // A minute of solving under the sanitizers proves nothing the release
+  // suite's run of it does not; it runs there only.
+  GTEST_SKIP() << "the pack is regenerated in the release suite";
 #endif
   std::string text;
   for (const levels::PackLevel& level : levels::GeneratePack(1)) {

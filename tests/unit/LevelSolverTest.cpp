@@ -349,6 +349,41 @@ TEST(LevelSolver, StopsWhenAsked) {
   EXPECT_EQ(levels::SolveByRule(b, watched).status, SolveStatus::Cancelled);
 }
 
+// The search in slices pauses and goes on without changing a thing: the
+// same answer, moves and positions as in one go, on boards searched in bit
+// form and by the rule, whatever the slice.
+TEST(LevelSolver, SlicedSearchGivesTheOneGoAnswer) {
+  std::vector<std::string> wide(7, "..........");
+  wide[0] = "P.........";
+  wide[6] = ".......D..";
+  const std::vector<std::vector<std::string>> boards = {
+      {"P....", ".S.S.", ".....", ".S.S.", "....D"}, {"PED"}, {"D.", ".."}, {"P.D", "S.P"}, wide,
+      {"P..SS.SD", "S...PS..", "..S.PSPS", "PSSP.S.P", "P.SPP.P.", "PPPS..SP", "S.PPSPS.", ".S.SSPPS"}};
+  for (const auto& rows : boards) {
+    const levels::LoadedLevel level{Board(rows), levels::FiguresOnBoard(Board(rows)), {}, false};
+    const levels::SolveResult whole = levels::SolveLevel(level);
+    for (std::size_t batches : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+      SCOPED_TRACE(rows.front() + " in slices of " + std::to_string(batches));
+      levels::SolveSlices sliced(level);
+      int steps = 0;
+      while (!sliced.Step(batches)) ++steps;
+      EXPECT_TRUE(sliced.Step(batches)) << "an answered search stays answered";
+      EXPECT_EQ(sliced.result().status, whole.status);
+      EXPECT_EQ(sliced.result().moves, whole.moves);
+      EXPECT_EQ(sliced.result().states, whole.states);
+      if (batches == 1 && whole.states > 1000) {
+        EXPECT_GT(steps, 10) << "a big search pauses";
+      }
+    }
+  }
+  // A covered figure never leaves, sliced or not.
+  levels::LoadedLevel covered{Board({"P.D"}), 2, {}, false};
+  levels::SolveSlices sliced(covered);
+  while (!sliced.Step(4)) {
+  }
+  EXPECT_EQ(sliced.result().status, SolveStatus::NoSolution);
+}
+
 // A hint is played as the game plays it: moves paid before they move,
 // given back when nothing moves, exits decided before the budget check.
 TEST(LevelChecker, PlayingLetters) {
