@@ -17,7 +17,14 @@
 namespace {
 
 TEST(LevelPack, ShippedListPassesTheChecker) {
-  const levels::ListReport report = levels::CheckPack(game::BuiltInLevelText());
+  levels::PackRules rules;
+#ifdef QF_SANITIZED
+  // Measuring every level once more per object takes two seconds in a
+  // release build, far longer under the sanitizers; the release suite
+  // holds that rule.
+  rules.everyObjectMatters = false;
+#endif
+  const levels::ListReport report = levels::CheckPack(game::BuiltInLevelText(), rules);
   EXPECT_TRUE(report.ok()) << levels::ReportText(report);
   for (const levels::LineReport& l : report.lines) {
     // Every hint is the shortest solution, also on the tutorial levels,
