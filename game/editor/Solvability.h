@@ -57,6 +57,7 @@ class Solvability {
   std::uint64_t answeredFor_ = 0;       // ticket that label_ answers
   bool asking_ = false;                 // a Check is outstanding (no Cancel after it)
   std::string label_;
+  std::optional<std::size_t> fewest_;   // what label_ found the fewest moves to be
   std::stop_source search_;             // stops the search for the current ticket
   std::jthread worker_;                 // started by the first Check; last, so it goes first
 };
