@@ -6,10 +6,12 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Time.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/editor/Share.h"
+#include "game/editor/Solvability.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
@@ -105,6 +107,29 @@ void GameManager::Start() {
   if (soundManager) soundManager->SetMusicVolume(1);
   // Low on hearts with a heart ad ready: it opens without a press.
   if (P().GetInt("Heart") <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
+  if (pageIndex == kTestScene) AskFewestMoves();
+}
+
+void GameManager::OnDestroy() {
+  if (solvable_) solvable_->Cancel();
+}
+
+bool GameManager::WaitForFewestMoves(std::chrono::milliseconds timeout) {
+  return !solvable_ || solvable_->WaitForAnswer(timeout);
+}
+
+void GameManager::AskFewestMoves() {
+  std::optional<std::string> line;
+  try {
+    line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  } catch (const engine::StorageError&) {
+    return;  // the loader says so already
+  }
+  if (!line) return;
+  const RecordReadResult r = ReadLevelRecord(*line);
+  if (!r.ok()) return;
+  solvable_ = std::make_shared<Solvability>();
+  solvable_->Check(r.record);
 }
 
 // --- counters ----------------------------------------------------------------
@@ -213,11 +238,24 @@ void GameManager::LoseControl(int Decrease) {
       StartCoroutine(RemoveHeartShow(1));
     } else {
       WriteLoss(0);
+      // A budget below the fewest moves lost it, whatever was played.
+      if (solvable_ && lossReason != LossReason::Enemy)
+        if (std::string line = solvable_->Poll(); line.find("too few") != std::string::npos) SetText(lossWhyTxt, line);
       ShowView(1, true);
       if (infoPanel)
         if (auto* view = infoPanel->child(1))
           if (auto* c = view->child(1)) c->SetActive(false);
       ShowView(4, true);
+      // RETRY is the one way to try again here; AGAIN stays for a won test.
+      if (infoPanel)
+        if (auto* view = infoPanel->child(4))
+          if (auto* again = view->child(1)) {
+            again->SetActive(false);
+            // EDITOR, alone on its row now, stands in the middle of it.
+            if (auto* editor = view->child(0))
+              if (auto* r = editor->GetComponent<engine::UIRect>())
+                r->rect.x = (engine::kCanvasWidth - r->rect.w) * 0.5f;
+          }
       if (soundManager) soundManager->SoundPlayLose();
       Invoke("GameInfoPanelOpen", 2);
     }

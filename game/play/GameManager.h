@@ -1,4 +1,7 @@
 #pragma once
+
+#include <chrono>
+#include <memory>
 // The controller of one play of a level: counters, win and loss with their
 // consequences, and the animated display of gains and losses.
 
@@ -9,6 +12,8 @@
 #include "engine/UI.h"
 
 namespace game {
+
+class Solvability;
 
 class SoundManager;
 class MoveControl;
@@ -49,6 +54,10 @@ class GameManager : public engine::Component {
 
   void RegisterOperations() override;
   void Start() override;
+  void OnDestroy() override;
+  // The test scene's search for the fewest moves has answered (a script's
+  // wait; the game itself never blocks on it).
+  bool WaitForFewestMoves(std::chrono::milliseconds timeout);
 
   // Counters.
   void PlayerCountWrite();
@@ -88,12 +97,17 @@ class GameManager : public engine::Component {
   engine::Routine RemovePlayerShow(float nextTime);
 
  private:
+  // In the test scene: the fewest moves of the level under test, asked for
+  // at its start, so an out-of-moves loss can say the budget was too few.
+  std::shared_ptr<Solvability> solvable_;
+
   void ShowView(int index, bool shown);
   bool ViewShown(int index) const;
   void SetCounterParameter(const engine::Handle<engine::Text>& counter, std::string_view parameter);
   void PlayWin();
   void WriteLoss(int scoreChange);
   void WriteWin(int scoreChange, int diamondChange);
+  void AskFewestMoves();
   static void SetText(const engine::Handle<engine::Text>& t, const std::string& text);
 };
 
