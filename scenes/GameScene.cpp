@@ -1,12 +1,16 @@
 // "02Game" and "04Test": the board, the counters, the direction buttons with
 // the hint, and the result panel.
 
+#include <stdexcept>
+
 #include "engine/Animator.h"
 #include "engine/Camera.h"
+#include "engine/Format.h"
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
 #include "game/board/LevelLoad.h"
 #include "game/editor/Share.h"
+#include "game/editor/TestedLevel.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/gameplay/Movement.h"
 #include "game/meta/MyTimer.h"
@@ -65,10 +69,13 @@ struct ViewSet {
   engine::Handle<engine::Text> timeText;
 };
 
-// The nine views of the result panel, by position.
+// The result panel, one view per ResultView.
 ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testScene) {
   GameObject& panel = Element("GameManager.infoPanel", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
-  auto view = [&](bool shown) -> GameObject& {
+  // The views are the panel's children in ResultView's order, which is how
+  // the rules show them.
+  auto view = [&](ResultView which, bool shown) -> GameObject& {
+    if (panel.childCount() != static_cast<int>(which)) throw std::logic_error("result views out of order");
     GameObject& v = Child(panel, {0, 0, 1080, 1920});
     v.SetActive(shown);
     return v;
@@ -76,73 +83,73 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   const float bx = kCard.x + 150, bw = kCard.w - 300;
   const float mainY = 1090, lowerY = 1250;
 
-  GameObject& v0 = view(false);  // won
-  Card(v0, "LEVEL COMPLETE", palette::kGood);
-  IconOf(Child(v0, {440, 740, 200, 130}, UIStyle::Label), "star");
-  auto& gain = ChildLabel(v0, {kCard.x, 890, kCard.w, 90}, "", 54, palette::kGood);
+  GameObject& won = view(ResultView::Won, false);  // won
+  Card(won, "LEVEL COMPLETE", palette::kGood);
+  IconOf(Child(won, {440, 740, 200, 130}, UIStyle::Label), "star");
+  auto& gain = ChildLabel(won, {kCard.x, 890, kCard.w, 90}, "", 54, palette::kGood);
   gain.bold = true;
   gm.winGainTxt = &gain;
-  gm.winNoteTxt = &ChildLabel(v0, {kCard.x + 40, 985, kCard.w - 80, 60}, "", 38, palette::kMuted);
-  auto& next = Main(ChildButton(v0, {bx, mainY, bw, 140}, UIStyle::Primary, "NEXT", "next"));
+  gm.winNoteTxt = &ChildLabel(won, {kCard.x + 40, 985, kCard.w - 80, 60}, "", 38, palette::kMuted);
+  auto& next = Main(ChildButton(won, {bx, mainY, bw, 140}, UIStyle::Primary, "NEXT", "next"));
   BindClick(next, gm, "Refresh");
 
-  GameObject& v1 = view(false);  // lost, hearts remain
-  gm.lossTitleTxt = &Card(v1, "OUT OF MOVES", palette::kWarm);
-  auto& cost = ChildLabel(v1, {kCard.x, 945, kCard.w, 90}, "-1 heart", 52, palette::kHeart);
+  GameObject& lost = view(ResultView::Lost, false);  // lost, hearts remain
+  gm.lossTitleTxt = &Card(lost, "OUT OF MOVES", palette::kWarm);
+  auto& cost = ChildLabel(lost, {kCard.x, 945, kCard.w, 90}, "-1 heart", 52, palette::kHeart);
   cost.bold = true;
   gm.lossCostTxt = &cost;
-  auto& retry = Main(ChildButton(v1, {bx, mainY, bw, 140}, UIStyle::Primary, "RETRY", "restart"));
+  auto& retry = Main(ChildButton(lost, {bx, mainY, bw, 140}, UIStyle::Primary, "RETRY", "restart"));
   BindClick(retry, gm, "InfoPanelChildHide");
   BindClick(retry, gm, "Refresh");
-  GameObject& symbol = Child(v1, {470, 720, 140, 140}, UIStyle::Label);
+  GameObject& symbol = Child(lost, {470, 720, 140, 140}, UIStyle::Label);
   IconOf(symbol, "moves", palette::kWarm);
   gm.lossSymbol = &symbol;
-  gm.lossWhyTxt = &ChildLabel(v1, {kCard.x + 40, 870, kCard.w - 80, 60}, "", 40, palette::kMuted);
+  gm.lossWhyTxt = &ChildLabel(lost, {kCard.x + 40, 870, kCard.w - 80, 60}, "", 40, palette::kMuted);
 
-  GameObject& v2 = view(false);  // lost, no hearts left
-  Card(v2, "NO HEARTS LEFT", palette::kHeart);
-  ChildLabel(v2, {kCard.x, 790, kCard.w, 70}, "Two hearts come back in", 44, palette::kMuted);
-  auto& time = Label("MyTimer.timeText", &v2, {kCard.x, 860, kCard.w, 140}, "00:10", 110, palette::kInk);
+  GameObject& noHearts = view(ResultView::NoHearts, false);  // lost, no hearts left
+  Card(noHearts, "NO HEARTS LEFT", palette::kHeart);
+  ChildLabel(noHearts, {kCard.x, 790, kCard.w, 70}, "Two hearts come back in", 44, palette::kMuted);
+  auto& time = Label("MyTimer.timeText", &noHearts, {kCard.x, 860, kCard.w, 140}, "00:10", 110, palette::kInk);
   time.bold = true;
-  gm.noHeartsWhyTxt = &ChildLabel(v2, {kCard.x + 40, 1010, kCard.w - 80, 60}, "", 38, palette::kMuted);
+  gm.noHeartsWhyTxt = &ChildLabel(noHearts, {kCard.x + 40, 1010, kCard.w - 80, 60}, "", 38, palette::kMuted);
   // Or five at once for watching an ad.
-  auto& heartAd = Main(MakeButton("AdsAndShopBtnManager.heartAdBtn", &v2, {bx, mainY, bw, 140}, UIStyle::Primary,
+  auto& heartAd = Main(MakeButton("AdsAndShopBtnManager.heartAdBtn", &noHearts, {bx, mainY, bw, 140}, UIStyle::Primary,
                              "+5 HEARTS", "video"));
   heartAd.interactable = false;
   ads.heartAdBtn = &heartAd;
 
-  GameObject& v3 = view(false);  // test won
-  Card(v3, "TEST PASSED", palette::kGood);
-  ChildLabel(v3, {kCard.x, 840, kCard.w, 120}, "Save it to your levels\nwith the moves you played", 42,
+  GameObject& testWon = view(ResultView::TestWon, false);  // test won
+  Card(testWon, "TEST PASSED", palette::kGood);
+  ChildLabel(testWon, {kCard.x, 840, kCard.w, 120}, "Save it to your levels\nwith the moves you played", 42,
              palette::kMuted);
-  auto& save = Element("GameManager.SaveCreateLevel", &v3, {bx, mainY, bw, 140}, UIStyle::Primary);
+  auto& save = Element("GameManager.SaveCreateLevel", &testWon, {bx, mainY, bw, 140}, UIStyle::Primary);
   AddText(save, "SAVE", 52, palette::kPaper).bold = true;
   auto& saveBtn = Main(save.AddComponent<engine::Button>());
   BindClick(saveBtn, gm, "SaveCreateLevel");
 
-  GameObject& v4 = view(false);  // any test result
-  auto& toEditor = ChildButton(v4, {kCard.x + 40, lowerY, 400, 130}, UIStyle::Secondary, "EDITOR", "back");
+  GameObject& testButtons = view(ResultView::TestButtons, false);  // any test result
+  auto& toEditor = ChildButton(testButtons, {kCard.x + 40, lowerY, 400, 130}, UIStyle::Secondary, "EDITOR", "back");
   BindClick(toEditor, gm, "GoBack");
-  auto& again = ChildButton(v4, {kCard.x + 460, lowerY, 400, 130}, UIStyle::Secondary, "AGAIN", "restart");
+  auto& again = ChildButton(testButtons, {kCard.x + 460, lowerY, 400, 130}, UIStyle::Secondary, "AGAIN", "restart");
   BindClick(again, gm, "Refresh");
 
-  GameObject& v5 = view(false);  // any game result
-  auto& menu = ChildButton(v5, {bx, lowerY, bw, 130}, UIStyle::Secondary, "MENU", "home");
+  GameObject& gameButtons = view(ResultView::GameButtons, false);  // any game result
+  auto& menu = ChildButton(gameButtons, {bx, lowerY, bw, 130}, UIStyle::Secondary, "MENU", "home");
   BindClick(menu, gm, "GoMenu");
 
-  GameObject& v6 = view(false);  // nothing left to play
-  Card(v6, "ALL LEVELS DONE", palette::kAccent);
-  ChildLabel(v6, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
+  GameObject& allDone = view(ResultView::AllDone, false);  // nothing left to play
+  Card(allDone, "ALL LEVELS DONE", palette::kAccent);
+  ChildLabel(allDone, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
              palette::kMuted);
-  auto& finishMenu = Main(ChildButton(v6, {bx, mainY, bw, 140}, UIStyle::Primary, "MENU", "home"));
+  auto& finishMenu = Main(ChildButton(allDone, {bx, mainY, bw, 140}, UIStyle::Primary, "MENU", "home"));
   BindClick(finishMenu, gm, "GoMenu");
 
-  GameObject& v7 = view(false);  // any game result
-  ChildLabel(v7, {kCard.x, 400, kCard.w, 100}, "", 10, palette::kMuted);
-  IconOf(v7, "");
+  GameObject& gameMark = view(ResultView::GameMark, false);  // any game result
+  ChildLabel(gameMark, {kCard.x, 400, kCard.w, 100}, "", 10, palette::kMuted);
+  IconOf(gameMark, "");
 
-  GameObject& v8 = view(true);  // the level title on the card
-  auto& title = Label("GameManager.LevelPanelTxt", &v8, {kCard.x + 200, kCard.y + 40, kCard.w - 400, 90},
+  GameObject& titleView = view(ResultView::Title, true);  // the level title on the card
+  auto& title = Label("GameManager.LevelPanelTxt", &titleView, {kCard.x + 200, kCard.y + 40, kCard.w - 400, 90},
                       testScene ? "LEVEL TEST" : "LEVEL 01", 56, palette::kMuted);
   title.bold = true;
   gm.LevelPanelTxt = &title;
@@ -169,6 +176,8 @@ void BuildPlayScene(bool testScene) {
   GameObject& rules = engine::W().CreateObject("GameManager");
   auto& gm = rules.AddComponent<GameManager>();
   gm.startOrder = start_order::kRules;
+  gm.rewriteTestedBudget = &RewriteTestedBudget;
+  gm.saveTestedLevel = &SaveTestedLevel;
 
   GameObject& timerObject = engine::W().CreateObject("MyTimer");
   auto& timer = timerObject.AddComponent<MyTimer>();
@@ -248,7 +257,7 @@ void BuildPlayScene(bool testScene) {
   // The price under the button, clear of its rim, with the diamond mark.
   GameObject& price = Element("GameManager.hintPrice", &hint.gameObject(), {880, 1730, 200, 40});
   IconOf(price, "diamond", palette::kDiamond);
-  auto& priceTxt = AddText(price, "20", 34, palette::kInk);
+  auto& priceTxt = AddText(price, engine::Format::Plain(kHintPrice), 34, palette::kInk);
   priceTxt.bold = true;
   gm.hintPriceTxt = &priceTxt;
 

@@ -4,6 +4,7 @@
 #include "game/core/BoardGrid.h"
 #include "game/core/BoardRule.h"
 #include "game/gameplay/MoveControl.h"
+#include "game/meta/SaveNote.h"
 #include "scenes/SceneBuilders.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void RegisterScenes() {
 void Launch(std::string_view firstScene) {
   RegisterScenes();
   engine::W().LoadSceneNow(firstScene);
+  StartSaveNote();
 }
 
 std::optional<BoardSnapshot> CurrentBoard() {

@@ -30,6 +30,9 @@ constexpr const char* kUsage =
     "      LevelData.txt is cut; --pack applies the shipped pack's rules.\n"
     "  quillfen-levels solve [RECORD|-]\n"
     "      prints the fewest moves of one level record (stdin with - or none)\n"
+    "  quillfen-levels measure [FILE|-|RECORD]\n"
+    "      prints the difficulty measure of every line of a list (the shipped\n"
+    "      one without FILE) or of one record given on the command line\n"
     "  quillfen-levels generate [--seed N] [--attempts N]\n"
     "      prints the shipped pack as the generator makes it\n"
     "  quillfen-levels generate-levels --size WxH --figures N [--blocks N]\n"
@@ -123,6 +126,40 @@ int SolveCommand(const std::vector<std::string>& args) {
   std::printf("%s\n%zu moves, %llu shortest solutions, %zu positions\n", r.moves.c_str(), r.moves.size(),
               static_cast<unsigned long long>(r.shortestCount), r.states);
   return 0;
+}
+
+int MeasureCommand(const std::vector<std::string>& args) {
+  if (args.size() > 1) return Fail("measure takes one list or record");
+  std::string text;
+  if (args.empty()) {
+    text = std::string(game::BuiltInLevelText());
+  } else if (args[0].find('#') != std::string::npos) {
+    text = args[0];
+  } else if (!ReadSource(args[0], text)) {
+    std::fprintf(stderr, "quillfen-levels: cannot read %s\n", args[0].c_str());
+    return 2;
+  }
+  const std::vector<std::string> lines = levels::ListLines(text, levels::LineRules::UserFile);
+  bool all = true;
+  std::printf("line  moves  positions  dead ends  branching  shortest  careful   door seeker  difficulty\n");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const game::RecordReadResult read = game::ReadLevelRecord(lines[i]);
+    if (!read.ok()) {
+      std::printf("%4zu  cannot be read: %s\n", i + 1, std::string(game::RecordErrorText(read.error)).c_str());
+      all = false;
+      continue;
+    }
+    const levels::LevelMeasure m = levels::MeasureLevel(levels::LoadLevel(read.record), read.record.moveCount);
+    if (!m.measured || !m.solvable) {
+      std::printf("%4zu  %s\n", i + 1, m.measured ? "cannot be won" : ("not measured: " + m.why).c_str());
+      all = false;
+      continue;
+    }
+    std::printf("%4zu  %5d  %9zu  %8.1f%%  %9.2f  %8llu  %-8.3g  %-11.3g  %10.1f\n", i + 1, m.fewestMoves,
+                m.positions, 100.0 * m.deadEndShare, m.safeBranching,
+                static_cast<unsigned long long>(m.shortestSolutions), m.carefulWin, m.doorSeekerWin, m.difficulty);
+  }
+  return all ? 0 : 1;
 }
 
 void PrintRecords(const std::vector<game::LevelRecord>& records) {
@@ -263,6 +300,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "check") return Check(args);
   if (command == "solve") return SolveCommand(args);
+  if (command == "measure") return MeasureCommand(args);
   if (command == "generate") return Generate(args);
   if (command == "generate-levels") return GenerateLevelsCommand(args);
   if (command == "stress") return StressCommand(args);

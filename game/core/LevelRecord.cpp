@@ -7,6 +7,8 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/CharConv.h"
+
 namespace game {
 
 namespace {
@@ -94,7 +96,7 @@ std::optional<float> ParseCoordinate(std::string_view text) {
   float value = 0;
   const char* first = s.data() + numberStart;
   const char* last = s.data() + n;
-  auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  auto [end, ec] = engine::FloatFromChars(first, last, value);
   if (ec == std::errc{} && end == last) return value;
   if (ec != std::errc::result_out_of_range) return std::nullopt;
 
@@ -276,6 +278,23 @@ std::string WriteLevelRecord(const LevelRecord& record) {
     out += '#';
   }
   return out;
+}
+
+std::optional<RecordHead> ReadRecordHead(std::string_view text) {
+  const std::vector<std::string_view> pieces = SplitPieces(text, '#');
+  const std::optional<int> budget = pieces.size() > 1 ? ParseRecordInt(pieces[1]) : std::nullopt;
+  if (!budget) return std::nullopt;
+  RecordHead head{std::string(pieces[0]), *budget, {}};
+  // The piece after the last '#' ends the record and is not part of it.
+  for (std::size_t i = 2; i + 1 < pieces.size(); ++i) {
+    head.board += pieces[i];
+    head.board += '#';
+  }
+  return head;
+}
+
+std::string WriteRecordHead(const RecordHead& head) {
+  return head.autoValue + "#" + std::to_string(head.moveCount) + "#" + head.board;
 }
 
 }  // namespace game

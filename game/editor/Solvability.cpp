@@ -1,6 +1,7 @@
 #include "game/editor/Solvability.h"
 
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -13,19 +14,16 @@ namespace {
 constexpr const char* kChecking = "Checking...";
 constexpr const char* kTooLarge = "Too large to check";
 
+// A few milliseconds of a frame; the rest stays the game's.
+constexpr auto kSliceTime = std::chrono::milliseconds(6);
+constexpr std::size_t kSliceBatches = 64;  // between looks at the clock
+
 struct Answer {
   std::string label;
   std::optional<std::size_t> fewest;  // the fewest moves, when it can be won
 };
 
-Answer Search(const LevelRecord& record, std::size_t maxPositions, std::stop_token stop) {
-  const levels::LoadedLevel level = levels::LoadLevel(record);
-  // The game cannot build a board with two doors on one cell.
-  if (level.secondDoor) return {"No solution", std::nullopt};
-  levels::SolveOptions options;
-  options.maxStates = maxPositions;
-  options.stop = std::move(stop);
-  const levels::SolveResult result = levels::SolveLevel(level, options);
+Answer AnswerOf(const levels::SolveResult& result) {
   switch (result.status) {
     case levels::SolveStatus::Solved: {
       const std::size_t n = result.moves.size();
@@ -40,23 +38,78 @@ Answer Search(const LevelRecord& record, std::size_t maxPositions, std::stop_tok
   return {};
 }
 
+#if QF_SOLVER_THREAD
+Answer Search(const LevelRecord& record, std::size_t maxPositions, engine::StopToken stop) {
+  const levels::LoadedLevel level = levels::LoadLevel(record);
+  // The game cannot build a board with two doors on one cell.
+  if (level.secondDoor) return {"No solution", std::nullopt};
+  levels::SolveOptions options;
+  options.maxStates = maxPositions;
+  options.stop = std::move(stop);
+  return AnswerOf(levels::SolveLevel(level, options));
+}
+#endif
+
 bool SameBoard(const LevelRecord& a, const LevelRecord& b) {
   return a.width == b.width && a.height == b.height && a.objects == b.objects;
 }
 
 }  // namespace
 
-Solvability::Solvability(std::size_t maxPositions) : maxPositions_(maxPositions) {}
+Solvability::Solvability(std::size_t maxPositions, Mode mode)
+    : maxPositions_(maxPositions), mode_(QF_SOLVER_THREAD ? mode : Mode::Slices) {}
 
 Solvability::~Solvability() {
   {
     std::lock_guard lock(mutex_);
     search_.request_stop();
   }
+#if QF_SOLVER_THREAD
   if (worker_.joinable()) {
     worker_.request_stop();
     worker_.join();
   }
+#endif
+}
+
+void Solvability::StartSlices(const LevelRecord& record) {
+  slices_.reset();
+  const levels::LoadedLevel level = levels::LoadLevel(record);
+  if (level.secondDoor) {
+    label_ = "No solution";
+    fewest_.reset();
+    answeredFor_ = asked_;
+    return;
+  }
+  levels::SolveOptions options;
+  options.maxStates = maxPositions_;
+  slices_ = std::make_unique<levels::SolveSlices>(level, options);
+}
+
+bool Solvability::RunSlices(std::chrono::steady_clock::duration budget) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  while (slices_) {
+    bool done = false;
+    try {
+      done = slices_->Step(kSliceBatches);
+      if (done) {
+        Answer answer = AnswerOf(slices_->result());
+        label_ = std::move(answer.label);
+        fewest_ = answer.fewest;
+      }
+    } catch (const std::bad_alloc&) {
+      done = true;
+      label_ = kTooLarge;  // the positions did not fit in memory
+      fewest_.reset();
+    }
+    if (done) {
+      slices_.reset();
+      answeredFor_ = asked_;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  return !asking_ || answeredFor_ == asked_;
 }
 
 void Solvability::Check(const LevelRecord& record) {
@@ -71,10 +124,15 @@ void Solvability::Check(const LevelRecord& record) {
     ++asked_;
     asking_ = true;
     board_ = record;
-    pending_ = record;
     search_.request_stop();
-    search_ = std::stop_source();
+    search_ = engine::StopSource();
+    if (mode_ == Mode::Slices) {
+      StartSlices(record);
+      return;
+    }
+    pending_ = record;
   }
+#if QF_SOLVER_THREAD
   if (!worker_.joinable()) {
     try {
       worker_ = std::jthread([this](std::stop_token quit) { Work(std::move(quit)); });
@@ -88,6 +146,7 @@ void Solvability::Check(const LevelRecord& record) {
     }
   }
   wake_.notify_one();
+#endif
 }
 
 void Solvability::Cancel() {
@@ -96,7 +155,8 @@ void Solvability::Cancel() {
   asking_ = false;
   pending_.reset();
   search_.request_stop();
-  search_ = std::stop_source();
+  search_ = engine::StopSource();
+  slices_.reset();
   label_.clear();
   fewest_.reset();
   answered_.notify_all();
@@ -105,6 +165,7 @@ void Solvability::Cancel() {
 std::string Solvability::Poll() {
   std::lock_guard lock(mutex_);
   if (!asking_) return {};
+  if (mode_ == Mode::Slices) RunSlices(kSliceTime);
   if (answeredFor_ != asked_) return kChecking;
   // Said before the test, so a designer is not surprised by a certain loss.
   if (fewest_ && board_.moveCount >= 0 && static_cast<std::size_t>(board_.moveCount) < *fewest_)
@@ -114,9 +175,11 @@ std::string Solvability::Poll() {
 
 bool Solvability::WaitForAnswer(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
+  if (mode_ == Mode::Slices) return RunSlices(timeout);
   return answered_.wait_for(lock, timeout, [this] { return !asking_ || answeredFor_ == asked_; });
 }
 
+#if QF_SOLVER_THREAD
 void Solvability::Work(std::stop_token quit) {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -142,5 +205,7 @@ void Solvability::Work(std::stop_token quit) {
     answered_.notify_all();
   }
 }
+
+#endif
 
 }  // namespace game

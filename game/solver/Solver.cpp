@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <new>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Coroutine.h"
 #include "game/solver/LevelBoard.h"
 
 #ifdef __linux__
@@ -51,6 +53,58 @@ constexpr std::uint8_t Opposite(int d) { return static_cast<std::uint8_t>(d ^ 1)
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t s = a + b;
   return s < a ? std::numeric_limits<std::uint64_t>::max() : s;
+}
+
+// A search as a coroutine: its frame keeps every position met, so a search
+// given a budget of batches stops when the budget is spent and goes on from
+// there when resumed. Without a budget it runs to its answer in one go.
+class SearchRun {
+ public:
+  struct promise_type {
+    SolveResult result;
+    std::exception_ptr failure;
+    SearchRun get_return_object() { return SearchRun(Handle::from_promise(*this)); }
+    engine::co::suspend_always initial_suspend() noexcept { return {}; }
+    engine::co::suspend_always final_suspend() noexcept { return {}; }
+    engine::co::suspend_always yield_value(int) noexcept { return {}; }
+    void return_value(SolveResult r) { result = std::move(r); }
+    void unhandled_exception() { failure = std::current_exception(); }
+  };
+  using Handle = engine::co::coroutine_handle<promise_type>;
+
+  SearchRun(SearchRun&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  SearchRun& operator=(SearchRun&& o) noexcept {
+    std::swap(h_, o.h_);
+    return *this;
+  }
+  SearchRun(const SearchRun&) = delete;
+  SearchRun& operator=(const SearchRun&) = delete;
+  ~SearchRun() {
+    if (h_) h_.destroy();
+  }
+  // Goes on until the answer or the end of the budget; true once answered.
+  // What the search threw (running out of memory) is thrown here.
+  bool Resume() {
+    if (!h_.done()) h_.resume();
+    if (h_.promise().failure) std::rethrow_exception(std::exchange(h_.promise().failure, nullptr));
+    return h_.done();
+  }
+  SolveResult& result() { return h_.promise().result; }
+
+ private:
+  explicit SearchRun(Handle h) : h_(h) {}
+  Handle h_;
+};
+
+// What a sliced search may still do before it pauses.
+struct SliceBudget {
+  std::size_t batches;
+};
+
+SolveResult RunToEnd(SearchRun run) {
+  while (!run.Resume()) {
+  }
+  return std::move(run.result());
 }
 
 // The slots of a big table. Look-ups land all over it, so on Linux it asks
@@ -179,7 +233,7 @@ class StringTable {
 // parent's count. Parents are expanded in small batches: all their moves
 // first, then the table look-ups, in the same order as one by one.
 template <class State, class Table, class Step, class IsGoal>
-SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, const SolveOptions& options) {
+SearchRun Search(State start, Table& table, Step& step, IsGoal isGoal, SolveOptions options, SliceBudget* slice) {
   SolveResult result;
   const bool count = options.countShortest;
   const bool skipBack = options.skipMovesBack;
@@ -235,6 +289,10 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
         stopped = true;
         break;
       }
+      if (slice) {
+        while (slice->batches == 0) co_yield 0;
+        --slice->batches;
+      }
       const std::size_t last = std::min(first + kBatch, layerEnd);
       std::size_t n = 0;
       for (std::size_t i = first; i < last; ++i) {
@@ -273,13 +331,13 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
     if (stopped) {
       result.status = SolveStatus::Cancelled;
       result.states = states.size();
-      return result;
+      co_return result;
     }
     flush();
     if (full) {
       result.status = SolveStatus::LimitReached;
       result.states = states.size();
-      return result;
+      co_return result;
     }
     if (goalParent != kNoParent) {
       std::string moves(1, kLetters[goalVia]);
@@ -291,14 +349,14 @@ SolveResult Search(const State& start, Table& table, Step step, IsGoal isGoal, c
       result.moves = std::move(moves);
       result.shortestCount = goalWays;
       result.states = states.size();
-      return result;
+      co_return result;
     }
     layerStart = layerEnd;
     layerEnd = states.size();
   }
   result.status = SolveStatus::NoSolution;
   result.states = states.size();
-  return result;
+  co_return result;
 }
 
 bool HasDoor(const CellBoard& board) {
@@ -316,7 +374,7 @@ std::string Positions(const CellBoard& board) {
   return key;
 }
 
-SolveResult SearchByRule(const CellBoard& board, const SolveOptions& options) {
+SearchRun SearchByRule(CellBoard board, SolveOptions options, SliceBudget* slice) {
   CellBoard scratch = board;
   for (CellKind& k : scratch.cells) {
     if (k == CellKind::Player) k = CellKind::Empty;
@@ -338,27 +396,26 @@ SolveResult SearchByRule(const CellBoard& board, const SolveOptions& options) {
     }
   };
   auto isGoal = [](const std::string& s) { return s.empty(); };
-  SolveResult r = Search(Positions(board), table, step, isGoal, options);
+  SearchRun run = Search(Positions(board), table, step, isGoal, std::move(options), slice);
+  while (!run.Resume()) co_yield 0;
+  SolveResult r = std::move(run.result());
   r.bitSearch = false;
-  return r;
+  co_return r;
 }
 
-}  // namespace
-
-SolveResult SolveByRule(const CellBoard& board, const SolveOptions& options) {
+SearchRun SolveByRuleRun(CellBoard board, SolveOptions options, SliceBudget* slice) {
   if (board.width <= 0 || board.height <= 0 ||
       board.cells.size() != static_cast<std::size_t>(board.width) * static_cast<std::size_t>(board.height)) {
-    return {SolveStatus::NoFigures, {}, 0, 0, false};
+    co_return SolveResult{SolveStatus::NoFigures, {}, 0, 0, false};
   }
-  if (FiguresOnBoard(board) == 0) return {SolveStatus::NoFigures, {}, 1, 0, false};
-  if (!HasDoor(board)) return {SolveStatus::NoSolution, {}, 1, 0, false};
+  if (FiguresOnBoard(board) == 0) co_return SolveResult{SolveStatus::NoFigures, {}, 1, 0, false};
+  if (!HasDoor(board)) co_return SolveResult{SolveStatus::NoSolution, {}, 1, 0, false};
   // A position costs two bytes per figure here (and the map's share), so
   // big boards full of figures get fewer positions: the search gives up
   // well before it could exhaust memory.
   constexpr std::size_t kMemoryBudget = std::size_t{512} << 20;
-  SolveOptions bounded = options;
   const std::size_t perState = 2 * static_cast<std::size_t>(FiguresOnBoard(board)) + 96;
-  bounded.maxStates = std::min(options.maxStates, kMemoryBudget / perState);
+  options.maxStates = std::min(options.maxStates, kMemoryBudget / perState);
   // Each position plays four whole moves cell pair by cell pair; on the
   // largest boards a readable record allows that is millions of steps, so
   // the number of positions is bounded by the work too (some seconds).
@@ -369,20 +426,26 @@ SolveResult SolveByRule(const CellBoard& board, const SolveOptions& options) {
             static_cast<double>(game::ScanPairCount(d, board.width, board.height));
   }
   if (work > 0) {
-    bounded.maxStates = std::min(bounded.maxStates, std::max<std::size_t>(1, static_cast<std::size_t>(kWorkBudget / work)));
+    options.maxStates = std::min(options.maxStates, std::max<std::size_t>(1, static_cast<std::size_t>(kWorkBudget / work)));
   }
-  return SearchByRule(board, bounded);
+  SearchRun run = SearchByRule(std::move(board), std::move(options), slice);
+  while (!run.Resume()) co_yield 0;
+  co_return std::move(run.result());
 }
 
-SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
-  if (!FitsBits(board)) return SolveByRule(board, options);
-  if (FiguresOnBoard(board) == 0) return {SolveStatus::NoFigures, {}, 1, 0, true};
-  if (!HasDoor(board)) return {SolveStatus::NoSolution, {}, 1, 0, true};
+SearchRun SolveRun(CellBoard board, SolveOptions options, SliceBudget* slice) {
+  if (!FitsBits(board)) {
+    SearchRun run = SolveByRuleRun(std::move(board), std::move(options), slice);
+    while (!run.Resume()) co_yield 0;
+    co_return std::move(run.result());
+  }
+  if (FiguresOnBoard(board) == 0) co_return SolveResult{SolveStatus::NoFigures, {}, 1, 0, true};
+  if (!HasDoor(board)) co_return SolveResult{SolveStatus::NoSolution, {}, 1, 0, true};
   BitLayout layout = MakeBitLayout(board, false);
   // On boards that cannot be won this often settles it at once; elsewhere
   // it spares the search every position that has lost already.
   const std::uint64_t trapped = options.dropTrapped ? TrappedCells(layout) : 0;
-  if ((FigureBits(board) & trapped) != 0) return {SolveStatus::NoSolution, {}, 1, 0, true};
+  if ((FigureBits(board) & trapped) != 0) co_return SolveResult{SolveStatus::NoSolution, {}, 1, 0, true};
   std::size_t expanded = 0;
   auto step = [&](std::uint64_t from, std::uint8_t reachedBy, std::uint64_t* to, bool* counts, bool* keepsCounts) {
     if (++expanded == 512) AddLineMoves(layout, board);
@@ -411,22 +474,67 @@ SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
   SolveResult r;
   if (options.countShortest) {
     BitTable<true> table;
-    r = Search(FigureBits(board), table, step, isGoal, options);
+    SearchRun run = Search(FigureBits(board), table, step, isGoal, std::move(options), slice);
+    while (!run.Resume()) co_yield 0;
+    r = std::move(run.result());
   } else {
     BitTable<false> table;
-    r = Search(FigureBits(board), table, step, isGoal, options);
+    SearchRun run = Search(FigureBits(board), table, step, isGoal, std::move(options), slice);
+    while (!run.Resume()) co_yield 0;
+    r = std::move(run.result());
   }
   r.bitSearch = true;
-  return r;
+  co_return r;
 }
 
-SolveResult SolveLevel(const LoadedLevel& level, const SolveOptions& options) {
-  SolveResult r = Solve(level.board, options);
+// A level as the play rules see it: a figure covered by a later object
+// never leaves, so such a level has no solution.
+void JudgeLevel(const LoadedLevel& level, SolveResult& r) {
   if (r.status == SolveStatus::Solved && FiguresOnBoard(level.board) < level.figureCount) {
     r.status = SolveStatus::NoSolution;
     r.moves.clear();
   }
+}
+
+}  // namespace
+
+SolveResult SolveByRule(const CellBoard& board, const SolveOptions& options) {
+  return RunToEnd(SolveByRuleRun(board, options, nullptr));
+}
+
+SolveResult Solve(const CellBoard& board, const SolveOptions& options) {
+  return RunToEnd(SolveRun(board, options, nullptr));
+}
+
+SolveResult SolveLevel(const LoadedLevel& level, const SolveOptions& options) {
+  SolveResult r = Solve(level.board, options);
+  JudgeLevel(level, r);
   return r;
+}
+
+struct SolveSlices::Run {
+  // The search keeps a pointer to the budget, which lives beside it.
+  Run(const LoadedLevel& l, const SolveOptions& options) : level(l), search(SolveRun(l.board, options, &budget)) {}
+  SliceBudget budget{0};
+  LoadedLevel level;
+  SearchRun search;
+};
+
+SolveSlices::SolveSlices(const LoadedLevel& level, const SolveOptions& options)
+    : run_(std::make_unique<Run>(level, options)) {}
+
+SolveSlices::~SolveSlices() = default;
+SolveSlices::SolveSlices(SolveSlices&&) noexcept = default;
+SolveSlices& SolveSlices::operator=(SolveSlices&&) noexcept = default;
+
+bool SolveSlices::Step(std::size_t batches) {
+  if (done_) return true;
+  run_->budget.batches = batches;
+  if (!run_->search.Resume()) return false;
+  result_ = std::move(run_->search.result());
+  JudgeLevel(run_->level, result_);
+  done_ = true;
+  return true;
 }
 
 }  // namespace levels

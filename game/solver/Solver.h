@@ -7,7 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stop_token>
+#include <memory>
+#include "engine/StopToken.h"
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,7 @@ struct SolveOptions {
   bool dropTrapped = true;
   // Asked between batches of positions, so a search that nobody waits for
   // any more (the editor's board changed) ends within microseconds.
-  std::stop_token stop;
+  engine::StopToken stop;
 };
 
 struct SolveResult {
@@ -66,5 +67,28 @@ SolveResult SolveByRule(const game::CellBoard& board, const SolveOptions& option
 // object on its cell still counts and can never leave, so such a level has
 // no solution whatever the board allows.
 SolveResult SolveLevel(const LoadedLevel& level, const SolveOptions& options = {});
+
+// SolveLevel in slices, for a front end with no thread to search on: each
+// Step goes on from where the last one paused and searches at most
+// `batches` batches of 16 positions, so a frame never waits long for it.
+class SolveSlices {
+ public:
+  SolveSlices(const LoadedLevel& level, const SolveOptions& options = {});
+  ~SolveSlices();
+  SolveSlices(SolveSlices&&) noexcept;
+  SolveSlices& operator=(SolveSlices&&) noexcept;
+
+  // True once the answer is there (and on every Step after). Throws
+  // std::bad_alloc when the positions do not fit in memory, as SolveLevel.
+  bool Step(std::size_t batches);
+  bool done() const { return done_; }
+  const SolveResult& result() const { return result_; }
+
+ private:
+  struct Run;
+  std::unique_ptr<Run> run_;
+  SolveResult result_;
+  bool done_ = false;
+};
 
 }  // namespace levels

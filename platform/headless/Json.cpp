@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/CharConv.h"
+
 namespace platform {
 
 Json Json::FromFloat(float f) {
   if (!std::isfinite(f)) return Json();
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  auto r = engine::FloatToChars(buf, buf + sizeof buf, f);
   double d = 0;
-  std::from_chars(buf, r.ptr, d);
+  engine::FloatFromChars(buf, r.ptr, d);
   return Json(d);
 }
 
@@ -101,7 +103,7 @@ void NumberTo(std::string& out, double d) {
     return;
   }
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  auto r = engine::FloatToChars(buf, buf + sizeof buf, d);
   out.append(buf, r.ptr);
 }
 
@@ -398,7 +400,7 @@ class Parser {
       if (r.ec == std::errc() && r.ptr == e) return Json(i);
     }
     double d = 0;
-    auto r = std::from_chars(b, e, d);
+    auto r = engine::FloatFromChars(b, e, d);
     if (r.ec != std::errc() || r.ptr != e || !std::isfinite(d)) return Fail("number out of range");
     return Json(d);
   }

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "engine/CharConv.h"
 #include "engine/Value.h"
 
 namespace platform {
@@ -44,7 +46,9 @@ class LineReader {
 template <class T>
 bool ParseWhole(std::string_view text, T& out) {
   if (text.empty()) return false;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>) r = engine::FloatFromChars(text.data(), text.data() + text.size(), out);
+  else r = std::from_chars(text.data(), text.data() + text.size(), out);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 

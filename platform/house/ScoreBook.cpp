@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+#include <system_error>
+
 namespace platform::house {
 
 namespace {
@@ -40,6 +43,23 @@ std::string ColumnText(sqlite3_stmt* st, int i) {
            : std::string();
 }
 
+// Only our table and plain indexes on it (and what SQLite keeps for them)
+// may be in the file: a trigger would run its own code on every post, a
+// view or a foreign table means the file is someone else's. False only for
+// such a file; one that cannot be read at all fails its use further on.
+bool OnlyOurs(sqlite3* db) {
+  Statement st(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+  if (!st) return true;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
+    const std::string type = ColumnText(st.st, 0), name = ColumnText(st.st, 1), owner = ColumnText(st.st, 2);
+    const bool ours = (type == "table" && (name == "scores" || name.rfind("sqlite_stat", 0) == 0)) ||
+                      (type == "index" && owner == "scores" && ColumnText(st.st, 3).rfind("CREATE INDEX", 0) == 0);
+    if (!ours) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<ScoreBook> ScoreBook::Open(const std::filesystem::path& file, std::string* why) {
@@ -48,10 +68,34 @@ std::unique_ptr<ScoreBook> ScoreBook::Open(const std::filesystem::path& file, st
     sqlite3_close_v2(db);
     return nullptr;
   };
+  std::error_code kind;
+  if (const auto st = std::filesystem::symlink_status(file, kind);
+      std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    // A pipe would hold the game on its first read; a link is not followed.
+    if (why) *why = file.string() + " is not a plain file";
+    return nullptr;
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+  // A link is not followed: it would have the game write wherever it points.
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK)
     return fail(db, "cannot open " + file.string());
   sqlite3_busy_timeout(db, 1000);
+  if (!OnlyOurs(db)) {
+    // Set aside as it was, never deleted, and a fresh book started.
+    sqlite3_close_v2(db);
+    db = nullptr;
+    const std::string aside = file.string() + ".damaged-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+      if (why) *why = file.string() + " holds something that is not the leaderboard's and cannot be moved aside";
+      return nullptr;
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"})
+      std::filesystem::rename(file.string() + side, aside + side, ec);
+    return Open(file, why);
+  }
   if (sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail(db, "cannot use " + file.string());
   // A table of that name made by something else would take our rows wrongly.

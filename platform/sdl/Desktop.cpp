@@ -14,6 +14,7 @@
 #include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
 
 #ifndef QF_VERSION
 #define QF_VERSION "0.0.0"
@@ -90,18 +91,24 @@ SDL_Rect FitToDisplay(int w, int h, int top, int left, int bottom, int right) {
   return {usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2), w, h};
 }
 
-// Adds the clipboard's text to the field.
-void PasteInto(engine::InputField* f) {
-  if (!f || !f->interactable || !SDL_HasClipboardText()) return;
-  char* raw = SDL_GetClipboardText();
-  if (!raw) return;
+// Adds pasted text to the field.
+void PasteText(engine::InputField* f, const char* raw) {
+  if (!f || !f->interactable) return;
   std::string pasted;
   for (const char* c = raw; *c; ++c) {
     if (*c == '\r') continue;  // shared text may come with Windows line ends
     pasted += (*c == '\n' && !f->multiline) ? ' ' : *c;
   }
-  SDL_free(raw);
   f->text += pasted;
+}
+
+// Adds the clipboard's text to the field.
+void PasteInto(engine::InputField* f) {
+  if (!f || !f->interactable || !SDL_HasClipboardText()) return;
+  char* raw = SDL_GetClipboardText();
+  if (!raw) return;
+  PasteText(f, raw);
+  SDL_free(raw);
 }
 
 }  // namespace
@@ -143,10 +150,21 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   app.dataDir = options.dataDir;
   app.levelsFile = options.levelsFile;
   app.services = [ads = options.ads] { return house::DesktopServices(ads); };
-  if (auto e = platform::SetUpApp(app); !e.empty()) return e;
-  started_ = true;
+  if (auto e = platform::SetUpApp(app); !e.empty()) {
+    if (e != platform::kAlreadyRunning) return e;
+    // The window says it, so a player who started the game twice sees why
+    // the second one does nothing; nothing of the folder has been touched.
+    std::fprintf(stderr, "quillfen: %s\n", e.c_str());
+    refused_ = true;
+    platform::TearDownApp();
+    sound_ = false;
+  }
+  started_ = !refused_;
   // The sounds are synthesised beside the first frames, never before them.
+#ifndef __EMSCRIPTEN__
+  // (The page has no thread for it: there each clip is made when first played.)
   if (sound_) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
+#endif
 
   // Touch arrives as the primary pointer through SDL's mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -183,6 +201,12 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   OpenRenderer(options.renderer);
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+
+  if (refused_) {
+    ShowRefusal(std::string(platform::kAlreadyRunning));
+    RunFrame();
+    return {};
+  }
 
   engine::W().AddFrameHook([this] { RunQueued(); });
   // A service answering from a thread of its own wakes a sleeping loop.
@@ -323,7 +347,14 @@ void DesktopApp::OpenSound() {
 int DesktopApp::Run() {
   while (Step()) {
   }
-  return 0;
+  return refused_ ? 1 : 0;
+}
+
+void DesktopApp::ShowRefusal(const std::string& why) {
+  using namespace game::ui;
+  engine::GameObject& card = Element("Desktop.refusal", nullptr, {90, 700, 900, 520}, engine::UIStyle::Panel);
+  ChildLabel(card, {150, 760, 780, 260}, why, 60);
+  ChildLabel(card, {150, 1040, 780, 120}, "Close this window and go on in the other one.", 40, palette::kMuted);
 }
 
 bool DesktopApp::CanvasPoint(int x, int y, engine::Vec2* out) const {
@@ -458,6 +489,11 @@ void DesktopApp::Handle(const SDL_Event& e) {
 
 void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
+  if (refused_) {
+    // Nothing to play: the keys that close a panel close the window.
+    if (k == SDLK_ESCAPE || k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) quit_ = true;
+    return;
+  }
   const bool ctrl = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
   if (k == SDLK_F11) {
     ToggleFullScreen();
@@ -580,12 +616,39 @@ void DesktopApp::RunFrame() {
   if (!engine::W().TakeLoads().empty()) dirty_ = true;
 }
 
+bool DesktopApp::Active() const {
+  return dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() || AnimationEventsDue() ||
+         game::PointerHeld();
+}
+
+void DesktopApp::Back() {
+  SDL_KeyboardEvent escape{};
+  escape.keysym.sym = SDLK_ESCAPE;
+  HandleKey(escape);
+}
+
+void DesktopApp::Paste(const std::string& text) {
+  Queue([text] { PasteText(FieldOf(engine::UI::Selected()), text.c_str()); });
+}
+
+bool DesktopApp::Tick() {
+  if (game::QuitRequested()) quit_ = true;
+  if (quit_) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  if (quit_) return false;
+  const std::uint64_t now = SDL_GetTicks64();
+  // Input is answered at once; a still screen runs once a second for its clock.
+  const bool input = dirty_ || !queue_.empty();
+  if (input || (Active() ? now + 2 >= nextFrame_ : now >= lastFrame_ + kIdleMs)) RunFrame();
+  return true;
+}
+
 bool DesktopApp::Step() {
   // QUIT in the menu: every stored value is already written, so the run can end.
   if (game::QuitRequested()) quit_ = true;
   if (quit_) return false;
-  const bool active = dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() ||
-                      AnimationEventsDue() || game::PointerHeld();
+  const bool active = Active();
   const std::uint64_t due = active ? nextFrame_ : lastFrame_ + kIdleMs;
   for (;;) {
     std::uint64_t now = SDL_GetTicks64();

@@ -54,8 +54,19 @@ class DesktopApp {
   // One turn of the loop: waits for input or for the next frame that is due,
   // runs that frame and presents it. False once the window is closed.
   bool Step();
+  // Another copy of the game holds the data folder: the window only says so
+  // and closes on Escape, Enter or its close button; Run then gives 1.
+  bool refused() const { return refused_; }
   // Steps until the window closes; the process's exit status.
   int Run();
+  // One turn for a loop someone else owns (the browser's animation frames):
+  // never waits; runs a frame when one is due or input came. False once
+  // the game has quit.
+  bool Tick();
+  // The system's back (a phone's back gesture): Escape, as the key does it.
+  void Back();
+  // Text from the system's clipboard into the selected input field.
+  void Paste(const std::string& text);
   void RequestQuit() { quit_ = true; }
 
   std::uint64_t framesPresented() const { return presented_; }
@@ -71,6 +82,7 @@ class DesktopApp {
   bool softwareRenderer() const { return software_; }
 
  private:
+  bool Active() const;
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& key);
   void PadPress(const char* button);
@@ -82,6 +94,7 @@ class DesktopApp {
   void OpenRenderer(RendererMode mode);
   void FitWindow(int w, int h);
   void ToggleFullScreen();
+  void ShowRefusal(const std::string& why);
   std::optional<WindowPlace> KeptPlace() const;
   void NoteWindowedPlace();  // the window's place while it is a window
   void KeepPlace();          // written for the next run
@@ -100,6 +113,7 @@ class DesktopApp {
   std::thread clipMaker_;  // makes the sound clips while the first frames run
   bool soundTried_ = false;
   bool started_ = false;
+  bool refused_ = false;  // another copy holds the data folder
   bool quit_ = false;
   bool dirty_ = true;
   bool coverFull_ = false;  // full screen as a window covering the display (no window manager)

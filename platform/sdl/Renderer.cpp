@@ -1,7 +1,6 @@
 #include "platform/sdl/Renderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -236,7 +235,11 @@ bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bo
   // The floor and what lies under it, painted again only when the board,
   // the camera or the output changed.
   std::uint64_t key = board_.FloorKey(cam);
-  for (float v : {map_.scale, map_.ox, map_.oy}) key = (key ^ std::bit_cast<std::uint32_t>(v)) * 1099511628211ull;
+  for (float v : {map_.scale, map_.ox, map_.oy}) {
+    std::uint32_t bits = 0;  // the float's bits (std::bit_cast, which the browser's libc++ lacks)
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 1099511628211ull;
+  }
   key = (key ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
   if (floor_.Fresh(key, outW, outH)) return true;
   if (!floor_.BeginPaint(outW, outH)) return false;

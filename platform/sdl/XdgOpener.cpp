@@ -1,7 +1,9 @@
 #include "platform/sdl/XdgOpener.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <string>
 #include <thread>
@@ -14,6 +16,10 @@ extern char** environ;
 
 namespace platform::sdl {
 
+#ifdef __EMSCRIPTEN__
+// A page starts no programs; the web front end installs the page's own opener.
+void XdgOpener::Open(std::string_view, Failed failed) { failed(game::LinkTrouble::NoBrowserHere); }
+#else
 void XdgOpener::Open(std::string_view url, Failed failed) {
   // No shell between us and the opener: the address is one argument and can
   // never be read as a command.
@@ -39,5 +45,6 @@ void XdgOpener::Open(std::string_view url, Failed failed) {
     });
   }).detach();
 }
+#endif
 
 }  // namespace platform::sdl

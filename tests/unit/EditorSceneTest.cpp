@@ -201,7 +201,7 @@ TEST_F(EditorScene, LevelFilesThatCannotBeReadOrWrittenGetAClearMessage) {
 
   editor.sharingDataLoadinputField->text = "A######\nB######";
   editor.SaveSharingDataLoad();
-  EXPECT_EQ(editor.infoSharingDataLoadTxt->text, "Your levels could not be saved");
+  EXPECT_EQ(editor.infoSharingDataLoadTxt->text, "No level added: the file cannot be written");
   EXPECT_EQ(editor.sharingDataLoadinputField->text, "A######\nB######");
 
   auto* share = engine::W().FindObjectOfType<Share>();

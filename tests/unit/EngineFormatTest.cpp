@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,6 +95,39 @@ TEST(EngineRandomTest, SameSeedRepeatsTheSequence) {
   EXPECT_EQ(draw(20261223), draw(20261223));
   EXPECT_EQ(draw(1), draw(1));
   EXPECT_NE(draw(1), draw(2));
+}
+
+// A seed gives the same levels and boards in the browser as on the desktop:
+// the ranges are our own mapping of the engine's bits, the one the
+// desktop's C++ library (libstdc++) makes, so seeds pinned by earlier runs
+// keep their numbers.
+TEST(EngineRandomTest, RangesMapTheEngineAsTheDesktopLibraryDoes) {
+  struct Case {
+    int min, maxExclusive;
+  };
+  const Case cases[] = {{0, 2}, {0, 3}, {0, 7}, {2, 64}, {-5, 5}, {0, 1000}, {0, 1 << 30},
+                        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
+  for (std::uint64_t seed : {1u, 20261223u}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(seed) + ": " + std::to_string(c.min) + ".." + std::to_string(c.maxExclusive));
+      std::mt19937_64 reference(seed);
+      std::uniform_int_distribution<int> d(c.min, c.maxExclusive - 1);
+      Random::Seed(seed);
+      for (int i = 0; i < 500; ++i) ASSERT_EQ(Random::Range(c.min, c.maxExclusive), d(reference)) << i;
+    }
+    std::mt19937_64 reference(seed);
+    std::uniform_int_distribution<std::uint32_t> grid(0, 1u << 24);
+    Random::Seed(seed);
+    for (int i = 0; i < 500; ++i) {
+      const float expected = 0.1f + 0.1f * (static_cast<float>(grid(reference)) / static_cast<float>(1u << 24));
+      ASSERT_EQ(Random::Range(0.1f, 0.2f), expected) << i;
+    }
+  }
+  // The same first draws wherever this runs, whatever its C++ library.
+  Random::Seed(1);
+  std::vector<int> first;
+  for (int i = 0; i < 6; ++i) first.push_back(Random::Range(0, 1000));
+  EXPECT_EQ(first, (std::vector<int>{133, 136, 451, 21, 350, 911}));
 }
 
 TEST(EngineRandomTest, FloatRangeStaysWithinBothEnds) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -301,6 +302,21 @@ TEST_F(LevelStore, DefaultDataDirectoryFollowsEnvironment) {
     } else {
       ::unsetenv(s.name);
     }
+  }
+}
+
+// Every path that creates a level file gives it the same mode: 0666 less
+// the umask, as any program's new file.
+TEST_F(LevelStore, NewFilesFollowTheUmaskOnEveryPath) {
+  const mode_t mask = ::umask(027);
+  namespace dwr = DataWriteRead;
+  dwr::WriteString("#3#3#1#P|0,0#D|2,0#", dwr::kTestFile);
+  dwr::AppendString("#3#3#1#P|0,0#D|2,0#", dwr::kMyLevelsFile);
+  ::umask(mask);
+  for (std::string_view name : {dwr::kTestFile, dwr::kMyLevelsFile}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(FilePath(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
   }
 }
 

@@ -348,6 +348,23 @@ INSTANTIATE_TEST_SUITE_P(
                      MakeStore(f, 3);
                      Sql(f, "CREATE TABLE extra(x);");
                    }},
+        // Code of its own that would run on every write of the game.
+        DamageCase{"Trigger",
+                   [](const fs::path& f) {
+                     MakeStore(f, 3);
+                     Sql(f, "CREATE TRIGGER loop AFTER INSERT ON prefs BEGIN SELECT 1; END;");
+                   }},
+        DamageCase{"View",
+                   [](const fs::path& f) {
+                     MakeStore(f, 3);
+                     Sql(f, "CREATE VIEW everything AS SELECT * FROM prefs;");
+                   }},
+        // It would refuse the game's writes.
+        DamageCase{"UniqueIndex",
+                   [](const fs::path& f) {
+                     MakeStore(f, 1);
+                     Sql(f, "CREATE UNIQUE INDEX one_of_each ON prefs(type);");
+                   }},
         DamageCase{"ValueOfTheWrongKind",
                    [](const fs::path& f) {
                      MakeStore(f, 3);
@@ -356,6 +373,25 @@ INSTANTIATE_TEST_SUITE_P(
                          "INSERT INTO prefs(key, type, value) VALUES('Heart', 0, 'seven');");
                    }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// A change to the file that leaves the table and its values readable is no
+// damage: the store opens with everything it held and goes on saving.
+TEST(PrefStoreFiles, AnExtraIndexOrItsStatisticsAreNotDamage) {
+  for (const char* sql : {"CREATE INDEX by_type ON prefs(type);",
+                          "CREATE INDEX by_value ON prefs(value) WHERE type = 0; ANALYZE;"}) {
+    TempDir dir;
+    const fs::path file = dir.path / engine::kPrefFileName;
+    MakeStore(file, 3);
+    Sql(file, sql);
+    std::string message;
+    auto store = engine::OpenSqlitePrefStore(file, &message);
+    EXPECT_EQ(message, "") << sql;
+    EXPECT_TRUE(MovedAside(dir.path).empty()) << sql;
+    EXPECT_EQ(store->All().size(), 3u) << sql;
+    store->SetInt("Level", 9);
+    EXPECT_EQ(store->LastWriteError(), "") << sql;
+  }
+}
 
 TEST(PrefStoreFiles, AnEmptyFileIsAFreshStoreNotDamage) {
   TempDir dir;

@@ -50,6 +50,8 @@ std::string Answer(game::Solvability& s, const LevelRecord& record) {
   return s.Poll();
 }
 
+class Solvability : public testing::TestWithParam<game::Solvability::Mode> {};
+
 LevelRecord WithCoveredFigure() {
   // The block placed after the figure replaces it on the board, yet the
   // figure still has to leave for a win.
@@ -58,7 +60,7 @@ LevelRecord WithCoveredFigure() {
   return r;
 }
 
-TEST(Solvability, AnswersKnownBoards) {
+TEST_P(Solvability, AnswersKnownBoards) {
   struct Case {
     const char* name;
     LevelRecord record;
@@ -83,7 +85,7 @@ TEST(Solvability, AnswersKnownBoards) {
       {"an empty board", Record({"...", "...", "..."}), "No solution"},
       {"a covered figure", WithCoveredFigure(), "No solution"},
   };
-  game::Solvability s;
+  game::Solvability s(game::Solvability::kMaxPositions, GetParam());
   EXPECT_EQ(s.Poll(), "");
   for (const Case& c : cases) {
     EXPECT_EQ(Answer(s, c.record), c.label) << c.name;
@@ -91,14 +93,14 @@ TEST(Solvability, AnswersKnownBoards) {
   }
 }
 
-TEST(Solvability, SaysTooLargePastItsBound) {
-  game::Solvability small(10'000);
+TEST_P(Solvability, SaysTooLargePastItsBound) {
+  game::Solvability small(10'000, GetParam());
   EXPECT_EQ(Answer(small, Record(kHardest)), "Too large to check");
   EXPECT_EQ(Answer(small, Record({"ED.", "...", "P.S"})), "Solvable in 2 moves");
 }
 
-TEST(Solvability, NeverShowsAnOlderBoardsAnswer) {
-  game::Solvability s;
+TEST_P(Solvability, NeverShowsAnOlderBoardsAnswer) {
+  game::Solvability s(game::Solvability::kMaxPositions, GetParam());
   // A quick answer first, then a slow board: right after the change the
   // quick board's answer is gone.
   EXPECT_EQ(Answer(s, Record({"...", "...", "P.D"})), "Solvable in 1 move");
@@ -121,8 +123,8 @@ TEST(Solvability, NeverShowsAnOlderBoardsAnswer) {
   EXPECT_EQ(s.Poll(), "Solvable in 2 moves");
 }
 
-TEST(Solvability, TheSameBoardKeepsItsAnswer) {
-  game::Solvability s;
+TEST_P(Solvability, TheSameBoardKeepsItsAnswer) {
+  game::Solvability s(game::Solvability::kMaxPositions, GetParam());
   ASSERT_EQ(Answer(s, Record(kHardest, 70)), "Solvable in 69 moves");
   // A budget or hint change (the editor's M buttons, a test play) leaves
   // the board as it was: no new search, no "Checking..." flash; the line
@@ -142,8 +144,8 @@ TEST(Solvability, TheSameBoardKeepsItsAnswer) {
   EXPECT_EQ(s.Poll(), "No solution");
 }
 
-TEST(Solvability, CancelClearsTheLineForGood) {
-  game::Solvability s;
+TEST_P(Solvability, CancelClearsTheLineForGood) {
+  game::Solvability s(game::Solvability::kMaxPositions, GetParam());
   s.Check(Record(kHardest));
   std::this_thread::sleep_for(10ms);
   s.Cancel();
@@ -155,17 +157,23 @@ TEST(Solvability, CancelClearsTheLineForGood) {
   EXPECT_EQ(Answer(s, Record({"P.E.D"})), "No solution");
 }
 
-TEST(Solvability, DestroyedWhileSearching) {
+TEST_P(Solvability, DestroyedWhileSearching) {
   // Destruction stops the search and joins the worker: no hang, no stray
   // thread (the sanitized run checks the memory).
   for (auto wait : {0ms, 5ms, 30ms}) {
-    game::Solvability s;
+    game::Solvability s(game::Solvability::kMaxPositions, GetParam());
     s.Check(Record(kHardest));
     s.Check(Record(kHardest));
     std::this_thread::sleep_for(wait);
   }
-  game::Solvability unused;  // never asked: no worker to join
+  game::Solvability unused(game::Solvability::kMaxPositions, GetParam());  // never asked: no worker to join
   EXPECT_EQ(unused.Poll(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Solvability,
+                         testing::Values(game::Solvability::Mode::Worker, game::Solvability::Mode::Slices),
+                         [](const auto& info) {
+                           return info.param == game::Solvability::Mode::Worker ? "Worker" : "Slices";
+                         });
 
 }  // namespace

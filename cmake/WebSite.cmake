@@ -1,0 +1,20 @@
+# Copies the page's own files next to the built code and names the service
+# worker's cache after a hash of everything it caches, so a new build
+# replaces the cached page at the next start. Run with -DSRC= -DOUT=.
+file(GLOB files ${SRC}/*)
+foreach(f IN LISTS files)
+  get_filename_component(name ${f} NAME)
+  if(NOT name STREQUAL "sw.js")
+    configure_file(${f} ${OUT}/${name} COPYONLY)
+  endif()
+endforeach()
+set(digest "")
+foreach(name index.html quillfen.js quillfen.wasm quillfen.data manifest.webmanifest icon.svg)
+  if(EXISTS ${OUT}/${name})
+    file(SHA256 ${OUT}/${name} h)
+    string(APPEND digest ${h})
+  endif()
+endforeach()
+string(SHA256 version "${digest}")
+string(SUBSTRING ${version} 0 16 QF_SITE_VERSION)
+configure_file(${SRC}/sw.js ${OUT}/sw.js @ONLY)

@@ -1,0 +1,134 @@
+// quillfen in the browser: the game on the page's canvas, the browser owning
+// the loop (one turn per animation frame), or with the page's ?script= the
+// scripted driver, whose JSON lines go to window.qfDriver. The page (site/
+// index.html) turns its address into the arguments given here.
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "game/editor/ShareSheet.h"
+#include "game/meta/LinkOpener.h"
+#include "platform/headless/Driver.h"
+#include "platform/headless/Options.h"
+#include "platform/sdl/Desktop.h"
+#include "platform/web/PageServices.h"
+
+extern "C" void qf_js_driver_done(const char* lines, int exitCode);
+
+namespace {
+
+// The game outlives main: the browser calls back into it every frame.
+platform::sdl::DesktopApp* gApp = nullptr;
+platform::web::PageShare gShare;
+platform::web::PageLinks gLinks;
+bool gSyncing = false;     // a copy to the browser's storage is under way
+bool gFirstShown = false;
+
+void Synced(int /*failed*/) { gSyncing = false; }
+
+void Turn(void*) {
+  // A write the game has committed is in the browser's storage before the
+  // game goes on: no turn runs while it is copied there.
+  if (gSyncing || !gApp) return;
+  if (!gApp->Tick()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  if (!gFirstShown && gApp->framesPresented() > 0) {
+    gFirstShown = true;
+    platform::web::FirstFramePresented();
+  }
+  if (platform::web::StorageUnsynced()) {
+    gSyncing = true;
+    platform::web::SyncStorage(&Synced);
+  }
+}
+
+// The driver's run, kept for the copy to storage that may follow it.
+std::string gDriverLines;
+int gDriverExit = 0;
+
+void DriverSynced(int /*failed*/) { qf_js_driver_done(gDriverLines.c_str(), gDriverExit); }
+
+int RunDriver(int argc, char** argv) {
+  std::string error;
+  auto options = platform::ParseDriverArgs(argc, argv, &error);
+  if (!options) {
+    std::fprintf(stderr, "quillfen: %s\n", error.c_str());
+    qf_js_driver_done("", 2);
+    return 2;
+  }
+  std::ostringstream out;
+  gDriverExit = platform::RunDriver(
+      *options, [](const std::string&) { return std::string("the browser's driver takes no screenshots"); }, out);
+  gDriverLines = out.str();
+  // With the page's own data folder (&keep=1) its writes are kept first.
+  if (platform::web::StorageUnsynced()) {
+    platform::web::SyncStorage(&DriverSynced);
+  } else {
+    DriverSynced(0);
+  }
+  return gDriverExit;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The browser's back (a gesture or the back button): the game's back.
+EMSCRIPTEN_KEEPALIVE void qf_back() {
+  if (gApp) gApp->Back();
+}
+
+// Text the page was given to paste (the clipboard of a paste event).
+EMSCRIPTEN_KEEPALIVE void qf_paste(const char* text) {
+  if (gApp && text) gApp->Paste(text);
+}
+
+// One turn at once, from inside a press's own event: what the press does
+// (open the store page, share) then runs while the browser still counts it
+// as the player's doing, so pop-up blockers let it through.
+EMSCRIPTEN_KEEPALIVE void qf_pump() { Turn(nullptr); }
+
+EMSCRIPTEN_KEEPALIVE double qf_frames_presented() {
+  return gApp ? static_cast<double>(gApp->framesPresented()) : 0;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && std::strcmp(argv[i], "--headless") == 0) return RunDriver(argc, argv);
+
+  platform::sdl::DesktopOptions options;
+  options.dataDir = "/data";
+  options.renderer = platform::sdl::RendererMode::Gpu;  // WebGL
+  for (int i = 1; i < argc; ++i) {
+    platform::Option option;
+    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels", "--ads"}, option);
+        !why.empty()) {
+      std::fprintf(stderr, "quillfen: %s\n", why.c_str());
+      return 2;
+    }
+    if (option.name == "--ads") {
+      if (auto ads = platform::house::ParseAdsChoice(option.value)) options.ads = *ads;
+      continue;
+    }
+    (option.name == "--data-dir" ? options.dataDir : options.levelsFile) = option.value;
+  }
+  gApp = new platform::sdl::DesktopApp();
+  if (auto e = gApp->Start(options); !e.empty()) {
+    std::fprintf(stderr, "quillfen: %s\n", e.c_str());
+    return 1;
+  }
+  game::InstallShareSheet(&gShare);
+  game::InstallLinkOpener(&gLinks);
+  gFirstShown = gApp->framesPresented() > 0;
+  if (gFirstShown) platform::web::FirstFramePresented();
+  emscripten_set_main_loop_arg(&Turn, nullptr, 0, 0);
+  return 0;
+}
