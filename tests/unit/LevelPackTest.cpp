@@ -68,6 +68,11 @@ TEST(LevelPack, DataFileIsTheCompiledListWithoutFinalBreak) {
 // to the solver or the generator that alters any answer or search order
 // shows up here as a different list.
 TEST(LevelPack, GeneratorRebuildsTheShippedList) {
+#ifdef QF_SANITIZED
+  // A minute of solving under the sanitizers proves nothing the release
+  // suite's run of it does not; it runs there only.
+  GTEST_SKIP() << "the pack is regenerated in the release suite";
+#endif
   std::string text;
   for (const game::LevelRecord& record : levels::GeneratePack(1)) {
     if (!text.empty()) text += '\n';
