@@ -215,11 +215,16 @@ void CreateLevel::HeightIncrease() {
 void CreateLevel::HeightDecrease() {
   if (Step(height, "TempHeight", -1, minGrid, maxGrid)) Resized();
 }
+// The solvability line weighs the budget too: it asks again.
 void CreateLevel::MoveIncrease() {
-  if (Step(move, "TempMove", 1, minMove, maxMove)) InfoWrite();
+  if (!Step(move, "TempMove", 1, minMove, maxMove)) return;
+  InfoWrite();
+  BoardChanged();
 }
 void CreateLevel::MoveDecrease() {
-  if (Step(move, "TempMove", -1, minMove, maxMove)) InfoWrite();
+  if (!Step(move, "TempMove", -1, minMove, maxMove)) return;
+  InfoWrite();
+  BoardChanged();
 }
 
 // --- the board -------------------------------------------------------------------
