@@ -138,6 +138,7 @@ struct Attempt {
   Values values;
   std::string why;
   bool diskFull = false;  // SQLite gave the failure, and the disk is full
+  bool created = false;   // the file was made by this open
 };
 
 Attempt Fail(Outcome o, std::string why) {
@@ -227,6 +228,7 @@ class StoreOpening {
     Attempt ok;
     ok.db = std::move(db_);
     ok.values = std::move(values_);
+    ok.created = created_;
     return ok;
   }
 
@@ -308,12 +310,14 @@ class StoreOpening {
     return head.rfind("CREATE INDEX", 0) == 0;
   }
 
-  // A new store takes its log mode first: the table is then one commit to
-  // the log rather than two through a rollback journal, each with its own
-  // flushes to the disk.
+  // A new store takes its log mode first, so the table is one commit to
+  // the log. Nothing of it is flushed: until a new player's first values are
+  // in, the file holds nothing a power loss could take that the next start
+  // would not make again the same way.
   Failure CreateTable() {
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kCreateTable})
+    for (const char* sql : {"PRAGMA synchronous=OFF", "PRAGMA journal_mode=WAL", kCreateTable})
       if (int rc = Exec(sql); rc != SQLITE_OK) return FromSqlite(rc);
+    created_ = true;
     return {};
   }
 
@@ -380,11 +384,18 @@ class StoreOpening {
   // WAL needs that single fsync where a rollback journal needs two or more,
   // and the game writes only a handful of keys per level, so the cost is
   // small (see bench/PrefStoreBench.cpp). If the file system refuses WAL, the
-  // rollback journal with FULL is just as durable, only slower.
+  // rollback journal with FULL is just as durable, only slower. A store made
+  // just now keeps its first commit (a new player's defaults) off the disk's
+  // flushes too: the store turns to FULL once that commit is in, and the
+  // next flush of the log carries it. Its log mode is set already.
   Failure MakeDurable() {
     if (!writable_) return {};
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
-      if (int rc = Exec(sql); rc != SQLITE_OK) return FromSqlite(rc);
+    if (created_) {
+      if (int rc = Exec("PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return FromSqlite(rc);
+    } else {
+      for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+        if (int rc = Exec(sql); rc != SQLITE_OK) return FromSqlite(rc);
+    }
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {};
   }
@@ -412,6 +423,7 @@ class StoreOpening {
   const fs::path& file_;
   const bool writable_;
   bool existed_ = false;
+  bool created_ = false;
   Db db_;
   Values values_;
 };
@@ -424,8 +436,8 @@ constexpr size_t kMaxText = 1000000000;
 
 class SqlitePrefStore final : public MemoryPrefStore {
  public:
-  SqlitePrefStore(Db db, Values values, fs::path file)
-      : MemoryPrefStore(std::move(values)), file_(std::move(file)), db_(std::move(db)) {
+  SqlitePrefStore(Db db, Values values, fs::path file, bool created)
+      : MemoryPrefStore(std::move(values)), file_(std::move(file)), db_(std::move(db)), unflushed_(created) {
     upsert_ = Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
     delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
   }
@@ -483,8 +495,12 @@ class SqlitePrefStore final : public MemoryPrefStore {
     // All or none: one change that failed takes the others back with it.
     const int rc = batchFailed_ ? batchError_ : Exec("COMMIT");
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec("ROLLBACK");
-    if (rc != SQLITE_OK) Report(rc, "save a batch of changes");
-    else SaveStatus::Succeeded();
+    if (rc != SQLITE_OK) {
+      Report(rc, "save a batch of changes");
+    } else {
+      SaveStatus::Succeeded();
+      Committed();
+    }
   }
 
  private:
@@ -542,7 +558,10 @@ class SqlitePrefStore final : public MemoryPrefStore {
     if (rc == SQLITE_OK) {
       error_.clear();
       // Inside a batch nothing has reached the file before its commit.
-      if (!InBatch()) SaveStatus::Succeeded();
+      if (!InBatch()) {
+        SaveStatus::Succeeded();
+        Committed();
+      }
       return;
     }
     SaveStatus::Failed(NoteFor(db_.get(), rc));
@@ -551,8 +570,16 @@ class SqlitePrefStore final : public MemoryPrefStore {
     std::cerr << error_ << '\n';
   }
 
+  // Every commit from now on is flushed to the disk (see MakeDurable).
+  void Committed() {
+    if (!unflushed_) return;
+    unflushed_ = false;
+    Exec("PRAGMA synchronous=FULL");
+  }
+
   fs::path file_;
   Db db_;
+  bool unflushed_;  // a new store whose first commit is still to come
   Stmt upsert_;
   Stmt delete_;
   std::string error_;
@@ -714,7 +741,7 @@ std::unique_ptr<PrefStore> StartAfresh(const fs::path& file, const Attempt& dama
   }
   msg += " and a fresh store was started.";
   SaveStatus::Failed("The saved progress was damaged: it was set aside and the game starts afresh");
-  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file);
+  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file, fresh.created);
 }
 
 }  // namespace
@@ -733,7 +760,7 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     return MakeMemoryPrefStore();
   }
   Attempt a = TryOpen(file);
-  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file);
+  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file, a.created);
   a.db.reset();  // the file must be closed before it can be moved
   if (a.outcome == Outcome::Damaged) return StartAfresh(file, a, msg);
 

@@ -216,11 +216,16 @@ void CreateLevel::HeightIncrease() {
 void CreateLevel::HeightDecrease() {
   if (Step(height, keys::kTempHeight, -1, minGrid, maxGrid)) Resized();
 }
+// The solvability line weighs the budget too: it asks again.
 void CreateLevel::MoveIncrease() {
-  if (Step(move, keys::kTempMove, 1, minMove, maxMove)) InfoWrite();
+  if (!Step(move, keys::kTempMove, 1, minMove, maxMove)) return;
+  InfoWrite();
+  BoardChanged();
 }
 void CreateLevel::MoveDecrease() {
-  if (Step(move, keys::kTempMove, -1, minMove, maxMove)) InfoWrite();
+  if (!Step(move, keys::kTempMove, -1, minMove, maxMove)) return;
+  InfoWrite();
+  BoardChanged();
 }
 
 // --- the board -------------------------------------------------------------------

@@ -27,7 +27,7 @@ namespace platform {
 
 std::string DriverUsage() {
   return "usage: quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
-         "                          [--ads scripted|house|none]";
+         "                          [--ads scripted|house|none] [--shots DIR]";
 }
 
 std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string* error) {
@@ -41,7 +41,8 @@ std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string*
     std::string arg = argv[i] ? argv[i] : "";
     if (arg == "--headless") continue;
     Option option;
-    if (std::string why = ReadOption(argc, argv, i, {"--script", "--data-dir", "--seed", "--levels", "--fps", "--ads"}, option);
+    if (std::string why = ReadOption(argc, argv, i, {"--script", "--data-dir", "--seed", "--levels", "--fps", "--ads", "--shots"},
+                                 option);
         !why.empty())
       return fail(why);
     const std::string& name = option.name;
@@ -55,6 +56,8 @@ std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string*
       o.dataDir = value;
     } else if (name == "--levels") {
       o.levelsFile = value;
+    } else if (name == "--shots") {
+      o.shotsDir = value;
     } else if (name == "--ads") {
       if (value != "scripted" && !house::ParseAdsChoice(value))
         return fail("--ads needs scripted, house or none, not " + value);

@@ -62,8 +62,8 @@ bool OnlyOurs(sqlite3* db) {
 
 }  // namespace
 
-std::unique_ptr<ScoreBook> ScoreBook::Open(const std::filesystem::path& file, std::string* why) {
-  auto fail = [&](sqlite3* db, const std::string& what) -> std::unique_ptr<ScoreBook> {
+sqlite3* ScoreBook::OpenFile(const std::filesystem::path& file, std::string* why) {
+  auto fail = [&](sqlite3* db, const std::string& what) -> sqlite3* {
     if (why) *why = what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close_v2(db);
     return nullptr;
@@ -94,19 +94,31 @@ std::unique_ptr<ScoreBook> ScoreBook::Open(const std::filesystem::path& file, st
     }
     for (const char* side : {"-wal", "-shm", "-journal"})
       std::filesystem::rename(file.string() + side, aside + side, ec);
-    return Open(file, why);
+    return OpenFile(file, why);
   }
   if (sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail(db, "cannot use " + file.string());
   // A table of that name made by something else would take our rows wrongly.
   Statement check(db, "SELECT value, posted, leaderboard FROM scores LIMIT 0");
   if (!check || sqlite3_step(check.st) != SQLITE_DONE) return fail(db, file.string() + " holds another scores table");
-  return std::unique_ptr<ScoreBook>(new ScoreBook(db));
+  return db;
+}
+
+std::unique_ptr<ScoreBook> ScoreBook::Open(const std::filesystem::path& file, std::string* why) {
+  std::error_code ec;
+  // Nothing posted yet: the file waits for the first score (its creation is
+  // four flushes to the disk, which a start should not pay for).
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+    return std::unique_ptr<ScoreBook>(new ScoreBook(file, nullptr));
+  sqlite3* db = OpenFile(file, why);
+  if (!db) return nullptr;
+  return std::unique_ptr<ScoreBook>(new ScoreBook(file, db));
 }
 
 ScoreBook::~ScoreBook() { sqlite3_close_v2(db_); }
 
 bool ScoreBook::Post(std::string_view leaderboard, std::int64_t value, std::string_view date, std::string* why) {
+  if (!db_ && !(db_ = OpenFile(file_, why))) return false;
   Statement st(db_, kInsert);
   if (st) {
     st.Text(1, leaderboard);
@@ -120,6 +132,7 @@ bool ScoreBook::Post(std::string_view leaderboard, std::int64_t value, std::stri
 
 std::vector<ScoreEntry> ScoreBook::Query(const char* sql, std::string_view leaderboard, int limit) const {
   std::vector<ScoreEntry> out;
+  if (!db_) return out;
   Statement st(db_, sql);
   if (!st) return out;
   st.Text(1, leaderboard);
@@ -139,6 +152,7 @@ std::optional<ScoreEntry> ScoreBook::Latest(std::string_view leaderboard) const 
 }
 
 std::int64_t ScoreBook::Count(std::string_view leaderboard) const {
+  if (!db_) return 0;
   Statement st(db_, kCount);
   if (!st) return 0;
   st.Text(1, leaderboard);

@@ -9,12 +9,14 @@
 #include <stdlib.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/PrefStore.h"
 #include "engine/Sound.h"
@@ -502,8 +504,6 @@ TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
 
 // --- the mixer sink --------------------------------------------------------------
 
-int PlayingChannels() { return Mix_Playing(-1); }
-
 class Mixer : public ::testing::Test {
  protected:
   platform::sdl::MixerSink sink;
@@ -512,12 +512,21 @@ class Mixer : public ::testing::Test {
     engine::W().Reset();
     std::string why;
     ASSERT_TRUE(sink.Open(&why)) << why;
+    // The device stands still, so that a short clip is still playing when
+    // the test looks, however slowly a loaded machine runs it.
+    sink.Hold(true);
     engine::SetSoundSink(&sink);
   }
   void TearDown() override {
     engine::W().Reset();
     engine::SetSoundSink(nullptr);
     sink.Close();
+  }
+  std::vector<std::string> Playing() {
+    std::vector<std::string> names;
+    for (const auto& p : sink.NowPlaying()) names.push_back(p.clip);
+    std::sort(names.begin(), names.end());
+    return names;
   }
 };
 
@@ -528,37 +537,64 @@ TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
   music.clip = game::SoundClip("music");
   music.SetLoop(true);
 
-  // Each clip is paused as soon as it starts, so that a short one is still
-  // playing when the test looks, however slowly a loaded machine runs it.
-  auto hold = [] { Mix_Pause(-1); };
   music.Play();
-  hold();
-  EXPECT_EQ(PlayingChannels(), 1);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"music"}));
   effects.PlayOneShot(game::SoundClip("click"));
-  hold();
   effects.PlayOneShot(game::SoundClip("win"));  // over what plays already
-  hold();
-  EXPECT_EQ(PlayingChannels(), 3);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"click", "music", "win"}));
 
-  // The music's channel follows its source's volume (0.1 behind the result panel).
-  int musicChannel = -1;
-  for (int ch = 0; ch < 32; ++ch)
-    if (Mix_Playing(ch) && Mix_GetChunk(ch) && Mix_GetChunk(ch)->alen > 44100 * 4 * 10) musicChannel = ch;
-  ASSERT_GE(musicChannel, 0);
-  EXPECT_EQ(Mix_Volume(musicChannel, -1), MIX_MAX_VOLUME);
+  // The music's voice follows its source's volume (0.1 behind the result panel).
+  auto musicVoice = [&] {
+    for (const auto& p : sink.NowPlaying())
+      if (p.clip == "music") return p;
+    return platform::sdl::MixerSink::Playing{};
+  };
+  EXPECT_FLOAT_EQ(musicVoice().volume, 1.0f);
+  EXPECT_TRUE(musicVoice().loop);
   music.SetVolume(0.1f);
-  EXPECT_EQ(Mix_Volume(musicChannel, -1), 13);
+  EXPECT_FLOAT_EQ(musicVoice().volume, 0.1f);
 
   // Stopping a channel stops what it started, the one-shots too.
   effects.Stop();
-  EXPECT_EQ(PlayingChannels(), 1);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"music"}));
   music.Stop();
-  EXPECT_EQ(PlayingChannels(), 0);
-  // Play starts again from the beginning.
+  EXPECT_TRUE(Playing().empty());
+  // Play starts again from the beginning; a second Play does not double it.
   music.Play();
-  EXPECT_EQ(PlayingChannels(), 1);
+  music.Play();
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"music"}));
   engine::W().Destroy(o);
-  EXPECT_EQ(PlayingChannels(), 0) << "a destroyed source falls silent";
+  EXPECT_TRUE(Playing().empty()) << "a destroyed source falls silent";
+}
+
+// What the callback hands the device: the clips' samples at their sources'
+// volumes, added up; a one-shot ends with its clip, a looping clip runs on
+// from its start.
+TEST_F(Mixer, MixesTheVoicesAtTheirVolumes) {
+  auto& a = engine::W().CreateObject("A").AddComponent<engine::AudioSource>();
+  auto& b = engine::W().CreateObject("B").AddComponent<engine::AudioSource>();
+  auto ramp = std::make_shared<engine::AudioClip>("ramp", platform::sdl::MixerSink::kRate,
+                                                  std::vector<float>{0.5f, 0.25f, -0.5f});
+  a.SetVolume(0.5f);
+  a.PlayOneShot(ramp);
+  b.clip = ramp;
+  b.SetLoop(true);
+  b.Play();
+  std::vector<float> out(8, 9.0f);
+  sink.Mix(out.data(), static_cast<int>(out.size()));
+  const float q[] = {16384 / 32768.0f, 8192 / 32768.0f, -16384 / 32768.0f};  // as 16-bit samples
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const float looped = q[i % 3];
+    const float once = i < 3 ? 0.5f * q[i] : 0.0f;
+    EXPECT_NEAR(out[i], looped + once, 1e-4f) << "sample " << i;
+  }
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"ramp"})) << "the one-shot's voice is free again";
+  // Loud voices together stay within the device's range.
+  b.Stop();
+  for (int i = 0; i < 6; ++i) a.PlayOneShot(ramp);
+  sink.Mix(out.data(), 3);
+  EXPECT_FLOAT_EQ(out[0], 1.0f);
+  EXPECT_FLOAT_EQ(out[2], -1.0f);
 }
 
 TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
@@ -572,7 +608,7 @@ TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
   // Played again, the mixer's own copy serves: nothing is made anew.
   source.PlayOneShot(click);
   EXPECT_FALSE(click->made());
-  EXPECT_EQ(PlayingChannels(), 2);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"click", "click"}));
 }
 
 // --- the renderer choice -----------------------------------------------------------

@@ -367,6 +367,26 @@ TEST_F(ScoreBookTest, KeepsEveryPostWithItsDateAcrossReopening) {
   EXPECT_TRUE(book->Best("nobody", 10).empty());
 }
 
+// A start that posts nothing leaves no file behind; the first post makes it.
+// A book that cannot be made says why at that post.
+TEST_F(ScoreBookTest, TheFileIsMadeByTheFirstPost) {
+  auto book = Open();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(book->Count("board"), 0);
+  EXPECT_TRUE(book->Best("board", 10).empty());
+  EXPECT_EQ(book->Latest("board"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  ASSERT_TRUE(book->Post("board", 3, "2025-01-01T00:00:00"));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(book->Count("board"), 1);
+
+  std::string why;
+  auto nowhere = ScoreBook::Open(dir.path / "no such folder" / "leaderboard.sqlite3", &why);
+  ASSERT_TRUE(nowhere) << why;
+  EXPECT_FALSE(nowhere->Post("board", 3, "2025-01-01T00:00:00", &why));
+  EXPECT_NE(why.find("no such folder"), std::string::npos) << why;
+}
+
 TEST_F(ScoreBookTest, BestTenHighestFirstAndLatestIsTheLastPosted) {
   auto book = Open();
   // Twelve posts, not in order, two of them equal; the last one is low.
