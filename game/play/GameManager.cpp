@@ -207,9 +207,15 @@ void GameManager::Settle(PlayResult result) {
   const PlayerState before = StoredPlayerState();
   const Settlement s = SettlePlay(before, result, pageIndex != kGameScene);
   if (result == PlayResult::Won) PlayWin();
-  if (pageIndex == kGameScene) StoreSettlement(s);
+  if (pageIndex == kGameScene) {
+    // Everything a result stores is saved as one, so a kill can never pay a
+    // win without moving on, or take a heart without the score.
+    engine::PrefBatch batch(P());
+    StoreSettlement(s);
+    // The diamond's pulse adds nothing, but writes the count again.
+    if (s.diamondShown) StartCoroutine(AddDiamondShow(2, 0));
+  }
   if (s.scoreCounts) StartCoroutine(ScoreCount(before.score, s.scoreChange, s.scoreAsked));
-  if (s.diamondShown) StartCoroutine(AddDiamondShow(2, 0));
   if (result == PlayResult::Won && pageIndex == kGameScene) WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
   if (result == PlayResult::Lost) WriteLoss(s.scoreChange);
   ShowSettlement(s);
@@ -226,9 +232,6 @@ void GameManager::Settle(PlayResult result) {
 }
 
 void GameManager::StoreSettlement(const Settlement& s) {
-  // Everything a result stores is saved as one, so a kill can never pay a
-  // win without moving on, or take a heart without the score.
-  engine::PrefBatch batch(P());
   if (s.heartChange != 0) Add(keys::kHeart, s.heartChange);
   if (s.diamondChange != 0) Add(keys::kDiamond, s.diamondChange);
   if (s.scoreCounts) Add(keys::kScore, s.scoreChange);
