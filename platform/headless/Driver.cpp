@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/core/SceneIds.h"
 #include "platform/headless/AppSetup.h"
 #include "platform/headless/DriverCommands.h"
 #include "platform/headless/Options.h"
@@ -262,7 +263,7 @@ bool Driver::Execute(std::string_view line, std::optional<LineError>& error) {
 
 std::string Driver::Launch(LineReader& r) {
   std::string why;
-  std::string scene = "01Menu";
+  std::string scene = std::string(game::kMenuSceneName);
   if (auto t = r.Next(&why)) {
     scene = t->text;
   } else if (!why.empty()) {
