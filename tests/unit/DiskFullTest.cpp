@@ -65,12 +65,10 @@ class DiskFull : public ::testing::Test {
     ASSERT_EQ(p.Wait(), 0) << p.Output() << p.Errors();
   }
   void Start() {
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     game = std::make_unique<GameProcess>(
         std::vector<std::string>{kGame, "--headless", "--data-dir", data.string()}, dir.path / "game.out",
-        std::vector<std::string>{"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + data.string(),
-                                 "QF_DISK_FULL_WHILE=" + full.string()});
+        testfiles::PreloadEnv(QF_DISK_FULL_PATH,
+                              {"QF_DISK_FULL_DIR=" + data.string(), "QF_DISK_FULL_WHILE=" + full.string()}));
   }
   void FillDisk() { testfiles::WriteBytes(full, ""); }
   void MakeRoom() { fs::remove(full); }
@@ -200,12 +198,10 @@ TEST_F(DiskFull, AnImportCutShortLeavesTheFileAsItWas) {
     testfiles::WriteBytes(script, std::string(kOpenImport) + "enter CreateLevel.sharingDataLoadinputField " +
                                       kTwoShared + "\nclick CreateLevel.SaveSharingDataLoad\n" +
                                       "expect ui CreateLevel.infoSharingDataLoadTxt text == \"No level added: the disk is full\"\n");
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     GameProcess p({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
                   dir.path / "import.out",
-                  {"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + (data / "LevelData.txt").string(),
-                   "QF_DISK_FULL_AFTER=" + std::to_string(budget)});
+                  testfiles::PreloadEnv(QF_DISK_FULL_PATH, {"QF_DISK_FULL_DIR=" + (data / "LevelData.txt").string(),
+                                                            "QF_DISK_FULL_AFTER=" + std::to_string(budget)}));
     EXPECT_EQ(p.Wait(), 0) << "budget " << budget << ": " << p.Output();
     EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before) << "budget " << budget;
   }
@@ -283,12 +279,10 @@ TEST_F(DiskFull, FillingUpAtAnyPointLosesNothingAndDoublesNothing) {
   auto run = [&](const std::string& limit) {
     fs::remove_all(data);
     fs::copy(start, data, fs::copy_options::recursive);
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     GameProcess p({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
                   dir.path / "session.out",
-                  {"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + data.string(), limit,
-                   "QF_DISK_WRITTEN=" + (dir.path / "written").string()});
+                  testfiles::PreloadEnv(QF_DISK_FULL_PATH, {"QF_DISK_FULL_DIR=" + data.string(), limit,
+                                                            "QF_DISK_WRITTEN=" + (dir.path / "written").string()}));
     return p.Wait();
   };
   // The whole session on a disk with room: how much it writes, and what it

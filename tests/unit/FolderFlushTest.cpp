@@ -44,11 +44,9 @@ TEST(FolderFlush, EveryPathThatCreatesALevelFileFlushesItsFolder) {
     fs::remove(data / "LevelData.txt");
     fs::remove(data / "TestData.txt");
     testfiles::WriteBytes(script, c.script);
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     GameProcess run({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
                     dir.path / "run.out",
-                    {"LD_PRELOAD=" QF_KILL_AT_SYNC_PATH, asan, "QF_SYNC_LOG=" + (dir.path / "flushes").string()});
+                    testfiles::PreloadEnv(QF_KILL_AT_SYNC_PATH, {"QF_SYNC_LOG=" + (dir.path / "flushes").string()}));
     ASSERT_EQ(run.Wait(), 0) << run.Output();
     ASSERT_TRUE(fs::exists(data / c.creates));
     const std::string flushed = testfiles::ReadBytes(dir.path / "flushes");
