@@ -1,14 +1,18 @@
-// The desktop game as a player meets it, each case in a fresh process of
-// this same program (started again with QF_WINDOW_BENCH_CHILD set):
+// The desktop game as a player meets it, each case in a fresh process:
 //
-// - BM_StartGameVsBareSdl/<video>: from starting the process to the first
-//   presented frame, for the game and for a bare SDL2 program that opens a
-//   window and a renderer, draws one frame and quits: once with the renderer
-//   SDL gives it, once with SDL's software renderer. The three take turns in
-//   one run; the counters give the medians and the medians of the ratios.
-// - BM_PlayInWindow/<video>/<renderer>: a level in play for four seconds,
+// - BM_StartGameVsBareSdl/<video>/<start>: from starting the process to the
+//   first presented frame, for the game (bench_game_start: the desktop game
+//   as quillfen starts it) and for its floor, bench_bare_sdl: a program of
+//   SDL2 alone that opens a window and the renderer the game drew with,
+//   clears, presents once and quits. <start> 0 is a first start (a new data
+//   directory each run), 1 a second (the data directory of an earlier start).
+//   The two take turns, each going first in every other turn; the counters
+//   give the medians, ranges, the median of the paired ratios and the load
+//   average over the run.
+// - BM_PlayInWindow/<video>/<renderer>: a level in play for five seconds,
 //   the figures moving, sound on a dummy device: the process's peak memory
-//   (VmHWM) and the time a frame takes to run, draw and present.
+//   (VmHWM) and the time a frame takes to run, draw and present. This one
+//   runs in this same program again, started with QF_WINDOW_BENCH_CHILD set.
 // - BM_DesktopIdleLevelCpu: the processor share of a level left alone.
 //
 // <video> 0 is SDL's offscreen driver; 1 is the display's own (X11 or
@@ -80,52 +84,7 @@ bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 const char* const kBigLevel =
     "RULD#99#8#8#P|1,1#P|4,3#P|6,4#S|0,3#S|7,2#S|3,6#S|5,0#S|2,5#S|6,7#S|7,6#E|7,7#S|1,7#S|0,6#D|0,7#\n";
 
-// --- the children ----------------------------------------------------------------------
-
-void GameStart() {
-  TempDir dir;
-  platform::sdl::DesktopOptions options;
-  options.dataDir = (dir.path / "data").string();
-  platform::sdl::DesktopApp app;
-  std::string error = app.Start(options);
-  // The moment the first frame was presented, on this clock.
-  const std::int64_t now = MonotonicNs();
-  const double since = static_cast<double>(SDL_GetPerformanceCounter() - app.firstPresented()) /
-                       static_cast<double>(SDL_GetPerformanceFrequency());
-  const std::int64_t at = now - static_cast<std::int64_t>(since * 1e9);
-  if (!error.empty()) std::printf("QF-ERROR %s\n", error.c_str());
-  else std::printf("QF-AT %lld %d %lld\n", static_cast<long long>(at), app.softwareRenderer() ? 1 : 0,
-                   static_cast<long long>(now));
-}
-
-void BareStart() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::printf("QF-ERROR %s\n", SDL_GetError());
-    return;
-  }
-  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  // As it comes (SDL's first renderer that starts), or SDL's software
-  // renderer straight into the window's memory, as the game draws here.
-  const bool software = std::getenv("QF_WINDOW_BENCH_BARE_SOFTWARE") != nullptr;
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* r = !w ? nullptr
-                   : software ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE)
-                              : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (w && !r) r = SDL_CreateRenderer(w, -1, 0);
-  if (!r) {
-    std::printf("QF-ERROR %s\n", SDL_GetError());
-    return;
-  }
-  SDL_SetRenderDrawColor(r, 40, 60, 90, 255);
-  SDL_RenderClear(r);
-  SDL_RenderPresent(r);
-  std::int64_t at = MonotonicNs();
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(r, &info);
-  std::printf("QF-AT %lld %d %s\n", static_cast<long long>(at), std::strcmp(info.name, "software") == 0 ? 1 : 0,
-              info.name);
-}
+// --- the play child -------------------------------------------------------------------
 
 // The direction button of a key name takes a press.
 bool Usable(const char* key) {
@@ -158,7 +117,7 @@ void PlayInWindow() {
   int next = 0;
   const std::int64_t t0 = MonotonicNs();
   std::int64_t nextKey = t0 + 500'000'000;
-  while (MonotonicNs() - t0 < 4'000'000'000) {
+  while (MonotonicNs() - t0 < 5'000'000'000) {
     if (MonotonicNs() >= nextKey) {
       // A direction at a time, once its button takes a press again, as a
       // player goes on when the last move is over.
@@ -178,9 +137,7 @@ void WindowBenchChild(benchmark::State& state) {
   for (auto _ : state) {
   }
   const std::string what = std::getenv(kChildVar);
-  if (what == "game") GameStart();
-  else if (what == "bare") BareStart();
-  else if (what == "play") PlayInWindow();
+  if (what == "play") PlayInWindow();
   std::fflush(stdout);
   _exit(0);
 }
@@ -197,23 +154,24 @@ struct Run {
   std::int64_t started = 0;
 };
 
-// This program again as a child of one kind, on the given video driver.
-std::optional<Run> Spawn(const std::string& kind, int video, const std::vector<std::string>& extra = {}) {
+// A program with its arguments, on the given video driver, its output kept.
+std::optional<Run> SpawnProgram(const std::string& program, std::vector<std::string> args, int video,
+                                const std::vector<std::string>& extra = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
     if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind(std::string(kChildVar) + "=", 0) == 0) continue;
     env.push_back(v);
   }
-  env.push_back(std::string(kChildVar) + "=" + kind);
   if (video == 0) env.emplace_back("SDL_VIDEODRIVER=offscreen");
   for (const auto& e : extra) env.push_back(e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--benchmark_filter=^WindowBenchChild";
-  char* argv[] = {self.data(), filter.data(), nullptr};
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   int fds[2];
   if (pipe(fds) != 0) return std::nullopt;
@@ -224,7 +182,7 @@ std::optional<Run> Spawn(const std::string& kind, int video, const std::vector<s
   pid_t pid = 0;
   Run run;
   run.started = MonotonicNs();
-  int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
@@ -239,68 +197,99 @@ std::optional<Run> Spawn(const std::string& kind, int video, const std::vector<s
   return run;
 }
 
-// Seconds from the spawn to the child's first frame, or nothing.
-std::optional<double> FirstFrame(const std::optional<Run>& run, int* software) {
+// This program again as a child of one kind.
+std::optional<Run> Spawn(const std::string& kind, int video, std::vector<std::string> extra = {}) {
+  extra.push_back(std::string(kChildVar) + "=" + kind);
+  return SpawnProgram(fs::read_symlink("/proc/self/exe").string(), {"--benchmark_filter=^WindowBenchChild"}, video,
+                      extra);
+}
+
+// Milliseconds from the spawn to the child's first frame and the renderer
+// it drew with, or nothing.
+struct FirstFrame {
+  double ms = 0;
+  std::string renderer;
+};
+std::optional<FirstFrame> FirstFrameOf(const std::optional<Run>& run) {
   if (!run) return std::nullopt;
   auto at = run->out.find("QF-AT ");
   if (at == std::string::npos) return std::nullopt;
   long long when = 0;
-  int soft = 0;
-  if (std::sscanf(run->out.c_str() + at + 6, "%lld %d", &when, &soft) != 2) return std::nullopt;
-  if (software) *software = soft;
-  return static_cast<double>(when - run->started) / 1e9;
+  char renderer[64] = {};
+  if (std::sscanf(run->out.c_str() + at + 6, "%lld %63s", &when, renderer) != 2) return std::nullopt;
+  return FirstFrame{static_cast<double>(when - run->started) / 1e6, renderer};
+}
+
+double LoadAverage() {
+  double one = 0;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &one) != 1) one = 0;
+    std::fclose(f);
+  }
+  return one;
+}
+
+void Range(benchmark::State& state, const std::string& name, const std::vector<double>& v) {
+  state.counters[name] = Median(v);
+  state.counters[name + "_min"] = *std::min_element(v.begin(), v.end());
+  state.counters[name + "_max"] = *std::max_element(v.begin(), v.end());
 }
 
 void BM_StartGameVsBareSdl(benchmark::State& state) {
   const int video = static_cast<int>(state.range(0));
+  const bool second = state.range(1) != 0;
   if (video == 1 && !HasDisplay()) {
     state.SkipWithError("no display (set DISPLAY, e.g. under xvfb-run)");
     return;
   }
-  std::vector<double> game, bare, bareSoft, ratio, ratioSoft, started;
-  int gameSoft = 0, bareSoftware = 0, unused = 0;
+  // The game with sound, on a device that takes it wherever the machine has none.
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+  TempDir dir;
+  int fresh = 0;
+  auto dataDir = [&] { return (dir.path / (second ? "data" : "data" + std::to_string(fresh++))).string(); };
+  // One start unmeasured: both programs in the page cache, the data
+  // directory of a second start made, and the renderer the game draws with.
+  auto warm = FirstFrameOf(SpawnProgram(QF_GAME_START_PATH, {dataDir()}, video, env));
+  if (!warm) {
+    state.SkipWithError("the game did not present a frame");
+    return;
+  }
+  const std::string bareRenderer = warm->renderer == "software" ? "software" : "auto";
+  SpawnProgram(QF_BARE_SDL_PATH, {bareRenderer}, video, env);
+
+  std::vector<double> game, bare, ratio, load;
   std::size_t turn = 0;
   for (auto _ : state) {
-    // Taking turns, each going first in its turn, so that a busy moment of
-    // the machine weighs on all three.
-    std::optional<Run> runs[3];
-    for (int k = 0; k < 3; ++k) {
-      const int who = static_cast<int>((turn + static_cast<std::size_t>(k)) % 3);
-      if (who == 0) runs[0] = Spawn("game", video);
-      if (who == 1) runs[1] = Spawn("bare", video);
-      if (who == 2) runs[2] = Spawn("bare", video, {"QF_WINDOW_BENCH_BARE_SOFTWARE=1"});
+    load.push_back(LoadAverage());
+    std::optional<Run> g, b;
+    for (int k = 0; k < 2; ++k) {
+      if ((turn + static_cast<std::size_t>(k)) % 2 == 0) g = SpawnProgram(QF_GAME_START_PATH, {dataDir()}, video, env);
+      else b = SpawnProgram(QF_BARE_SDL_PATH, {bareRenderer}, video, env);
     }
     ++turn;
-    std::optional<double> g = FirstFrame(runs[0], &gameSoft), b = FirstFrame(runs[1], &bareSoftware),
-                          bs = FirstFrame(runs[2], &unused);
-    if (!g || !b || !bs) {
-      state.SkipWithError("a child did not present a frame");
+    auto gf = FirstFrameOf(g), bf = FirstFrameOf(b);
+    if (!gf || !bf) {
+      state.SkipWithError(("a child did not present a frame: " + (g ? g->out : "") + (b ? b->out : "")).c_str());
       return;
     }
-    game.push_back(*g * 1000);
-    bare.push_back(*b * 1000);
-    bareSoft.push_back(*bs * 1000);
-    ratio.push_back(*g / *b);
-    ratioSoft.push_back(*g / *bs);
-    state.SetIterationTime(*g);
-    // When the start returned: the sound device open, the music handed over.
-    if (auto at = runs[0]->out.find("QF-AT "); at != std::string::npos) {
-      long long when = 0, done = 0;
-      int soft = 0;
-      if (std::sscanf(runs[0]->out.c_str() + at + 6, "%lld %d %lld", &when, &soft, &done) == 3)
-        started.push_back(static_cast<double>(done - runs[0]->started) / 1e6);
-    }
+    game.push_back(gf->ms);
+    bare.push_back(bf->ms);
+    ratio.push_back(gf->ms / bf->ms);
+    state.SetIterationTime(gf->ms / 1000);
   }
-  state.counters["game_ms"] = Median(game);
-  state.counters["bare_sdl_ms"] = Median(bare);
-  state.counters["bare_sdl_software_ms"] = Median(bareSoft);
-  state.counters["ratio"] = Median(ratio);
-  state.counters["ratio_to_software"] = Median(ratioSoft);
-  state.counters["game_start_returned_ms"] = Median(started);
-  state.counters["game_software"] = gameSoft;
-  state.counters["bare_software"] = bareSoftware;
+  load.push_back(LoadAverage());
+  Range(state, "game_ms", game);
+  Range(state, "bare_sdl_ms", bare);
+  Range(state, "ratio", ratio);
+  Range(state, "load1", load);
+  state.counters["software"] = warm->renderer == "software";
+  state.SetLabel(std::string(second ? "second start" : "first start") + ", bare on " + bareRenderer);
 }
-BENCHMARK(BM_StartGameVsBareSdl)->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartGameVsBareSdl)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(11)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlayInWindow(benchmark::State& state) {
   const int video = static_cast<int>(state.range(0));
@@ -329,9 +318,10 @@ void BM_PlayInWindow(benchmark::State& state) {
     p90.push_back(high);
     state.SetIterationTime(med / 1000);
   }
-  state.counters["peak_MB"] = Median(peak);
-  state.counters["frame_ms"] = Median(median);
+  Range(state, "peak_MB", peak);
+  Range(state, "frame_ms", median);
   state.counters["frame_p90_ms"] = Median(p90);
+  state.counters["load1"] = LoadAverage();
   state.counters["software"] = soft;
 }
 BENCHMARK(BM_PlayInWindow)
@@ -339,7 +329,7 @@ BENCHMARK(BM_PlayInWindow)
     ->Args({1, 0})
     ->Args({1, 1})
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 
 void BM_DesktopIdleLevelCpu(benchmark::State& state) {

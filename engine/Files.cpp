@@ -30,7 +30,39 @@ bool& DirectoryReady() {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-  throw StorageError(what + " " + path + ": " + std::strerror(err));
+  throw StorageError(what + " " + path + ": " + std::strerror(err), err);
+}
+
+// A link, a pipe, a folder or a device where a file of the game should be:
+// never followed, read or written into, whatever it points to.
+[[noreturn]] void NotAFile(const std::string& what, const std::string& path) {
+  throw StorageError(what + " " + path + ": it is not a plain file");
+}
+
+// Refuses anything but a plain file (or nothing yet) at `path`.
+void RequirePlainFile(const std::string& what, const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    Fail(what, path, errno);
+  }
+  if (!S_ISREG(st.st_mode)) NotAFile(what, path);
+}
+
+// The process's umask. The system tells it without changing it; reading it
+// through umask() would set it for a moment under other threads.
+mode_t CurrentUmask() {
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(f);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
 }
 
 // Closes on every path out, so an exception never leaks a descriptor.
@@ -115,7 +147,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir) {
     const std::string name = it->path().filename().string();
     const auto mark = name.rfind(".tmp.");
     if (mark == std::string::npos || mark == 0 || name.size() != mark + 11 || !it->is_regular_file(ec)) continue;
-    // Leave a temporary that another running copy may still be writing.
+    // A temporary younger than a minute may belong to a write under way.
     auto age = std::filesystem::file_time_type::clock::now() - it->last_write_time(ec);
     if (!ec && age > std::chrono::minutes(1)) {
       std::error_code rm;
@@ -133,10 +165,11 @@ const std::filesystem::path& DataDirectory() {
     std::filesystem::create_directories(dir, ec);
     if (ec) throw StorageError("cannot create data directory " + dir.string() + ": " + ec.message());
     DirectoryReady() = true;
-    RemoveStaleTemporaries(dir);
   }
   return dir;
 }
+
+void TidyDataDirectory() { RemoveStaleTemporaries(DataDirectory()); }
 
 std::string PathFor(std::string_view name) {
   std::string path = DataDirectory().string();
@@ -152,9 +185,11 @@ bool Exists(const std::string& path) {
 
 std::optional<std::string> Read(const std::string& path) {
   // Without blocking: a pipe in the file's place must not hang the game.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // Nor may a link lead the game out of its data folder.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP) NotAFile("cannot read", path);
     Fail("cannot open", path, errno);
   }
   struct stat st {};
@@ -177,14 +212,23 @@ std::optional<std::string> Read(const std::string& path) {
 }
 
 void WriteAtomic(const std::string& path, std::string_view data) {
+  // The rename would put a file in place of a link or a pipe; refuse it the
+  // same as every other write.
+  RequirePlainFile("cannot write", path);
   // The temporary lives beside the target: rename is atomic only within one
   // file system.
   std::string tempPath = path + ".tmp.XXXXXX";
   Descriptor fd(::mkstemp(tempPath.data()));
   if (fd.get() < 0) Fail("cannot create a temporary file for", path, errno);
   try {
-    // mkstemp gives 0600; a file being replaced keeps its own mode.
-    if (struct stat st {}; ::stat(path.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 07777);
+    // mkstemp gives 0600; a file being replaced keeps its own mode, a new
+    // one gets what every other file the game creates gets: 0666 less the
+    // umask.
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0) {
+      ::fchmod(fd.get(), st.st_mode & 07777);
+    } else {
+      ::fchmod(fd.get(), 0666 & ~CurrentUmask());
+    }
     WriteAll(fd.get(), data, path);
     SyncFile(fd.get(), path);
     if (fd.release() != 0) Fail("cannot write", path, errno);
@@ -212,10 +256,17 @@ bool LastLineUnended(int fd, off_t size, const std::string& path) {
 
 void AppendDurable(const std::string& path, std::string_view data, bool ownLine) {
   const bool existed = Exists(path);
-  Descriptor fd(::open(path.c_str(), (ownLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.get() < 0) Fail("cannot open", path, errno);
+  // Without blocking and without following a link: a pipe with a reader
+  // that never reads would hold the game for ever.
+  Descriptor fd(::open(path.c_str(), (ownLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
+                       0666));
+  if (fd.get() < 0) {
+    if (errno == ELOOP || errno == ENXIO) NotAFile("cannot write", path);
+    Fail("cannot open", path, errno);
+  }
   struct stat before {};
   if (::fstat(fd.get(), &before) != 0) Fail("cannot open", path, errno);
+  if (!S_ISREG(before.st_mode)) NotAFile("cannot write", path);
   std::string joined;
   if (ownLine && LastLineUnended(fd.get(), before.st_size, path)) {
     // One write for the break and the data, so a kill cannot leave the
@@ -245,6 +296,9 @@ void Touch(const std::string& path) {
     Fail("cannot create", path, errno);
   }
   if (fd.release() != 0) Fail("cannot create", path, errno);
+  // The new name must last too: a level appended to it later flushes only
+  // the file, taking the folder's entry as already there.
+  SyncDirectory(ParentOf(path));
 }
 
 void Remove(const std::string& path) {

@@ -13,6 +13,9 @@ std::filesystem::path DefaultDataDirectory();
 void SetDataDirectory(const std::filesystem::path& dir);
 // Created on first use.
 const std::filesystem::path& DataDirectory();
+// Removes the temporaries a killed whole-file replacement left behind. Only
+// the process that holds the folder (see FolderLock.h) may call it.
+void TidyDataDirectory();
 // directory + "/" + name
 std::string PathFor(std::string_view name);
 

@@ -1,8 +1,12 @@
 #include "engine/PrefStore.h"
 
+#include "engine/SaveStatus.h"
+
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -10,6 +14,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -132,6 +137,8 @@ struct Attempt {
   Db db;
   Values values;
   std::string why;
+  bool diskFull = false;  // SQLite gave the failure, and the disk is full
+  bool created = false;   // the file was made by this open
 };
 
 Attempt Fail(Outcome o, std::string why) {
@@ -141,10 +148,7 @@ Attempt Fail(Outcome o, std::string why) {
   return a;
 }
 
-// Which SQLite failures mean the file itself is bad. Everything else (busy,
-// disk full, out of memory, a failing device) may pass, so such a file is left
-// where it is and tried again on the next start.
-Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
+Attempt ClassifySqlite(sqlite3* db, int rc, bool existed) {
   const std::string text = ErrorText(db, rc);
   switch (rc & 0xff) {
     case SQLITE_CORRUPT:
@@ -160,6 +164,32 @@ Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
     default:
       return Fail(Outcome::Unavailable, text);
   }
+}
+
+// A full disk shows as SQLITE_FULL, or as an I/O error of a side file whose
+// cause the system names.
+bool DiskFull(sqlite3* db, int rc) {
+  return (rc & 0xff) == SQLITE_FULL || (db && (rc & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC);
+}
+
+// What the player reads when a write of progress failed with `rc`.
+std::string NoteFor(sqlite3* db, int rc) {
+  if (DiskFull(db, rc)) return "Progress could not be saved: the disk is full";
+  switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return "Progress could not be saved: the player store cannot be written";
+    default: return std::string("Progress could not be saved: ") + sqlite3_errstr(rc);
+  }
+}
+
+// Which SQLite failures mean the file itself is bad. Everything else (busy,
+// disk full, out of memory, a failing device) may pass, so such a file is left
+// where it is and tried again on the next start.
+Attempt FailFromSqlite(sqlite3* db, int rc, bool existed) {
+  Attempt a = ClassifySqlite(db, rc, existed);
+  a.diskFull = DiskFull(db, rc);
+  return a;
 }
 
 // "file:" URI of a path that SQLite opens as a file no one changes.
@@ -178,138 +208,171 @@ std::string ImmutableUri(const fs::path& file) {
   return uri + "?immutable=1";
 }
 
-// Opens the file and checks that it is ours and whole. `writable` false opens
-// it for reading only and changes nothing in it, not even its log mode.
-Attempt TryOpen(const fs::path& file, bool writable = true) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(file, ec);
-  const bool existed = fs::exists(st);
-  if (existed && !fs::is_regular_file(st)) return Fail(Outcome::Damaged, "is not a regular file");
-  if (!existed && !writable) return Fail(Outcome::Unavailable, "no such file");
-  if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+// Opening a store goes through named stages, each of which either passes or
+// gives the failure that ends the opening. Until the file is known to be ours
+// nothing may be written to it: a file that turns out damaged is moved aside
+// exactly as it was found.
+class StoreOpening {
+ public:
+  StoreOpening(const fs::path& file, bool writable) : file_(file), writable_(writable) {}
 
-  sqlite3* raw = nullptr;
-  int rc = SQLITE_OK;
-  if (writable) {
-    rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  } else if (!fs::exists(fs::symlink_status(file.string() + "-wal", ec))) {
-    // Closed cleanly: everything is in the file itself. Read as immutable,
-    // SQLite needs no log or shared-memory file beside it and makes none.
-    rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  } else {
-    // A log beside the file: read through SQLite's shared-memory file.
-    rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  // Opens the file and checks that it is ours and whole. Read-only, it
+  // changes nothing in the file, not even its log mode.
+  Attempt Run() {
+    if (auto f = CheckFileKind()) return std::move(*f);
+    if (auto f = Connect()) return std::move(*f);
+    if (auto f = CheckSchema()) return std::move(*f);
+    if (auto f = CheckPages()) return std::move(*f);
+    if (auto f = ReadValues()) return std::move(*f);
+    if (auto f = MakeDurable()) return std::move(*f);
+    Attempt ok;
+    ok.db = std::move(db_);
+    ok.values = std::move(values_);
+    ok.created = created_;
+    return ok;
   }
-  Db db(raw);
-  // A failure while only reading means damage only when SQLite says so.
-  auto fail = [&](int code) {
-    if (!writable && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB &&
-        (code & 0xff) != SQLITE_FORMAT) {
-      return Fail(Outcome::Unavailable, ErrorText(db.get(), code));
+
+ private:
+  using Failure = std::optional<Attempt>;
+
+  // Only a regular file (or nothing yet, when the store may be created).
+  Failure CheckFileKind() {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file_, ec);
+    existed_ = fs::exists(st);
+    if (existed_ && !fs::is_regular_file(st)) return Fail(Outcome::Damaged, "is not a regular file");
+    if (!existed_ && !writable_) return Fail(Outcome::Unavailable, "no such file");
+    if (!existed_ && file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    return {};
+  }
+
+  Failure Connect() {
+    sqlite3* raw = nullptr;
+    int rc = SQLITE_OK;
+    std::error_code ec;
+    if (writable_) {
+      rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    } else if (!fs::exists(fs::symlink_status(file_.string() + "-wal", ec))) {
+      // Closed cleanly: everything is in the file itself. Read as immutable,
+      // SQLite needs no log or shared-memory file beside it and makes none.
+      rc = sqlite3_open_v2(ImmutableUri(file_).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+      // A log beside the file: read through SQLite's shared-memory file.
+      rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     }
-    return FailFromSqlite(db.get(), code, existed);
-  };
-  if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_extended_result_codes(db.get(), 1);
-  // Two copies of the game on one data directory take turns instead of failing.
-  sqlite3_busy_timeout(db.get(), 1000);
-  if (writable && sqlite3_db_readonly(db.get(), "main") == 1) {
-    return existed ? Fail(Outcome::ReadOnly, "cannot be written (the file is read-only)")
-                   : Fail(Outcome::Unavailable, "read-only");
+    db_.reset(raw);
+    if (rc != SQLITE_OK) return FromSqlite(rc);
+    sqlite3_extended_result_codes(db_.get(), 1);
+    // Another process on the file waits its turn rather than failing at once.
+    sqlite3_busy_timeout(db_.get(), 1000);
+    if (writable_ && sqlite3_db_readonly(db_.get(), "main") == 1) {
+      return existed_ ? Fail(Outcome::ReadOnly, "cannot be written (the file is read-only)")
+                      : Fail(Outcome::Unavailable, "read-only");
+    }
+    // Closing a connection would otherwise fold an existing log into a file
+    // that may yet turn out damaged.
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return {};
   }
 
-  auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); };
-  // Until the file is known to be ours nothing may be written to it: a file
-  // that turns out damaged is moved aside exactly as it was found. Closing a
-  // connection would otherwise fold an existing log into the file.
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-  // What the file holds must be exactly our one table, or nothing yet.
-  {
-    sqlite3_stmt* s = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
-    Stmt q(s);
-    if (rc != SQLITE_OK) return fail(rc);
+  // What the file holds must be our one table, with any plain indexes on it
+  // (and the statistics SQLite keeps for them), or nothing yet. A trigger
+  // would run its own code on every write, a view or a foreign table means
+  // the file is someone else's; a unique index would refuse our writes.
+  Failure CheckSchema() {
+    Stmt q;
+    if (int rc = Prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema", &q); rc != SQLITE_OK)
+      return FromSqlite(rc);
     int objects = 0;
-    bool ours = false;
+    bool table = false;
+    int rc = SQLITE_OK;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
       ++objects;
-      auto col = [&](int i) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), i));
-        return std::string(t ? t : "");
-      };
-      ours = col(0) == "table" && col(1) == "prefs" && col(2) == kCreateTable;
-    }
-    if (rc != SQLITE_DONE) return fail(rc);
-    if (objects == 0) {
-      // An empty file read-only is an empty store.
-      if (writable) {
-        // A new store takes its log mode first: the table is then one commit
-        // to the log rather than two through a rollback journal, each with
-        // its own flushes to the disk.
-        if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
-        if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return fail(rc);
-        if (rc = exec(kCreateTable); rc != SQLITE_OK) return fail(rc);
+      const std::string type = Column(q, 0), name = Column(q, 1), owner = Column(q, 2), sql = Column(q, 3);
+      if (type == "table" && name == "prefs" && sql == kCreateTable) {
+        table = true;
+      } else if (!Harmless(type, name, owner, sql)) {
+        return Fail(Outcome::Damaged, "holds a " + type + " \"" + name + "\" that is not the player store's");
       }
-    } else if (objects != 1 || !ours) {
-      return Fail(Outcome::Damaged, "does not hold the player store's table (wrong schema)");
     }
+    if (rc != SQLITE_DONE) return FromSqlite(rc);
+    if (objects == 0) return writable_ ? CreateTable() : Failure{};  // an empty file read-only is an empty store
+    if (!table) return Fail(Outcome::Damaged, "does not hold the player store's table (wrong schema)");
+    return {};
+  }
+
+  static bool Harmless(const std::string& type, const std::string& name, const std::string& owner,
+                       const std::string& sql) {
+    if (type == "table") return name.rfind("sqlite_stat", 0) == 0;
+    if (type != "index" || owner != "prefs") return false;
+    std::string head = sql.substr(0, 14);
+    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return head.rfind("CREATE INDEX", 0) == 0;
+  }
+
+  // A new store takes its log mode first, so the table is one commit to
+  // the log. Nothing of it is flushed: until a new player's first values are
+  // in, the file holds nothing a power loss could take that the next start
+  // would not make again the same way.
+  Failure CreateTable() {
+    for (const char* sql : {"PRAGMA synchronous=OFF", "PRAGMA journal_mode=WAL", kCreateTable})
+      if (int rc = Exec(sql); rc != SQLITE_OK) return FromSqlite(rc);
+    created_ = true;
+    return {};
   }
 
   // A truncated or partly overwritten file often still opens; the check walks
   // every page, which is instant for a store of a few dozen keys.
-  {
-    sqlite3_stmt* s = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &s, nullptr);
-    Stmt q(s);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_step(q.get());
-    if (rc != SQLITE_ROW) return fail(rc);
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
-    std::string verdict = t ? t : "";
-    if (verdict != "ok") {
-      // The first finding is enough for a message of one line.
-      if (verdict.rfind("***", 0) == 0) verdict.erase(0, verdict.find('\n') + 1);
-      verdict = verdict.substr(0, verdict.find('\n'));
-      return Fail(Outcome::Damaged, "is damaged (" + verdict + ")");
-    }
+  Failure CheckPages() {
+    Stmt q;
+    if (int rc = Prepare("PRAGMA quick_check", &q); rc != SQLITE_OK) return FromSqlite(rc);
+    if (int rc = sqlite3_step(q.get()); rc != SQLITE_ROW) return FromSqlite(rc);
+    std::string verdict = Column(q, 0);
+    if (verdict == "ok") return {};
+    // The first finding is enough for a message of one line.
+    if (verdict.rfind("***", 0) == 0) verdict.erase(0, verdict.find('\n') + 1);
+    verdict = verdict.substr(0, verdict.find('\n'));
+    return Fail(Outcome::Damaged, "is damaged (" + verdict + ")");
   }
 
-  Values values;
-  {
-    sqlite3_stmt* s = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "SELECT key, type, value FROM prefs", -1, &s, nullptr);
-    Stmt q(s);
-    if (rc != SQLITE_OK) return fail(rc);
+  Failure ReadValues() {
+    Stmt q;
+    if (int rc = Prepare("SELECT key, type, value FROM prefs", &q); rc != SQLITE_OK) return FromSqlite(rc);
+    int rc = SQLITE_OK;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-      PrefStore::Entry e;
-      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
-      e.key.assign(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(q.get(), 0)));
-      const int type = sqlite3_column_int(q.get(), 1);
-      const int storage = sqlite3_column_type(q.get(), 2);
-      bool good = false;
-      if (type == 0 && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(q.get(), 2);
-        good = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-        e.type = PrefStore::Type::Int;
-        e.i = static_cast<std::int32_t>(v);
-      } else if (type == 1 && (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
-        // SQLite keeps a NaN as NULL.
-        good = true;
-        e.type = PrefStore::Type::Float;
-        e.f = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                     : ToFloat(sqlite3_column_double(q.get(), 2));
-      } else if (type == 2 && storage == SQLITE_TEXT) {
-        good = true;
-        e.type = PrefStore::Type::String;
-        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2));
-        e.s.assign(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(q.get(), 2)));
-      }
-      if (!good) return Fail(Outcome::Damaged, "holds a value of the wrong kind under key \"" + e.key + "\"");
-      std::string key = e.key;
-      values.emplace(std::move(key), std::move(e));
+      std::optional<PrefStore::Entry> e = ReadEntry(q.get());
+      if (!e) return Fail(Outcome::Damaged, "holds a value of the wrong kind under key \"" + Column(q, 0) + "\"");
+      std::string key = e->key;
+      values_.emplace(std::move(key), std::move(*e));
     }
-    if (rc != SQLITE_DONE) return fail(rc);
+    if (rc != SQLITE_DONE) return FromSqlite(rc);
+    return {};
+  }
+
+  // One row, or nothing when its value is not of its type.
+  static std::optional<PrefStore::Entry> ReadEntry(sqlite3_stmt* q) {
+    PrefStore::Entry e;
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    e.key.assign(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+    const int type = sqlite3_column_int(q, 1);
+    const int storage = sqlite3_column_type(q, 2);
+    if (type == 0 && storage == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(q, 2);
+      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return {};
+      e.type = PrefStore::Type::Int;
+      e.i = static_cast<std::int32_t>(v);
+    } else if (type == 1 && (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
+      // SQLite keeps a NaN as NULL.
+      e.type = PrefStore::Type::Float;
+      e.f = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : ToFloat(sqlite3_column_double(q, 2));
+    } else if (type == 2 && storage == SQLITE_TEXT) {
+      e.type = PrefStore::Type::String;
+      const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
+      e.s.assign(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(q, 2)));
+    } else {
+      return {};
+    }
+    return e;
   }
 
   // Durability: a write must survive a kill of the process, and on a phone
@@ -321,18 +384,51 @@ Attempt TryOpen(const fs::path& file, bool writable = true) {
   // WAL needs that single fsync where a rollback journal needs two or more,
   // and the game writes only a handful of keys per level, so the cost is
   // small (see bench/PrefStoreBench.cpp). If the file system refuses WAL, the
-  // rollback journal with FULL is just as durable, only slower.
-  if (writable) {
-    if (rc = exec("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
-    if (rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return fail(rc);
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // rollback journal with FULL is just as durable, only slower. A store made
+  // just now keeps its first commit (a new player's defaults) off the disk's
+  // flushes too: the store turns to FULL once that commit is in, and the
+  // next flush of the log carries it. Its log mode is set already.
+  Failure MakeDurable() {
+    if (!writable_) return {};
+    if (created_) {
+      if (int rc = Exec("PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return FromSqlite(rc);
+    } else {
+      for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+        if (int rc = Exec(sql); rc != SQLITE_OK) return FromSqlite(rc);
+    }
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return {};
   }
 
-  Attempt ok;
-  ok.db = std::move(db);
-  ok.values = std::move(values);
-  return ok;
-}
+  // A failure while only reading means damage only when SQLite says so.
+  Attempt FromSqlite(int rc) const {
+    const int primary = rc & 0xff;
+    if (!writable_ && primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB && primary != SQLITE_FORMAT)
+      return Fail(Outcome::Unavailable, ErrorText(db_.get(), rc));
+    return FailFromSqlite(db_.get(), rc, existed_);
+  }
+
+  int Prepare(const char* sql, Stmt* out) {
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &s, nullptr);
+    out->reset(s);
+    return rc;
+  }
+  int Exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
+  static std::string Column(const Stmt& q, int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), i));
+    return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(q.get(), i))) : std::string();
+  }
+
+  const fs::path& file_;
+  const bool writable_;
+  bool existed_ = false;
+  bool created_ = false;
+  Db db_;
+  Values values_;
+};
+
+Attempt TryOpen(const fs::path& file, bool writable = true) { return StoreOpening(file, writable).Run(); }
 
 // SQLite's own limit on one text; longer ones are refused before their size
 // could overflow the int that SQLite takes.
@@ -340,8 +436,8 @@ constexpr size_t kMaxText = 1000000000;
 
 class SqlitePrefStore final : public MemoryPrefStore {
  public:
-  SqlitePrefStore(Db db, Values values, fs::path file)
-      : MemoryPrefStore(std::move(values)), file_(std::move(file)), db_(std::move(db)) {
+  SqlitePrefStore(Db db, Values values, fs::path file, bool created)
+      : MemoryPrefStore(std::move(values)), file_(std::move(file)), db_(std::move(db)), unflushed_(created) {
     upsert_ = Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
     delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
   }
@@ -399,7 +495,12 @@ class SqlitePrefStore final : public MemoryPrefStore {
     // All or none: one change that failed takes the others back with it.
     const int rc = batchFailed_ ? batchError_ : Exec("COMMIT");
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec("ROLLBACK");
-    if (rc != SQLITE_OK) Report(rc, "save a batch of changes");
+    if (rc != SQLITE_OK) {
+      Report(rc, "save a batch of changes");
+    } else {
+      SaveStatus::Succeeded();
+      Committed();
+    }
   }
 
  private:
@@ -456,15 +557,29 @@ class SqlitePrefStore final : public MemoryPrefStore {
     }
     if (rc == SQLITE_OK) {
       error_.clear();
+      // Inside a batch nothing has reached the file before its commit.
+      if (!InBatch()) {
+        SaveStatus::Succeeded();
+        Committed();
+      }
       return;
     }
+    SaveStatus::Failed(NoteFor(db_.get(), rc));
     error_ = "Could not " + what + " to the player store " + file_.string() + " (" + ErrorText(db_.get(), rc) +
              "); the change holds only until the game closes.";
     std::cerr << error_ << '\n';
   }
 
+  // Every commit from now on is flushed to the disk (see MakeDurable).
+  void Committed() {
+    if (!unflushed_) return;
+    unflushed_ = false;
+    Exec("PRAGMA synchronous=FULL");
+  }
+
   fs::path file_;
   Db db_;
+  bool unflushed_;  // a new store whose first commit is still to come
   Stmt upsert_;
   Stmt delete_;
   std::string error_;
@@ -528,13 +643,23 @@ constexpr std::string_view kMemoryOnly = "; the game goes on with a store in mem
 // The note at opening says so once; each change after it is not saved.
 class ReadOnlyPrefStore final : public MemoryPrefStore {
  public:
-  ReadOnlyPrefStore(Values values, std::string file)
+  ReadOnlyPrefStore(Values values, std::string file, std::string note)
       : MemoryPrefStore(std::move(values)),
-        error_("not saved: the player store " + std::move(file) + " cannot be written") {}
+        error_("not saved: the player store " + std::move(file) + " cannot be written"),
+        note_(std::move(note)) {}
   std::string LastWriteError() const override { return error_; }
+  void SetInt(std::string_view key, int value) override { Refused(), MemoryPrefStore::SetInt(key, value); }
+  void SetFloat(std::string_view key, float value) override { Refused(), MemoryPrefStore::SetFloat(key, value); }
+  void SetString(std::string_view key, std::string_view value) override {
+    Refused(), MemoryPrefStore::SetString(key, value);
+  }
+  void DeleteKey(std::string_view key) override { Refused(), MemoryPrefStore::DeleteKey(key); }
+  void DeleteAll() override { Refused(), MemoryPrefStore::DeleteAll(); }
 
  private:
+  void Refused() const { SaveStatus::Failed(note_); }
   std::string error_;
+  std::string note_;
 };
 
 // Reads a store that may not be written, changing nothing where it lies.
@@ -567,53 +692,87 @@ void AddInt(PrefStore& store, std::string_view key, int delta, int def) {
   store.SetInt(key, SaturatingAdd(store.GetInt(key, def), delta));
 }
 
+namespace {
+
+// The store could not be opened for writing (no permission, or no room for
+// the log beside it): a healthy file is still played from, read only.
+std::unique_ptr<PrefStore> OpenReadOnly(const fs::path& file, const Attempt& writing, std::string& msg,
+                                         Attempt* damaged) {
+  const std::string name = file.string();
+  const bool full = writing.diskFull;
+  const std::string note = full ? "Progress will not be saved: the disk is full"
+                                : "Progress will not be saved: the player store cannot be written";
+  Attempt r = TryReadOnly(file);
+  if (r.outcome == Outcome::Ok) {
+    msg = "The player store " + name + " " + (writing.outcome == Outcome::ReadOnly ? writing.why : "cannot be written (" + writing.why + ")") +
+          "; the game plays on from what it holds, but progress will not be saved this time.";
+    SaveStatus::Failed(note);
+    return std::make_unique<ReadOnlyPrefStore>(std::move(r.values), name, note);
+  }
+  r.db.reset();
+  if (r.outcome == Outcome::Damaged && writing.outcome == Outcome::ReadOnly) {
+    *damaged = std::move(r);
+    return nullptr;
+  }
+  msg = "The player store " + name + " could not be opened (" + writing.why + ")" +
+        (r.why == "no such file" ? "" : " nor read (" + r.why + ")") + std::string(kMemoryOnly);
+  SaveStatus::Failed(full ? "Progress will not be saved: the disk is full"
+                          : "Progress will not be saved: the player store could not be opened");
+  return MakeMemoryPrefStore();
+}
+
+// A damaged file is moved aside, never deleted, and a fresh store started.
+std::unique_ptr<PrefStore> StartAfresh(const fs::path& file, const Attempt& damaged, std::string& msg) {
+  const std::string name = file.string();
+  fs::path aside;
+  std::string why;
+  if (!MoveAside(file, &aside, &why)) {
+    msg = "The player store " + name + " " + damaged.why + " and could not be moved aside (" + why + ")" +
+          std::string(kMemoryOnly);
+    SaveStatus::Failed("Progress will not be saved: the player store is damaged");
+    return MakeMemoryPrefStore();
+  }
+  msg = "The player store " + name + " " + damaged.why + "; it was moved aside to " + aside.string();
+  Attempt fresh = TryOpen(file);
+  if (fresh.outcome != Outcome::Ok) {
+    msg += ", but a fresh store could not be created (" + fresh.why + ")" + std::string(kMemoryOnly);
+    SaveStatus::Failed("Progress will not be saved: the player store is damaged");
+    return MakeMemoryPrefStore();
+  }
+  msg += " and a fresh store was started.";
+  SaveStatus::Failed("The saved progress was damaged: it was set aside and the game starts afresh");
+  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file, fresh.created);
+}
+
+}  // namespace
+
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, std::string* message) {
   std::string local;
   std::string& msg = message ? *message : local;
   msg.clear();
-  const std::string name = file.string();
 
-  Attempt a = TryOpen(file);
-  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file);
-  a.db.reset();  // the file must be closed before it can be moved
-
-  if (a.outcome == Outcome::ReadOnly) {
-    Attempt r = TryReadOnly(file);
-    if (r.outcome == Outcome::Ok) {
-      msg = "The player store " + name + " " + a.why +
-            "; the game plays on from what it holds, but progress will not be saved this time.";
-      return std::make_unique<ReadOnlyPrefStore>(std::move(r.values), name);
-    }
-    r.db.reset();
-    if (r.outcome == Outcome::Damaged) {
-      a = std::move(r);
-    } else {
-      msg = "The player store " + name + " " + a.why + " and could not be read (" + r.why + ")" +
-            std::string(kMemoryOnly);
-      return MakeMemoryPrefStore();
-    }
-  }
-
-  if (a.outcome == Outcome::Unavailable) {
-    msg = "The player store " + name + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);
-    return MakeMemoryPrefStore();
-  }
-
-  fs::path aside;
-  std::string why;
-  if (!MoveAside(file, &aside, &why)) {
-    msg = "The player store " + name + " " + a.why + " and could not be moved aside (" + why + ")" +
+  std::error_code ec;
+  if (fs::is_symlink(file, ec)) {
+    // Followed, it would have the game write wherever the link points.
+    msg = "The player store " + file.string() + " is a link; the game does not follow links out of its data folder" +
           std::string(kMemoryOnly);
+    SaveStatus::Failed("Progress will not be saved: the player store is a link");
     return MakeMemoryPrefStore();
   }
-  msg = "The player store " + name + " " + a.why + "; it was moved aside to " + aside.string();
-  Attempt fresh = TryOpen(file);
-  if (fresh.outcome != Outcome::Ok) {
-    msg += ", but a fresh store could not be created (" + fresh.why + ")" + std::string(kMemoryOnly);
+  Attempt a = TryOpen(file);
+  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file, a.created);
+  a.db.reset();  // the file must be closed before it can be moved
+  if (a.outcome == Outcome::Damaged) return StartAfresh(file, a, msg);
+
+  if (a.outcome == Outcome::Unavailable && !fs::exists(file, ec)) {
+    msg = "The player store " + file.string() + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);
+    SaveStatus::Failed(a.diskFull ? "Progress will not be saved: the disk is full"
+                                                      : "Progress will not be saved: the player store could not be opened");
     return MakeMemoryPrefStore();
   }
-  msg += " and a fresh store was started.";
-  return std::make_unique<SqlitePrefStore>(std::move(fresh.db), std::move(fresh.values), file);
+  Attempt damaged;
+  if (auto store = OpenReadOnly(file, a, msg, &damaged)) return store;
+  return StartAfresh(file, damaged, msg);
 }
 
 namespace {

@@ -111,6 +111,16 @@ struct FocusList {
 // A menu that drops from its control (the back menu) keeps the ring to
 // itself while open: its entries, then the control that closes it, with a
 // first Tab on its main entry.
+// A menu dropped open from its control (the back menu) with an entry to press.
+bool FocusGroupOpen() {
+  for (auto& owner : engine::W().Objects()) {
+    if (owner->destroyed() || !HasTag(*owner, kFocusGroupTag) || !engine::UI::Visible(*owner)) continue;
+    for (auto& o : engine::W().Objects())
+      if (Within(*o, *owner) && Focusable(*o)) return true;
+  }
+  return false;
+}
+
 FocusList FocusOrder() {
   FocusList out;
   auto& objects = engine::W().Objects();
@@ -216,6 +226,26 @@ KeyAnswer PressKey(std::string_view key) {
 }
 
 bool HandleKey(std::string_view key) { return PressKey(key) == KeyAnswer::Done; }
+
+const std::vector<std::string_view>& PadButtonNames() {
+  static const std::vector<std::string_view> names = {"Left", "Right", "Up", "Down", "A", "B", "Start"};
+  return names;
+}
+
+KeyAnswer PressPadButton(std::string_view button) {
+  if (button == "A") return Activate();
+  if (button == "B" || button == "Start") return Escape();
+  if (button != "Left" && button != "Right" && button != "Up" && button != "Down") return KeyAnswer::Unknown;
+  // A pad has no Tab key: its directions walk the ring in a dropped menu and
+  // wherever no direction acts.
+  const bool forward = button == "Right" || button == "Down";
+  if (FocusGroupOpen()) return MoveFocus(forward);
+  if (int dir = DirectionOfKey(button); dir >= 0) {
+    const KeyAnswer a = Direction(dir);
+    return a != KeyAnswer::Nothing ? a : MoveFocus(forward);
+  }
+  return KeyAnswer::Unknown;
+}
 
 GameObject* PointerDown(engine::Vec2 p) {
   PointerCancel();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "game/core/SceneIds.h"
 
 namespace engine {
 class GameObject;
@@ -17,7 +18,7 @@ namespace game {
 // "01Menu" (0), "02Game" (1), "03Create" (2), "04Test" (3).
 void RegisterScenes();
 // A launch as on the device: registers the scenes and builds the first one.
-void Launch(std::string_view firstScene = "01Menu");
+void Launch(std::string_view firstScene = kMenuSceneName);
 
 struct BoardSnapshot {
   int width = 0;
@@ -49,6 +50,15 @@ const std::vector<std::string_view>& KeyNames();
 KeyAnswer PressKey(std::string_view key);
 // The same, true when Done.
 bool HandleKey(std::string_view key);
+
+// A game controller's button: "Left", "Right", "Up", "Down" (the d-pad, and
+// the stick pushed that way) slide the figures and step the level select as
+// the arrow keys do, and move the focus ring where no direction does
+// anything (a result panel, the back menu, the settings); "A" presses as
+// Enter does, "B" goes back as Escape does, "Start" opens the back menu of a
+// level (as Escape; elsewhere it closes or goes back the same way).
+KeyAnswer PressPadButton(std::string_view button);
+const std::vector<std::string_view>& PadButtonNames();
 
 // The primary pointer (mouse or touch) at a canvas point. A press goes to the
 // control under it; a press and release on the board with no control under

@@ -18,6 +18,7 @@
 #include "game/solver/Solver.h"
 #include "tools/levels/Checker.h"
 #include "tools/levels/Generator.h"
+#include "tools/levels/Pack.h"
 #include "tools/levels/Stress.h"
 
 namespace {
@@ -30,8 +31,12 @@ constexpr const char* kUsage =
     "      LevelData.txt is cut; --pack applies the shipped pack's rules.\n"
     "  quillfen-levels solve [RECORD|-]\n"
     "      prints the fewest moves of one level record (stdin with - or none)\n"
-    "  quillfen-levels generate [--seed N] [--attempts N]\n"
-    "      prints the shipped pack as the generator makes it\n"
+    "  quillfen-levels measure [FILE|-|RECORD]\n"
+    "      prints the difficulty measure of every line of a list (the shipped\n"
+    "      one without FILE) or of one record given on the command line\n"
+    "  quillfen-levels generate [--seed N] [--ideas]\n"
+    "      prints the shipped pack as the generator makes it; --ideas lists\n"
+    "      every level's idea and measure on standard error\n"
     "  quillfen-levels generate-levels --size WxH --figures N [--blocks N]\n"
     "      [--doors N] [--enemies N] [--moves MIN-MAX] [--margin N] [--count N]\n"
     "      [--attempts N] [--seed N] [--avoid FILE]\n"
@@ -125,6 +130,40 @@ int SolveCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+int MeasureCommand(const std::vector<std::string>& args) {
+  if (args.size() > 1) return Fail("measure takes one list or record");
+  std::string text;
+  if (args.empty()) {
+    text = std::string(game::BuiltInLevelText());
+  } else if (args[0].find('#') != std::string::npos) {
+    text = args[0];
+  } else if (!ReadSource(args[0], text)) {
+    std::fprintf(stderr, "quillfen-levels: cannot read %s\n", args[0].c_str());
+    return 2;
+  }
+  const std::vector<std::string> lines = levels::ListLines(text, levels::LineRules::UserFile);
+  bool all = true;
+  std::printf("line  moves  positions  dead ends  branching  shortest  careful   door seeker  difficulty\n");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const game::RecordReadResult read = game::ReadLevelRecord(lines[i]);
+    if (!read.ok()) {
+      std::printf("%4zu  cannot be read: %s\n", i + 1, std::string(game::RecordErrorText(read.error)).c_str());
+      all = false;
+      continue;
+    }
+    const levels::LevelMeasure m = levels::MeasureLevel(levels::LoadLevel(read.record), read.record.moveCount);
+    if (!m.measured || !m.solvable) {
+      std::printf("%4zu  %s\n", i + 1, m.measured ? "cannot be won" : ("not measured: " + m.why).c_str());
+      all = false;
+      continue;
+    }
+    std::printf("%4zu  %5d  %9zu  %8.1f%%  %9.2f  %8llu  %-8.3g  %-11.3g  %10.1f\n", i + 1, m.fewestMoves,
+                m.positions, 100.0 * m.deadEndShare, m.safeBranching,
+                static_cast<unsigned long long>(m.shortestSolutions), m.carefulWin, m.doorSeekerWin, m.difficulty);
+  }
+  return all ? 0 : 1;
+}
+
 void PrintRecords(const std::vector<game::LevelRecord>& records) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::printf("%s%s", game::WriteLevelRecord(records[i]).c_str(), i + 1 < records.size() ? "\n" : "");
@@ -132,15 +171,26 @@ void PrintRecords(const std::vector<game::LevelRecord>& records) {
 }
 
 int Generate(const std::vector<std::string>& args) {
-  long long seed = 1, attempts = 1000;
+  long long seed = 1;
+  bool ideas = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--seed" && hasValue && ParseInt(args[i + 1], seed)) ++i;
-    else if (args[i] == "--attempts" && hasValue && ParseInt(args[i + 1], attempts) && attempts > 0) ++i;
+    else if (args[i] == "--ideas") ideas = true;
     else return Fail("bad argument " + args[i]);
   }
+  const std::vector<levels::PackLevel> pack = levels::GeneratePack(static_cast<std::uint64_t>(seed));
+  std::vector<game::LevelRecord> records;
+  for (std::size_t i = 0; i < pack.size(); ++i) {
+    const levels::PackLevel& l = pack[i];
+    records.push_back(l.record);
+    if (!ideas) continue;
+    std::fprintf(stderr, "%3zu %-40s %s %s\n", i + 1,
+                 (std::string(levels::IdeaName(l.idea)) + (l.teaching ? " (teaching)" : "")).c_str(),
+                 l.record.autoValue.c_str(), levels::MeasureText(l.measure).c_str());
+  }
   // No break after the last line: the game would count one more, empty, level.
-  PrintRecords(levels::GeneratePack(static_cast<std::uint64_t>(seed), static_cast<int>(attempts)));
+  PrintRecords(records);
   return 0;
 }
 
@@ -263,6 +313,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "check") return Check(args);
   if (command == "solve") return SolveCommand(args);
+  if (command == "measure") return MeasureCommand(args);
   if (command == "generate") return Generate(args);
   if (command == "generate-levels") return GenerateLevelsCommand(args);
   if (command == "stress") return StressCommand(args);

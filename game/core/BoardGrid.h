@@ -45,19 +45,19 @@ class BoardGrid {
     Check(x, z);
     Put(Index(x, z), object, KindOf(object));
   }
-  // The move routine's own writes: inside by construction, kind known.
-  void Put(int x, int z, engine::GameObject* object, CellKind kind) { Put(Index(x, z), object, kind); }
-  // What stands on S steps onto the empty T: the reference itself changes
-  // cells, without the weak count going up and down.
-  void Slide(int tx, int tz, int sx, int sz) {
+  // The move routine's side of a step: the rule has written the kinds
+  // (through kinds() below), the routine moves the objects to match.
+  CellKind* kinds() { return kinds_.data(); }
+  // What stood on S has stepped onto the empty T: the reference itself
+  // changes cells, without the weak count going up and down. T may have held
+  // a destroyed object, which read as empty all along; an empty reference is
+  // let go of without touching any count.
+  void CarryObject(int tx, int tz, int sx, int sz) {
     const std::size_t t = Index(tx, tz), s = Index(sx, sz);
     std::swap(cells_[t], cells_[s]);
-    kinds_[t] = kinds_[s];
-    kinds_[s] = CellKind::Empty;
-    // T may have held a destroyed object, which read as empty all along;
-    // an empty reference is let go of without touching any count.
     cells_[s] = nullptr;
   }
+  void ClearObject(int x, int z) { cells_[Index(x, z)] = nullptr; }
 
  private:
   std::size_t Index(int x, int z) const {

@@ -132,42 +132,22 @@ MoveOutcome PlayMove(CellBoard& board, DirectionName dir, std::vector<MoveEvent>
       board.cells.size() != static_cast<std::size_t>(board.width) * static_cast<std::size_t>(board.height)) {
     return out;
   }
-  const int passes = PassCount(dir, board.width, board.height);
-  const int pairs = ScanPairCount(dir, board.width, board.height);
-  for (int pass = 0; pass < passes; ++pass) {
-    bool eventful = false;
-    for (int i = 0; i < pairs; ++i) {
-      const ScanPair p = ScanPairAt(dir, board.width, board.height, i);
-      CellKind& target = board.at(p.tx, p.tz);
-      CellKind& source = board.at(p.sx, p.sz);
-      switch (CellRule(target, source)) {
-        case CellAction::Move:
-          target = CellKind::Player;
-          source = CellKind::Empty;
-          out.moved = true;
-          eventful = true;
-          break;
-        case CellAction::Exit:
-          // The door stays where it is; only the figure leaves the board.
-          source = CellKind::Empty;
-          out.exited = true;
-          ++out.exits;
-          eventful = true;
-          if (events) events->push_back({CellAction::Exit, p.tx, p.tz});
-          break;
-        case CellAction::Death:
-          // The enemy stays; the figure is gone from the board, and the pass
-          // goes on for every other figure.
-          source = CellKind::Empty;
-          out.died = true;
-          ++out.deaths;
-          eventful = true;
-          if (events) events->push_back({CellAction::Death, p.tx, p.tz});
-          break;
-        case CellAction::None: break;
-      }
+  MoveStep step;
+  for (MoveSteps steps(dir, board.width, board.height); steps.Next(board.cells.data(), step);) {
+    switch (step.action) {
+      case CellAction::Move: out.moved = true; break;
+      case CellAction::Exit:
+        out.exited = true;
+        ++out.exits;
+        if (events) events->push_back({CellAction::Exit, step.pair.tx, step.pair.tz});
+        break;
+      case CellAction::Death:
+        out.died = true;
+        ++out.deaths;
+        if (events) events->push_back({CellAction::Death, step.pair.tx, step.pair.tz});
+        break;
+      case CellAction::None: out.eventfulPasses += step.eventful; break;
     }
-    if (eventful) ++out.eventfulPasses;
   }
   return out;
 }

@@ -71,6 +71,82 @@ class ScanCursor {
   int lineX_ = 0, lineZ_ = 0, innerX_ = 0, innerZ_ = 0, outerX_ = 0, outerZ_ = 0, stepX_ = 0, stepZ_ = 0;
 };
 
+// One thing the rule does in a move, in the order it does it: a figure
+// slides, leaves through a door or dies on an enemy (with the pair it acted
+// on), or a pass ends (with whether anything happened in it, after which the
+// move routine waits).
+struct MoveStep {
+  CellAction action = CellAction::None;  // None: the end of a pass
+  ScanPair pair{};
+  bool eventful = false;  // at the end of a pass: something happened in it
+};
+
+// The rule of one move, pass by pass, as a walk over a width-wide board of
+// kinds (x fastest) that it changes as it goes: every step it reports it has
+// already written into the cells. The pure move below and the move routine
+// both take their steps from here, so the rule is written once. Nothing is
+// allocated.
+class MoveSteps {
+ public:
+  MoveSteps(DirectionName dir, int width, int height)
+      : scan_(dir, width, height), dir_(dir), width_(width), height_(height),
+        passesLeft_(PassCount(dir, width, height)) {}
+
+  // The next step, or false once the move is over. `gone(x, z, kind)` says
+  // that what the cells name on a cell is no longer there (a destroyed
+  // object): such a cell reads as empty and is written so before the rule
+  // decides. It is asked only where the rule would act, about the figure
+  // first and then about a door or enemy in front of it.
+  template <class Gone>
+  bool Next(CellKind* cells, MoveStep& step, Gone&& gone);
+  bool Next(CellKind* cells, MoveStep& step) {
+    return Next(cells, step, [](int, int, CellKind) { return false; });
+  }
+
+ private:
+  ScanCursor scan_;
+  DirectionName dir_;
+  int width_, height_;
+  int passesLeft_;
+  bool eventful_ = false;
+};
+
+template <class Gone>
+bool MoveSteps::Next(CellKind* cells, MoveStep& step, Gone&& gone) {
+  while (passesLeft_ > 0) {
+    while (scan_.SeekAction(cells, width_)) {
+      const ScanPair& p = scan_.Pair();
+      CellKind& source = cells[p.sz * width_ + p.sx];
+      CellKind& target = cells[p.tz * width_ + p.tx];
+      if (gone(p.sx, p.sz, CellKind::Player)) {
+        source = CellKind::Empty;
+        scan_.Next();
+        continue;
+      }
+      if (target != CellKind::Empty && gone(p.tx, p.tz, target)) target = CellKind::Empty;
+      const CellAction action = CellRule(target, source);
+      // A door or an enemy stays where it is; only the figure leaves its cell.
+      if (action == CellAction::Move) target = CellKind::Player;
+      source = CellKind::Empty;
+      eventful_ = true;
+      // Field by field: a step built whole on the stack and copied out costs
+      // the move routine a stalled wide load on every slide.
+      step.action = action;
+      step.pair = p;
+      step.eventful = false;
+      scan_.Next();
+      return true;
+    }
+    --passesLeft_;
+    step.action = CellAction::None;
+    step.eventful = eventful_;
+    eventful_ = false;
+    if (passesLeft_ > 0) scan_ = ScanCursor(dir_, width_, height_);
+    return true;
+  }
+  return false;
+}
+
 // A plain board of kinds, [x, z] with x fastest.
 struct CellBoard {
   int width = 0;

@@ -85,22 +85,27 @@ std::string_view LevelListText() {
 
 namespace DataWriteRead {
 
-std::vector<std::string> SplitFileLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> FileLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t start = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
-      lines.emplace_back(text.substr(start, i - start));
+      lines.push_back(text.substr(start, i - start));
       i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+std::vector<std::string> SplitFileLines(std::string_view text) {
+  const std::vector<std::string_view> views = FileLineViews(text);
+  return {views.begin(), views.end()};
 }
 
 void WriteString(std::string_view data, std::string_view fileName) {
@@ -151,18 +156,16 @@ void RemoveLines(std::string_view fileName) {
   engine::Files::WriteAtomic(path, kept);
 }
 
+// The built-in list keeps the line rule of the user's files, so a list that
+// ends with a line break (as most editors save it) has no empty last level.
 std::optional<std::string> ReadGameLevelString(int level) {
   if (level < 1) return std::nullopt;
-  const std::vector<std::string_view> pieces = SplitPieces(LevelListText(), '\n');
-  if (pieces.size() < static_cast<std::size_t>(level)) return std::nullopt;
-  return std::string(pieces[static_cast<std::size_t>(level) - 1]);
+  const std::vector<std::string_view> lines = FileLineViews(LevelListText());
+  if (lines.size() < static_cast<std::size_t>(level)) return std::nullopt;
+  return std::string(lines[static_cast<std::size_t>(level) - 1]);
 }
 
-int GameLevelLineCount() {
-  const std::vector<std::string_view> pieces = SplitPieces(LevelListText(), '\n');
-  if (pieces.front().empty()) return 0;
-  return static_cast<int>(pieces.size());
-}
+int GameLevelLineCount() { return static_cast<int>(FileLineViews(LevelListText()).size()); }
 
 int MyLevelLineCount(std::string_view fileName) {
   const std::string path = engine::Files::PathFor(fileName);

@@ -24,9 +24,11 @@ int MyLevelLineCount(std::string_view fileName);
 void CreateFile(const std::string& filePath);
 void RemoveFile(std::string_view fileName);
 
-// Line rules of the two files: "\n", "\r\n" or "\r" end a line; a final break
-// begins no further line; empty middle lines count.
+// Line rules of every level list (the two files and the built-in list):
+// "\n", "\r\n" or "\r" end a line; a final break begins no further line;
+// empty middle lines count.
 std::vector<std::string> SplitFileLines(std::string_view text);
+std::vector<std::string_view> FileLineViews(std::string_view text);
 
 }  // namespace game::DataWriteRead
 

@@ -280,4 +280,21 @@ std::string WriteLevelRecord(const LevelRecord& record) {
   return out;
 }
 
+std::optional<RecordHead> ReadRecordHead(std::string_view text) {
+  const std::vector<std::string_view> pieces = SplitPieces(text, '#');
+  const std::optional<int> budget = pieces.size() > 1 ? ParseRecordInt(pieces[1]) : std::nullopt;
+  if (!budget) return std::nullopt;
+  RecordHead head{std::string(pieces[0]), *budget, {}};
+  // The piece after the last '#' ends the record and is not part of it.
+  for (std::size_t i = 2; i + 1 < pieces.size(); ++i) {
+    head.board += pieces[i];
+    head.board += '#';
+  }
+  return head;
+}
+
+std::string WriteRecordHead(const RecordHead& head) {
+  return head.autoValue + "#" + std::to_string(head.moveCount) + "#" + head.board;
+}
+
 }  // namespace game

@@ -66,6 +66,18 @@ RecordReadResult ReadLevelRecord(std::string_view text);
 // autoValue#budget#width#height#K|x,z#...# with every piece followed by '#'.
 std::string WriteLevelRecord(const LevelRecord& record);
 
+// A record as the editor's test and save rewrite it: the hint and the
+// budget, and the board pieces after them kept as they stand (items this
+// version does not know included), each followed by '#'.
+struct RecordHead {
+  std::string autoValue;
+  int moveCount = 0;
+  std::string board;
+};
+// Nothing when the text has no budget.
+std::optional<RecordHead> ReadRecordHead(std::string_view text);
+std::string WriteRecordHead(const RecordHead& head);
+
 // A header field's integer: surrounding white space and one sign allowed,
 // int32 overflow is no integer.
 std::optional<int> ParseRecordInt(std::string_view text);

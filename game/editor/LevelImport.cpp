@@ -5,6 +5,7 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
 #include "game/editor/CreateLevel.h"
 #include "game/editor/EditorRules.h"
 
@@ -17,19 +18,22 @@ void CreateLevel::SharingDataLoadPanel() {
 void CreateLevel::SaveSharingDataLoad() {
   const std::string pasted = sharingDataLoadinputField ? sharingDataLoadinputField->text : std::string();
   const std::vector<std::string> lines = SharedLevelLines(pasted);
-  std::size_t added = 0;
-  try {
+  if (!lines.empty()) {
+    // One write for the whole import, flushed once: it is stored whole or
+    // not at all, so pressing again after a failure never doubles a level.
+    std::string joined;
     for (const std::string& line : lines) {
-      DataWriteRead::AppendString(line, DataWriteRead::kMyLevelsFile);
-      ++added;
+      if (!joined.empty()) joined += '\n';
+      joined += line;
     }
-  } catch (const engine::StorageError& e) {
-    // The pasted text stays in the box, so nothing the user gave is lost.
-    engine::Log(std::string("editor: import stopped: ") + e.what());
-    if (infoSharingDataLoadTxt)
-      infoSharingDataLoadTxt->text = added == 0 ? std::string("Your levels could not be saved")
-                                                : std::to_string(added) + " level added, the rest could not be saved";
-    return;
+    try {
+      DataWriteRead::AppendString(joined, DataWriteRead::kMyLevelsFile);
+    } catch (const engine::StorageError& e) {
+      // The pasted text stays in the box, so nothing the user gave is lost.
+      engine::Log(std::string("editor: import not stored: ") + e.what());
+      if (infoSharingDataLoadTxt) infoSharingDataLoadTxt->text = "No level added: " + e.Reason();
+      return;
+    }
   }
   if (sharingDataLoadinputField) sharingDataLoadinputField->text.clear();
   if (lines.empty()) {
@@ -48,9 +52,16 @@ void CreateLevel::SaveSharingDataLoad() {
   Invoke("ReLoad", 2);
 }
 
+// The working level is written first, as the back button and the import
+// do, so what stands on the board is there on the way back.
 void CreateLevel::GoMyLevels() {
+  try {
+    SaveGame();
+  } catch (const engine::StorageError& e) {
+    engine::Log(std::string("editor: the working level was not saved: ") + e.what());
+  }
   engine::Prefs().SetInt("MyGame", 1);
-  engine::W().LoadScene("01Menu");
+  engine::W().LoadScene(kMenuSceneName);
 }
 
 }  // namespace game

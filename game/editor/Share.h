@@ -30,8 +30,8 @@ class Share : public engine::Component {
 
   // The text a share hands on now.
   std::string SharedText() const;
-
- private:
+  // Shows a note in the share note's place for a few seconds (a share's
+  // outcome, or a write of the scene that failed).
   void ShowNote(std::string note);
 };
 

@@ -4,6 +4,8 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/board/LevelLoad.h"
+#include "game/core/PlayOutcome.h"
+#include "game/core/SceneIds.h"
 #include "game/gameplay/Movement.h"
 #include "game/meta/SoundManager.h"
 #include "game/play/GameManager.h"
@@ -11,7 +13,6 @@
 namespace game {
 
 namespace {
-constexpr int kGameScene = 1;
 // The win or the loss starts a few counter routines and delayed calls of its
 // own (score, hearts, panels) that share the lists with the move's.
 constexpr int kOutcomeRoom = 8;
@@ -74,7 +75,8 @@ void MoveControl::Start() {
 
   // The first built-in levels play their solution for the user.
   auto& prefs = engine::Prefs();
-  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt("MyGame") == 0 && prefs.GetInt("Level", 1) <= 2) {
+  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt("MyGame") == 0 &&
+      prefs.GetInt("Level", 1) <= kFreeGuidedLevels) {
     prefs.SetInt("JoystickInfo", 1);
     JoystickInfo();
   } else {
@@ -113,54 +115,56 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   LocalStep stepOf;
   stepOf.facing = facing;
   stepOf.step = step;
-  const int passes = grid ? PassCount(direction, width, height) : 0;
-  for (int pass = 0; pass < passes; ++pass) {
-    for (ScanCursor scan(direction, width, height); scan.SeekAction(grid->kinds(), grid->width());
-         scan.Next()) {
-      const ScanPair& p = scan.Pair();
-      // The objects are asked only where the rule acts: one destroyed since
-      // it was placed counts as an empty cell, as the grid always read it.
-      engine::GameObject* figure = (*grid)(p.sx, p.sz).get();
-      if (!figure) {
-        grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
-        continue;
+  if (!grid) {
+    EndMove(direction);
+    co_return;
+  }
+  // The rule decides every step and has written it into the grid's kinds by
+  // the time it is reported; the routine moves the objects to match, with
+  // the waits, sounds and calls of each. An object destroyed since it was
+  // placed counts as an empty cell, as the grid always read it. The rule
+  // asks about each step's figure before its target, and the answer is
+  // kept, so that the routine looks each figure up once.
+  engine::GameObject* figure = nullptr;
+  const auto gone = [this, &figure](int x, int z, CellKind kind) {
+    engine::GameObject* object = (*grid)(x, z).get();
+    if (kind == CellKind::Player) figure = object;
+    return object == nullptr;
+  };
+  MoveStep ruled;
+  for (MoveSteps steps(direction, width, height); steps.Next(grid->kinds(), ruled, gone);) {
+    const ScanPair& p = ruled.pair;
+    switch (ruled.action) {
+      case CellAction::Move:
+        stepOf.Take(*figure);
+        grid->CarryObject(p.tx, p.tz, p.sx, p.sz);
+        isMove = true;
+        break;
+      case CellAction::Exit: {
+        stepOf.Take(*figure);
+        engine::ObjectRef leaving = figure;
+        co_await moveSpeed;
+        stepOf.Forget();
+        if (leaving) StartCoroutine(PlayerExitAnime(leaving));
+        PlayerExit();
+        grid->ClearObject(p.sx, p.sz);
+        break;
       }
-      const CellKind sourceKind = CellKind::Player;
-      CellKind targetKind = grid->kind(p.tx, p.tz);
-      if (targetKind != CellKind::Empty && !(*grid)(p.tx, p.tz).alive()) targetKind = CellKind::Empty;
-      switch (CellRule(targetKind, sourceKind)) {
-        case CellAction::Move:
-          grid->Slide(p.tx, p.tz, p.sx, p.sz);
-          stepOf.Take(*figure);
-          isMove = true;
-          isSleep = true;
-          break;
-        case CellAction::Exit: {
-          stepOf.Take(*figure);
-          engine::ObjectRef leaving = figure;
+      case CellAction::Death:
+        stepOf.Take(*figure);
+        if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
+        LoseControl();
+        grid->ClearObject(p.sx, p.sz);
+        break;
+      case CellAction::None:  // the end of a pass: a wait if anything happened in it
+        isSleep = ruled.eventful;
+        if (isSleep) {
+          if (isMove && soundManager) soundManager->SoundPlayRun();
           co_await moveSpeed;
           stepOf.Forget();
-          if (leaving) StartCoroutine(PlayerExitAnime(leaving));
-          PlayerExit();
-          grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
-          isSleep = true;
-          break;
+          isSleep = false;
         }
-        case CellAction::Death:
-          stepOf.Take(*figure);
-          if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
-          LoseControl();
-          grid->Put(p.sx, p.sz, nullptr, CellKind::Empty);
-          isSleep = true;
-          break;
-        case CellAction::None: break;
-      }
-    }
-    if (isSleep) {
-      if (isMove && soundManager) soundManager->SoundPlayRun();
-      co_await moveSpeed;
-      stepOf.Forget();
-      isSleep = false;
+        break;
     }
   }
 
@@ -284,9 +288,9 @@ void MoveControl::JoystickInfo() {
 
 void MoveControl::JoystickInfoStart() {
   auto& prefs = engine::Prefs();
-  if (prefs.GetInt("Diamond") < 20 || prefs.GetInt("TempLevel", 1) <= 2) return;
+  if (prefs.GetInt("Diamond") < kHintPrice || prefs.GetInt("TempLevel", 1) <= kFreeGuidedLevels) return;
   prefs.SetInt("JoystickInfo", 1);
-  prefs.SetInt("Diamond", prefs.GetInt("Diamond") - 20);
+  prefs.SetInt("Diamond", prefs.GetInt("Diamond") - kHintPrice);
   if (joystickInfoButton) joystickInfoButton->interactable = false;
   if (gameManager) gameManager->DiamondCountWrite();
   JoystickInfo();

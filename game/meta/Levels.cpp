@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
 
@@ -128,7 +129,7 @@ engine::Routine Levels::PreviewSteps() {
 void Levels::StartGame() {
   Click();
   P().SetInt(P().GetInt("MyGame") != 0 ? "TempMyLevel" : "TempLevel", levelActive);
-  engine::W().LoadScene("02Game");
+  engine::W().LoadScene(kGameSceneName);
 }
 
 void Levels::HeartStatue() {
@@ -145,8 +146,7 @@ void Levels::HeartStatue() {
     // due moment stored far ahead, counts as a full period left.
     left = std::min(left, kHeartRefillSeconds);
     if (timer) {
-      timer->totalTime = left;
-      timer->timerStart = true;
+      timer->Begin(left);
     }
     SetShown(startGameBtn, false);
     if (adsPanel) adsPanel->SetActive(true);

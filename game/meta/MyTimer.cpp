@@ -1,10 +1,12 @@
 #include "game/meta/MyTimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Format.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "game/core/SceneIds.h"
 #include "game/meta/WinManager.h"
 #include "game/play/GameManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
@@ -12,13 +14,28 @@
 namespace game {
 
 namespace {
-constexpr int kMenuScene = 0;
 constexpr int kRefillHearts = 2;
 }  // namespace
 
 void MyTimer::RegisterOperations() {
   Expose("StartAd", &MyTimer::StartAd);
   Expose("DisplayTime", &MyTimer::DisplayTime);
+  Expose("Wake", &MyTimer::Wake);
+}
+
+// The desktop sleeps while no delayed call is due: a pending wake keeps the
+// frames coming from the countdown's start until its hearts are given.
+void MyTimer::Begin(float seconds) {
+  totalTime = seconds;
+  timerStart = true;
+  CancelInvoke();
+  Invoke("Wake", 0);
+}
+
+// Due again at the refill moment, and every frame once it has come, until
+// the frame that gives the hearts has run.
+void MyTimer::Wake() {
+  if (timerStart) Invoke("Wake", std::max(totalTime, 0.0f));
 }
 
 void MyTimer::Update() {

@@ -19,8 +19,12 @@ class MyTimer : public engine::Component {
 
   void RegisterOperations() override;
   void Update() override;
+  // Starts the countdown with `seconds` left (0: what totalTime holds).
+  void Begin(float seconds);
+  void Begin() { Begin(totalTime); }
   void StartAd();
   void DisplayTime(float timeToDisplay);
+  void Wake();
 };
 
 }  // namespace game

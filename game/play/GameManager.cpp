@@ -1,61 +1,33 @@
 #include "game/play/GameManager.h"
 
 #include "engine/Animator.h"
+#include "engine/Errors.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Time.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
 #include "game/core/LevelRecord.h"
+#include "game/editor/Solvability.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
-#include "game/services/InterstitialAdHost_demo.h"
 #include "game/services/RankingServices.h"
 
 namespace game {
 
 namespace {
-constexpr int kGameScene = 1;
-constexpr int kTestScene = 3;
 constexpr int kScoreStep = 141;
 constexpr int kLowHearts = 3;
-constexpr int kHintPrice = 20;
 
 engine::PrefStore& P() { return engine::Prefs(); }
 // Stored counters stop at the 32-bit limits instead of wrapping.
 void Add(std::string_view key, int delta, int def = 0) { engine::AddInt(P(), key, delta, def); }
 
-// Pieces 2 .. last-but-one of a record, each followed by '#'.
-std::string BoardPieces(const std::vector<std::string_view>& pieces) {
-  std::string out;
-  for (std::size_t i = 2; i + 1 < pieces.size(); ++i) {
-    out += pieces[i];
-    out += '#';
-  }
-  return out;
-}
-
-// The editor's working level as the test scene reads it back: its budget
-// and its board pieces. Nothing when the file holds no level with a budget.
-struct WorkingLevel {
-  int budget;
-  std::string board;
-};
-
-std::optional<WorkingLevel> ReadWorkingLevel(const char* whenUnreadable) {
-  auto line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
-  if (!line) return std::nullopt;
-  auto pieces = SplitPieces(*line, '#');
-  auto budget = pieces.size() > 1 ? ParseRecordInt(pieces[1]) : std::nullopt;
-  if (!budget) {
-    engine::Log(std::string("working level has no budget; ") + whenUnreadable);
-    return std::nullopt;
-  }
-  return WorkingLevel{*budget, BoardPieces(pieces)};
-}
 }  // namespace
 
 void GameManager::RegisterOperations() {
@@ -103,6 +75,29 @@ void GameManager::Start() {
   if (soundManager) soundManager->SetMusicVolume(1);
   // Low on hearts with a heart ad ready: it opens without a press.
   if (P().GetInt("Heart") <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
+  if (pageIndex == kTestScene) AskFewestMoves();
+}
+
+void GameManager::OnDestroy() {
+  if (solvable_) solvable_->Cancel();
+}
+
+bool GameManager::WaitForFewestMoves(std::chrono::milliseconds timeout) {
+  return !solvable_ || solvable_->WaitForAnswer(timeout);
+}
+
+void GameManager::AskFewestMoves() {
+  std::optional<std::string> line;
+  try {
+    line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  } catch (const engine::StorageError&) {
+    return;  // the loader says so already
+  }
+  if (!line) return;
+  const RecordReadResult r = ReadLevelRecord(*line);
+  if (!r.ok()) return;
+  solvable_ = std::make_shared<Solvability>();
+  solvable_->Check(r.record);
 }
 
 // --- counters ----------------------------------------------------------------
@@ -149,8 +144,8 @@ void GameManager::JoystickInfoStatus() {
     bool interactable = false;
     // The price shows before it is paid, and what is missing when it cannot be.
     std::string price = engine::Format::Plain(kHintPrice);
-    if (P().GetInt("MyGame") == 0 && P().GetInt("Level", 1) <= 2) {
-      P().SetInt("JoystickInfo", 1);  // the first two levels guide for free
+    if (P().GetInt("MyGame") == 0 && P().GetInt("Level", 1) <= kFreeGuidedLevels) {
+      P().SetInt("JoystickInfo", 1);  // the first levels guide for free
       price = "FREE";
     } else if (P().GetInt("Diamond") >= kHintPrice) {
       interactable = true;
@@ -168,57 +163,31 @@ void GameManager::JoystickInfoStatus() {
 
 // --- win and lose ------------------------------------------------------------
 
-void GameManager::ShowView(int index, bool shown) {
+void GameManager::ShowView(ResultView view, bool shown) {
   if (!infoPanel) return;
-  if (auto* view = infoPanel->child(index)) view->SetActive(shown);
+  if (auto* v = infoPanel->child(static_cast<int>(view))) v->SetActive(shown);
 }
 
-bool GameManager::ViewShown(int index) const {
+bool GameManager::ViewShown(ResultView view) const {
   if (!infoPanel) return false;
-  auto* view = infoPanel->child(index);
-  return view && view->activeSelf();
+  auto* v = infoPanel->child(static_cast<int>(view));
+  return v && v->activeSelf();
 }
 
 void GameManager::PlayWin() {
   if (soundManager) soundManager->SoundPlayWin();
 }
 
+PlayerState GameManager::StoredPlayerState() {
+  return {P().GetInt("Heart"),      P().GetInt("Diamond"),        P().GetInt("Score"),
+          P().GetInt("Level", 1),   P().GetInt("TempLevel", 1),   P().GetInt("JoystickInfo"),
+          P().GetInt("MyGame") != 0};
+}
+
 void GameManager::LoseControl(int Decrease) {
   moveCount -= Decrease;
   if (moveCount <= 0 && !gameOver) {
-    if (pageIndex == kGameScene) {
-      // Everything a loss stores is saved as one.
-      engine::PrefBatch batch(P());
-      Add("Heart", -1);
-      const int scoreBefore = P().GetInt("Score");
-      if (P().GetInt("MyGame") == 0) StartCoroutine(AddScore(engine::ClampToInt(-(std::int64_t{P().GetInt("Level", 1)} + 250))));
-      // The score routine decides at once: what it took is known now.
-      WriteLoss(engine::ClampToInt(std::int64_t{P().GetInt("Score")} - scoreBefore));
-      if (P().GetInt("Heart") <= 0) {
-        ShowView(2, true);
-        std::int64_t due = engine::LocalClock::NowTicks() + static_cast<std::int64_t>(kHeartRefillSeconds) *
-                                                                engine::kTicksPerSecond;
-        P().SetString("TimerStartTime", engine::DateBinaryText(engine::DateToBinary(due)));
-        if (timer) timer->totalTime = kHeartRefillSeconds;
-        Invoke("NoHeartStart", 3);
-      } else {
-        ShowView(1, true);
-      }
-      ShowView(5, true);
-      ShowView(7, true);
-      Invoke("LoseSoundPlay", 0.5f);
-      Invoke("GameInfoPanelOpen", 2);
-      StartCoroutine(RemoveHeartShow(1));
-    } else {
-      WriteLoss(0);
-      ShowView(1, true);
-      if (infoPanel)
-        if (auto* view = infoPanel->child(1))
-          if (auto* c = view->child(1)) c->SetActive(false);
-      ShowView(4, true);
-      if (soundManager) soundManager->SoundPlayLose();
-      Invoke("GameInfoPanelOpen", 2);
-    }
+    Settle(PlayResult::Lost);
     gameOver = true;
   }
   Invoke("MoveCountWrite", 0);
@@ -228,34 +197,75 @@ void GameManager::WinControl(int value) {
   playerCount -= value;
   if (playerCount <= 0 && !gameOver) {
     gameOver = true;
-    if (pageIndex == kGameScene) {
-      // The diamond, the score and the progress of a win are saved as one,
-      // so a kill can never pay a win without moving on, or the reverse.
-      engine::PrefBatch batch(P());
-      PlayWin();
-      const int scoreBefore = P().GetInt("Score");
-      int diamonds = 0;
-      if (P().GetInt("TempLevel", 1) >= P().GetInt("Level", 1) && P().GetInt("MyGame") == 0) {
-        Add("Diamond", 1);
-        diamonds = 1;
-        StartCoroutine(AddScore(10000));
-        StartCoroutine(AddDiamondShow(2, 0));
-      }
-      WriteWin(engine::ClampToInt(std::int64_t{P().GetInt("Score")} - scoreBefore), diamonds);
-      ShowView(0, true);
-      ShowView(5, true);
-      ShowView(7, true);
-      Level();
-      Invoke("GameInfoPanelOpen", 2);
-    } else {
-      ShowView(3, true);
-      ShowView(4, true);
-      PlayWin();
-      Invoke("GameInfoPanelOpen", 2);
-      TestLevelNewValue();
-    }
+    Settle(PlayResult::Won);
   }
   StartCoroutine(RemovePlayerShow(0));
+}
+
+void GameManager::Settle(PlayResult result) {
+  const PlayerState before = StoredPlayerState();
+  const Settlement s = SettlePlay(before, result, pageIndex != kGameScene);
+  if (result == PlayResult::Won) PlayWin();
+  if (pageIndex == kGameScene) StoreSettlement(s);
+  if (s.scoreCounts) StartCoroutine(ScoreCount(before.score, s.scoreChange, s.scoreAsked));
+  if (s.diamondShown) StartCoroutine(AddDiamondShow(2, 0));
+  if (result == PlayResult::Won && pageIndex == kGameScene) WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
+  if (result == PlayResult::Lost) WriteLoss(s.scoreChange);
+  ShowSettlement(s);
+  if (result == PlayResult::Lost && s.testButtons) ShowTestLoss();
+  if (s.refillStarts) {
+    if (timer) timer->totalTime = kHeartRefillSeconds;
+    Invoke("NoHeartStart", 3);
+  }
+  if (result == PlayResult::Lost && s.loseSoundLater) Invoke("LoseSoundPlay", 0.5f);
+  else if (result == PlayResult::Lost && soundManager) soundManager->SoundPlayLose();
+  Invoke("GameInfoPanelOpen", 2);
+  if (s.heartLossShown) StartCoroutine(RemoveHeartShow(1));
+  if (s.budgetRewritten) TestLevelNewValue();
+}
+
+void GameManager::StoreSettlement(const Settlement& s) {
+  // Everything a result stores is saved as one, so a kill can never pay a
+  // win without moving on, or take a heart without the score.
+  engine::PrefBatch batch(P());
+  if (s.heartChange != 0) Add("Heart", s.heartChange);
+  if (s.diamondChange != 0) Add("Diamond", s.diamondChange);
+  if (s.scoreCounts) Add("Score", s.scoreChange);
+  if (s.myLevelChange != 0) Add("MyLevel", s.myLevelChange, 1);
+  if (s.tempMyLevelChange != 0) Add("TempMyLevel", s.tempMyLevelChange, 1);
+  if (s.levelChange != 0) Add("Level", s.levelChange, 1);
+  if (s.tempLevelChange != 0) Add("TempLevel", s.tempLevelChange, 1);
+  if (s.refillStarts) {
+    const std::int64_t due =
+        engine::LocalClock::NowTicks() + static_cast<std::int64_t>(kHeartRefillSeconds) * engine::kTicksPerSecond;
+    P().SetString("TimerStartTime", engine::DateBinaryText(engine::DateToBinary(due)));
+  }
+}
+
+void GameManager::ShowSettlement(const Settlement& s) {
+  ShowView(s.view, true);
+  if (!s.costShown && infoPanel)
+    if (auto* view = infoPanel->child(static_cast<int>(ResultView::Lost)))
+      if (auto* cost = view->child(1)) cost->SetActive(false);
+  if (s.testButtons) ShowView(ResultView::TestButtons, true);
+  if (s.gameButtons) {
+    ShowView(ResultView::GameButtons, true);
+    ShowView(ResultView::GameMark, true);
+  }
+}
+
+void GameManager::ShowTestLoss() {
+  // A budget below the fewest moves lost it, whatever was played.
+  if (solvable_ && lossReason != LossReason::Enemy)
+    if (std::string line = solvable_->Poll(); line.find("too few") != std::string::npos) SetText(lossWhyTxt, line);
+  // RETRY is the one way to try again here; AGAIN stays for a won test.
+  auto* view = infoPanel ? infoPanel->child(static_cast<int>(ResultView::TestButtons)) : nullptr;
+  auto* again = view ? view->child(1) : nullptr;
+  if (!again) return;
+  again->SetActive(false);
+  // EDITOR, alone on its row now, stands in the middle of it.
+  if (auto* editor = view->child(0))
+    if (auto* r = editor->GetComponent<engine::UIRect>()) r->rect.x = (engine::kCanvasWidth - r->rect.w) * 0.5f;
 }
 
 void GameManager::SetText(const engine::Handle<engine::Text>& t, const std::string& text) {
@@ -299,27 +309,32 @@ void GameManager::WriteWin(int scoreChange, int diamondChange) {
 }
 
 void GameManager::Level() {
-  if (P().GetInt("MyGame") != 0) {
-    Add("MyLevel", 1, 1);
-    Add("TempMyLevel", 1, 1);
-    return;
-  }
-  if (P().GetInt("TempLevel", 1) == P().GetInt("Level", 1)) Add("Level", 1, 1);
-  Add("TempLevel", 1, 1);
+  const Settlement s = SettlePlay(StoredPlayerState(), PlayResult::Won, false);
+  if (s.myLevelChange != 0) Add("MyLevel", s.myLevelChange, 1);
+  if (s.tempMyLevelChange != 0) Add("TempMyLevel", s.tempMyLevelChange, 1);
+  if (s.levelChange != 0) Add("Level", s.levelChange, 1);
+  if (s.tempLevelChange != 0) Add("TempLevel", s.tempLevelChange, 1);
 }
 
 void GameManager::LevelClear(float laterTime) {
   const std::string file(DataWriteRead::kMyLevelsFile);
   int number = P().GetInt("TempMyLevel", 1);
   // Only that line goes, even when another line holds the same level.
-  std::vector<std::string> lines = DataWriteRead::SplitFileLines(DataWriteRead::ReadAllString(file));
-  if (number >= 1 && number <= static_cast<int>(lines.size())) {
-    lines.erase(lines.begin() + (number - 1));
-    std::string text;
-    for (auto& l : lines) text += l + "\n";
-    DataWriteRead::WriteString(text, file);
+  try {
+    std::vector<std::string> lines = DataWriteRead::SplitFileLines(DataWriteRead::ReadAllString(file));
+    if (number >= 1 && number <= static_cast<int>(lines.size())) {
+      lines.erase(lines.begin() + (number - 1));
+      std::string text;
+      for (auto& l : lines) text += l + "\n";
+      DataWriteRead::WriteString(text, file);
+    }
+    DataWriteRead::RemoveLines(file);
+  } catch (const engine::StorageError& e) {
+    // The level is still there: the screen says so and why, and the caller
+    // hears of the failure too.
+    if (infoTxt) infoTxt->text = "Level not deleted: " + e.Reason();
+    throw;
   }
-  DataWriteRead::RemoveLines(file);
   if (infoTxt) infoTxt->text = "Level Deleted";
   int n = DataWriteRead::MyLevelLineCount(file);
   if (n <= 0) {
@@ -334,8 +349,8 @@ void GameManager::LevelClear(float laterTime) {
 void GameManager::FinishPanel() {
   PlayWin();
   GameInfoPanelOpen();
-  ShowView(6, true);
-  ShowView(8, false);
+  ShowView(ResultView::AllDone, true);
+  ShowView(ResultView::Title, false);
 }
 
 void GameManager::GameInfoPanelOpen() {
@@ -354,7 +369,7 @@ void GameManager::InfoPanelChildHide() {
 }
 
 void GameManager::NoHeartStart() {
-  if (timer) timer->timerStart = true;
+  if (timer) timer->Begin();
 }
 
 void GameManager::LoseSoundPlay() {
@@ -375,26 +390,19 @@ void GameManager::RefreshBack() {
   engine::W().LoadScene(engine::W().ActiveSceneName());
 }
 
-void GameManager::GoBack() { engine::W().LoadScene(engine::W().ActiveSceneIndex() == kTestScene ? "03Create" : "01Menu"); }
+void GameManager::GoBack() { engine::W().LoadScene(engine::W().ActiveSceneIndex() == kTestScene ? kCreateSceneName : kMenuSceneName); }
 
-void GameManager::GoMenu() { engine::W().LoadScene("01Menu"); }
+void GameManager::GoMenu() { engine::W().LoadScene(kMenuSceneName); }
 
 // --- test play and save ------------------------------------------------------
 
 void GameManager::TestLevelNewValue() {
-  auto level = ReadWorkingLevel("left unchanged");
-  if (!level) return;
-  int used = level->budget - moveCount;
-  DataWriteRead::WriteString("#" + std::to_string(used) + "#" + level->board, DataWriteRead::kTestFile);
+  if (rewriteTestedBudget) rewriteTestedBudget(moveCount);
 }
 
 void GameManager::SaveCreateLevel() {
   auto* mc = engine::W().FindObjectOfType<MoveControl>();
-  auto level = ReadWorkingLevel("not saved");
-  if (!level) return;
-  std::string record = (mc ? mc->moveTxtValue : std::string()) + "#" + std::to_string(level->budget) + "#" + level->board;
-  DataWriteRead::AppendString(record, DataWriteRead::kMyLevelsFile);
-  BackToEditorThroughInterstitial();
+  if (saveTestedLevel) saveTestedLevel(mc ? std::string_view(mc->moveTxtValue) : std::string_view());
 }
 
 // --- counter animations ------------------------------------------------------
@@ -406,23 +414,25 @@ void GameManager::SetCounterParameter(const engine::Handle<engine::Text>& counte
 }
 
 engine::Routine GameManager::AddScore(int score) {
-  if (P().GetInt("TempLevel", 1) < P().GetInt("Level", 1) ||
-      (P().GetInt("JoystickInfo") != 0 && P().GetInt("Level", 1) > 2))
-    co_return;
+  const ScoreGain gain = ScoreGainFor(StoredPlayerState(), score);
+  if (!gain.counts) co_return;
   const int base = P().GetInt("Score");
-  Add("Score", score);
-  // What was really added: less than asked at the limits.
-  const std::int64_t gained = std::int64_t{P().GetInt("Score")} - base;
+  Add("Score", gain.change);
+  StartCoroutine(ScoreCount(base, gain.change, score));
+}
+
+engine::Routine GameManager::ScoreCount(int base, int gained, int asked) {
   co_await engine::WaitForSeconds{1.5f};
   std::int64_t a = 0;
   while (gained >= a) {
     a += kScoreStep;
-    ScoreWriteEffect(engine::ClampToInt(base + a));
+    // The last step would pass the gain: the count ends on the stored score.
+    ScoreWriteEffect(engine::ClampToInt(base + std::min<std::int64_t>(a, gained)));
     co_await engine::WaitForEndOfFrame{};
   }
   ScoreWrite();
   if (soundManager) soundManager->SoundPlayCash();
-  if (score > 0)
+  if (asked > 0)
     if (auto* ranking = engine::W().FindObjectOfType<RankingServices>())
       ranking->AddScoreToLeaderboard(P().GetInt("Score"));
 }
@@ -441,11 +451,11 @@ engine::Routine GameManager::AddHeartShow(float nextTime, int heartCount) {
   Add("Heart", heartCount);
   co_await engine::WaitForSeconds{nextTime};
   SetCounterParameter(heartCountTxt, "AddHeard");
-  if (ViewShown(2)) {
-    // View 1 now stands for the refill, not for the heart the loss took.
+  if (ViewShown(ResultView::NoHearts)) {
+    // The loss view now stands for the refill, not for the heart the loss took.
     SetText(lossCostTxt, "Hearts are back: +" + engine::Format::Plain(heartCount));
-    ShowView(1, true);
-    ShowView(2, false);
+    ShowView(ResultView::Lost, true);
+    ShowView(ResultView::NoHearts, false);
   }
 }
 

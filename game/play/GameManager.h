@@ -1,14 +1,21 @@
 #pragma once
+
+#include <chrono>
+#include <memory>
 // The controller of one play of a level: counters, win and loss with their
 // consequences, and the animated display of gains and losses.
 
 #include <string>
+#include <string_view>
 
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/UI.h"
+#include "game/core/PlayOutcome.h"
 
 namespace game {
+
+class Solvability;
 
 class SoundManager;
 class MoveControl;
@@ -26,7 +33,7 @@ class GameManager : public engine::Component {
   engine::Handle<engine::Text> infoTxt;
   engine::Handle<engine::Text> scoreTxt;
   engine::Handle<engine::Button> joystickInfoBtn;
-  engine::ObjectRef infoPanel;  // nine child views
+  engine::ObjectRef infoPanel;  // one child view per ResultView, in its order
   bool gameOver = false;
   int moveCount = 0;
   int playerCount = 0;
@@ -47,8 +54,18 @@ class GameManager : public engine::Component {
   engine::Handle<engine::Text> winNoteTxt;      // view 0: why it earned no score
   engine::Handle<engine::Text> hintPriceTxt;    // the hint's price, before it is paid
 
+  // The editor's writes of a tried level (game/editor/TestedLevel.h), which
+  // the scene gives the rules: a won test rewrites its budget, the save
+  // control appends it to the user's levels.
+  void (*rewriteTestedBudget)(int movesLeft) = nullptr;
+  void (*saveTestedLevel)(std::string_view moves) = nullptr;
+
   void RegisterOperations() override;
   void Start() override;
+  void OnDestroy() override;
+  // The test scene's search for the fewest moves has answered (a script's
+  // wait; the game itself never blocks on it).
+  bool WaitForFewestMoves(std::chrono::milliseconds timeout);
 
   // Counters.
   void PlayerCountWrite();
@@ -88,12 +105,25 @@ class GameManager : public engine::Component {
   engine::Routine RemovePlayerShow(float nextTime);
 
  private:
-  void ShowView(int index, bool shown);
-  bool ViewShown(int index) const;
+  // In the test scene: the fewest moves of the level under test, asked for
+  // at its start, so an out-of-moves loss can say the budget was too few.
+  std::shared_ptr<Solvability> solvable_;
+
+  void ShowView(ResultView view, bool shown);
+  bool ViewShown(ResultView view) const;
+  static PlayerState StoredPlayerState();
+  // Applies the settlement of the play's result: the store, the views, the
+  // sounds and the routines.
+  void Settle(PlayResult result);
+  void StoreSettlement(const Settlement& s);
+  void ShowSettlement(const Settlement& s);
+  engine::Routine ScoreCount(int base, int gained, int asked);
   void SetCounterParameter(const engine::Handle<engine::Text>& counter, std::string_view parameter);
   void PlayWin();
   void WriteLoss(int scoreChange);
   void WriteWin(int scoreChange, int diamondChange);
+  void AskFewestMoves();
+  void ShowTestLoss();
   static void SetText(const engine::Handle<engine::Text>& t, const std::string& text);
 };
 

@@ -237,6 +237,30 @@ std::string Key(Driver& d, LineReader& r) {
   });
 }
 
+std::string KnownPadButtons() {
+  std::string all;
+  for (std::string_view b : game::PadButtonNames()) all += (all.empty() ? "" : ", ") + std::string(b);
+  return all;
+}
+
+// A game controller's button, as the desktop maps the d-pad, the stick and
+// the face buttons.
+std::string Pad(Driver& d, LineReader& r) {
+  std::string why;
+  auto t = r.Next(&why);
+  if (!t) return why.empty() ? "pad needs a button (" + KnownPadButtons() + ")" : why;
+  if (!r.AtEnd()) return "pad takes one button";
+  return d.RunAction([name = t->text]() -> std::string {
+    switch (game::PressPadButton(name)) {
+      case game::KeyAnswer::Done: return {};
+      case game::KeyAnswer::Refused: return "pad " + name + " is refused: its control is not usable now";
+      case game::KeyAnswer::Nothing: return "pad " + name + " does nothing here";
+      case game::KeyAnswer::Unknown: break;
+    }
+    return "unknown pad button " + name + " (buttons: " + KnownPadButtons() + ")";
+  });
+}
+
 }  // namespace
 
 void AddInputCommands(DriverFamilies& f) {
@@ -247,6 +271,7 @@ void AddInputCommands(DriverFamilies& f) {
   f.Add("enter", Enter);
   f.Add("tap", Tap);
   f.Add("key", Key);
+  f.Add("pad", Pad);
 }
 
 }  // namespace platform

@@ -1,11 +1,15 @@
 #include "platform/house/HouseStage.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "engine/PrefStore.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "game/core/Economy.h"
+#include "game/core/SceneIds.h"
 #include "platform/house/HouseViews.h"
 
 namespace platform::house {
@@ -29,26 +33,57 @@ class HouseStagePump : public engine::Component {
   void Wake() {}
 };
 
-const CardContent kFeatures[] = {
-    {"edit", "MAKE YOUR OWN LEVELS",
-     "Hold 100 diamonds and the editor is yours: size a board, place doors, figures and blocks, test it and save it."},
-    {"share", "SHARE WHAT YOU BUILD",
-     "Every level you make goes out as plain text. Send one to a friend and paste theirs into the editor."},
-    {"hint", "STUCK ON A LEVEL?",
-     "For 20 diamonds a hint lights the way, one move at a time, until every figure is home."},
+// What the player can do now decides what the house tells: the editor is
+// told as open once it is, and a hint only where a level is played for real.
+struct PlayerNow {
+  bool editorOpen = false;
+  bool hintUseful = false;
+  int frontier = 1;  // the highest built-in level reached
 };
 
-const CardContent kBanners[] = {
-    {"edit", "Build your own levels", "The editor opens at 100 diamonds"},
-    {"share", "Share a level with a friend", "It goes out as plain text"},
-    {"hint", "Stuck on a level?", "A hint shows the way, move by move"},
-};
+PlayerNow Now() {
+  engine::PrefStore& p = engine::Prefs();
+  const std::string& scene = engine::W().ActiveSceneName();
+  return {p.GetInt("Create") == 1 || p.GetInt("Diamond") >= game::kEditorThreshold,
+          scene == game::kMenuSceneName || scene == game::kGameSceneName, std::max(1, p.GetInt("Level", 1))};
+}
 
-// A built-in level, told as a level to try.
-std::optional<CardContent> LevelToTry(unsigned turn) {
+CardContent EditorCard(const PlayerNow& now) {
+  if (now.editorOpen)
+    return {"edit", "YOUR EDITOR IS OPEN",
+            "Size a board, place doors, figures and blocks, test it and save it to My levels."};
+  return {"edit", "MAKE YOUR OWN LEVELS",
+          "Hold " + std::to_string(game::kEditorThreshold) +
+              " diamonds and the editor is yours: size a board, place doors, figures and blocks, test it and save it."};
+}
+
+const CardContent kShareCard{"share", "SHARE WHAT YOU BUILD",
+                             "Every level you make goes out as plain text. Send one to a friend and paste theirs into the editor."};
+const CardContent kHintCard{"hint", "STUCK ON A LEVEL?",
+                            "For " + std::to_string(game::kHintPrice) +
+                                " diamonds a hint lights the way, one move at a time, until every figure is home."};
+const std::string kEditorOpensAt = "The editor opens at " + std::to_string(game::kEditorThreshold) + " diamonds";
+
+std::vector<CardContent> Features(const PlayerNow& now) {
+  std::vector<CardContent> cards{EditorCard(now), kShareCard};
+  if (now.hintUseful) cards.push_back(kHintCard);
+  return cards;
+}
+
+std::vector<CardContent> Banners(const PlayerNow& now) {
+  std::vector<CardContent> strips;
+  strips.push_back(now.editorOpen ? CardContent{"edit", "Build your own levels", "Your editor is open in the menu"}
+                                  : CardContent{"edit", "Build your own levels", kEditorOpensAt});
+  strips.push_back({"share", "Share a level with a friend", "It goes out as plain text"});
+  if (now.hintUseful) strips.push_back({"hint", "Stuck on a level?", "A hint shows the way, move by move"});
+  return strips;
+}
+
+// The level the player plays next, the highest one reached, told as a level to try.
+std::optional<CardContent> LevelToTry(const PlayerNow& now) {
   const int count = game::DataWriteRead::GameLevelLineCount();
   if (count <= 0) return std::nullopt;
-  const int level = static_cast<int>((turn * 7u) % static_cast<unsigned>(count)) + 1;
+  const int level = std::min(now.frontier, count);
   auto text = game::DataWriteRead::ReadGameLevelString(level);
   if (!text) return std::nullopt;
   game::RecordReadResult r = game::ReadLevelRecord(*text);
@@ -144,13 +179,18 @@ engine::GameObject& HouseStage::ShowBanner() { return BuildBanner(NextBannerCont
 
 CardContent HouseStage::NextContent() {
   const unsigned turn = turn_++;
-  // Every other card is a level to try; the others tell what the game has.
+  const PlayerNow now = Now();
+  // Every other card is the level to play next; the others tell what the game has.
   if (turn % 2 == 1)
-    if (auto level = LevelToTry(turn / 2)) return *level;
-  return kFeatures[(turn / 2) % std::size(kFeatures)];
+    if (auto level = LevelToTry(now)) return *level;
+  const std::vector<CardContent> cards = Features(now);
+  return cards[(turn / 2) % cards.size()];
 }
 
-CardContent HouseStage::NextBannerContent() { return kBanners[bannerTurn_++ % std::size(kBanners)]; }
+CardContent HouseStage::NextBannerContent() {
+  const std::vector<CardContent> strips = Banners(Now());
+  return strips[bannerTurn_++ % strips.size()];
+}
 
 void HouseStage::Tick(double now) {
   for (std::uint64_t id : loads_.TakeDue(now)) {

@@ -24,15 +24,17 @@ struct ScoreEntry {
 
 class ScoreBook {
  public:
-  // Opens the book in `file`, creating the file and its table when missing.
-  // A file that cannot be opened or holds something else gives nothing and
-  // the reason in `why`; it is left exactly as it was.
+  // Opens the book in `file`. A missing file is made, with its table, by the
+  // first post: a start that posts nothing writes nothing. A file that cannot
+  // be opened or holds something else gives nothing and the reason in `why`;
+  // it is left exactly as it was.
   static std::unique_ptr<ScoreBook> Open(const std::filesystem::path& file, std::string* why);
   ~ScoreBook();
   ScoreBook(const ScoreBook&) = delete;
   ScoreBook& operator=(const ScoreBook&) = delete;
 
-  // Keeps one posted value; false with the reason when it could not be written.
+  // Keeps one posted value; false with the reason when it could not be
+  // written (also when the book's file could not be made).
   bool Post(std::string_view leaderboard, std::int64_t value, std::string_view date, std::string* why = nullptr);
   // The highest values of a leaderboard, highest first; of equal values the
   // earlier post comes first.
@@ -43,9 +45,11 @@ class ScoreBook {
   std::int64_t Count(std::string_view leaderboard) const;
 
  private:
-  explicit ScoreBook(sqlite3* db) : db_(db) {}
+  ScoreBook(std::filesystem::path file, sqlite3* db) : file_(std::move(file)), db_(db) {}
+  static sqlite3* OpenFile(const std::filesystem::path& file, std::string* why);
   std::vector<ScoreEntry> Query(const char* sql, std::string_view leaderboard, int limit) const;
-  sqlite3* db_;
+  std::filesystem::path file_;
+  sqlite3* db_;  // null until the file exists
 };
 
 // A posted value as the score it stands for: the value divided by 1,000,000,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Sound.h"
 #include "engine/MainThread.h"
@@ -13,6 +14,7 @@
 #include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
 
 #ifndef QF_VERSION
 #define QF_VERSION "0.0.0"
@@ -111,11 +113,20 @@ void PasteInto(engine::InputField* f) {
 
 }  // namespace
 
+std::string NoDisplayText() {
+  return "no display found: neither DISPLAY nor WAYLAND_DISPLAY names one that answers, so no window can open.\n"
+         "  Play in a desktop session, or:\n"
+         "  SDL_VIDEODRIVER=offscreen ./play      runs the game offscreen (nothing is shown)\n"
+         "  ./play --web                          builds the browser version and serves it\n"
+         "  build/quillfen --headless --script F  plays a script without a window (docs/driver.md)";
+}
+
 std::string Version() { return QF_VERSION; }
 
 DesktopApp::~DesktopApp() {
   if (clipMaker_.joinable()) clipMaker_.join();
   if (started_) {
+    KeepPlace();
     engine::SetSoundSink(nullptr);
     engine::MainThread::SetWake({});
     if (game::InstalledShareSheet() == &share_) game::InstallShareSheet(nullptr);
@@ -125,6 +136,7 @@ DesktopApp::~DesktopApp() {
     platform::TearDownApp();
   }
   frame_.reset();
+  pads_.CloseAll();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (SDL_WasInit(0)) SDL_Quit();
@@ -138,8 +150,16 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   app.dataDir = options.dataDir;
   app.levelsFile = options.levelsFile;
   app.services = [ads = options.ads] { return house::DesktopServices(ads); };
-  if (auto e = platform::SetUpApp(app); !e.empty()) return e;
-  started_ = true;
+  if (auto e = platform::SetUpApp(app); !e.empty()) {
+    if (e != platform::kAlreadyRunning) return e;
+    // The window says it, so a player who started the game twice sees why
+    // the second one does nothing; nothing of the folder has been touched.
+    std::fprintf(stderr, "quillfen: %s\n", e.c_str());
+    refused_ = true;
+    platform::TearDownApp();
+    sound_ = false;
+  }
+  started_ = !refused_;
   // The sounds are synthesised beside the first frames, never before them.
 #ifndef __EMSCRIPTEN__
   // (The page has no thread for it: there each clip is made when first played.)
@@ -152,11 +172,20 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
+  // Pads are a bonus: a system without joystick support plays on without them.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "quillfen: no game controller support (%s)\n", SDL_GetError());
+  // Without a display SDL falls back to drawing offscreen: a game nobody can
+  // see. Only a run that asked for that driver gets it.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (HeadlessVideoDriver(SDL_GetCurrentVideoDriver()) && (!asked || !*asked)) return NoDisplayText();
 
   const int w = std::max(kMinWidth, options.width), h = std::max(kMinHeight, options.height);
-  // Fitted to the display's usable area before it opens, with room for a
-  // title bar: without a window manager nothing moves it afterwards.
-  const SDL_Rect first = FitToDisplay(w, h, kTitleBar, 0, 0, 0);
+  // Where the player left it, while that is still on a screen; else fitted
+  // to the display's usable area before it opens, with room for a title
+  // bar: without a window manager nothing moves it afterwards.
+  const std::optional<WindowPlace> kept = KeptPlace();
+  const SDL_Rect first = kept ? SDL_Rect{kept->x, kept->y, kept->w, kept->h} : FitToDisplay(w, h, kTitleBar, 0, 0, 0);
   window_ = SDL_CreateWindow("Quillfen", first.x, first.y, first.w, first.h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
@@ -173,6 +202,12 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
   frame_ = std::make_unique<FrameRenderer>(renderer_, true);
 
+  if (refused_) {
+    ShowRefusal(std::string(platform::kAlreadyRunning));
+    RunFrame();
+    return {};
+  }
+
   engine::W().AddFrameHook([this] { RunQueued(); });
   // A service answering from a thread of its own wakes a sleeping loop.
   engine::MainThread::SetWake([] {
@@ -185,7 +220,9 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
-  FitWindow(w, h);
+  if (!kept) FitWindow(w, h);
+  NoteWindowedPlace();
+  if (kept && kept->fullScreen) ToggleFullScreen();
   // The sound device opens once the window shows something: connecting to
   // a sound server can take longer than the whole first frame.
   OpenSound();
@@ -212,6 +249,38 @@ void DesktopApp::OpenRenderer(RendererMode mode) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   software_ = renderer_ != nullptr && IsSoftwareRenderer(renderer_);
+}
+
+std::optional<WindowPlace> DesktopApp::KeptPlace() const {
+  const std::optional<std::string> text = engine::Files::Read(engine::Files::PathFor(kWindowPlaceFile));
+  if (!text) return std::nullopt;
+  std::optional<WindowPlace> place = ReadWindowPlace(*text, kMinWidth, kMinHeight);
+  if (!place) return std::nullopt;
+  // A screen unplugged since: only a window whose middle shows on a display
+  // opens where it was.
+  const SDL_Point middle{place->x + place->w / 2, place->y + place->h / 2};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&middle, &r)) return place;
+  }
+  return std::nullopt;
+}
+
+void DesktopApp::NoteWindowedPlace() {
+  if (!window_ || coverFull_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void DesktopApp::KeepPlace() {
+  if (!window_ || windowed_.w <= 0) return;
+  const bool full = coverFull_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const WindowPlace place{windowed_.x, windowed_.y, windowed_.w, windowed_.h, full};
+  try {
+    engine::Files::WriteAtomic(engine::Files::PathFor(kWindowPlaceFile), WindowPlaceText(place));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillfen: the window's place was not kept: %s\n", e.what());
+  }
 }
 
 void DesktopApp::FitWindow(int w, int h) {
@@ -278,7 +347,14 @@ void DesktopApp::OpenSound() {
 int DesktopApp::Run() {
   while (Step()) {
   }
-  return 0;
+  return refused_ ? 1 : 0;
+}
+
+void DesktopApp::ShowRefusal(const std::string& why) {
+  using namespace game::ui;
+  engine::GameObject& card = Element("Desktop.refusal", nullptr, {90, 700, 900, 520}, engine::UIStyle::Panel);
+  ChildLabel(card, {150, 760, 780, 260}, why, 60);
+  ChildLabel(card, {150, 1040, 780, 120}, "Close this window and go on in the other one.", 40, palette::kMuted);
 }
 
 bool DesktopApp::CanvasPoint(int x, int y, engine::Vec2* out) const {
@@ -329,6 +405,11 @@ void DesktopApp::Handle(const SDL_Event& e) {
           });
           break;
         }
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          NoteWindowedPlace();
+          dirty_ = true;
+          break;
         default:
           dirty_ = true;  // resized, exposed, shown: draw again
           break;
@@ -373,6 +454,18 @@ void DesktopApp::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       HandleKey(e.key);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      pads_.Added(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pads_.Removed(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      PadPress(GamePads::ButtonName(e.cbutton.button));
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      PadPress(pads_.StickPush(e.caxis));
+      break;
     case SDL_TEXTINPUT: {
       std::string typed = e.text.text;
       Queue([typed] {
@@ -396,6 +489,11 @@ void DesktopApp::Handle(const SDL_Event& e) {
 
 void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
+  if (refused_) {
+    // Nothing to play: the keys that close a panel close the window.
+    if (k == SDLK_ESCAPE || k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) quit_ = true;
+    return;
+  }
   const bool ctrl = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
   if (k == SDLK_F11) {
     ToggleFullScreen();
@@ -418,18 +516,26 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         if (auto* f = FieldOf(engine::UI::Selected()); f && f->interactable) PopCharacter(f->text);
       });
     } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-      Queue([] {
+      // Enter ends the edit and presses the panel's main button (ADD LEVELS
+      // in the import box); Shift+Enter is the line break of a long text.
+      const bool newLine = (key.keysym.mod & KMOD_SHIFT) != 0;
+      Queue([newLine] {
         auto* o = engine::UI::Selected();
         auto* f = FieldOf(o);
         if (!f) return;
-        if (f->multiline) {
+        if (f->multiline && newLine) {
           if (f->interactable) f->text += "\n";
           return;
         }
         EndEdit(o);
         engine::UI::SetSelected(nullptr);
         SDL_StopTextInput();
+        if (f->multiline) {
+          engine::Input::PressKey("Enter");
+          game::HandleKey("Enter");
+        }
       });
+      return;
     } else if (k == SDLK_ESCAPE || k == SDLK_TAB) {
       Queue([] {
         EndEdit(engine::UI::Selected());
@@ -461,6 +567,20 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
   Queue([n] {
     engine::Input::PressKey(n);
     game::HandleKey(n);
+  });
+}
+
+void DesktopApp::PadPress(const char* button) {
+  if (!button) return;
+  std::string b = button;
+  Queue([b] {
+    // A pad plays the game, not a text box: the edit ends first.
+    if (FieldOf(engine::UI::Selected())) {
+      EndEdit(engine::UI::Selected());
+      engine::UI::SetSelected(nullptr);
+      SDL_StopTextInput();
+    }
+    game::PressPadButton(b);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +17,18 @@
 #include "engine/Object.h"
 #include "platform/house/HouseServices.h"
 #include "platform/sdl/ClipboardShare.h"
+#include "platform/sdl/GamePads.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/RendererChoice.h"
+#include "platform/sdl/WindowPlace.h"
 #include "platform/sdl/XdgOpener.h"
 
 namespace platform::sdl {
 
 std::string Version();
+// What the game says when it finds no display to open its window on.
+std::string NoDisplayText();
 
 struct DesktopOptions {
   std::string dataDir;     // empty: the default data directory
@@ -49,6 +54,9 @@ class DesktopApp {
   // One turn of the loop: waits for input or for the next frame that is due,
   // runs that frame and presents it. False once the window is closed.
   bool Step();
+  // Another copy of the game holds the data folder: the window only says so
+  // and closes on Escape, Enter or its close button; Run then gives 1.
+  bool refused() const { return refused_; }
   // Steps until the window closes; the process's exit status.
   int Run();
   // One turn for a loop someone else owns (the browser's animation frames):
@@ -68,6 +76,8 @@ class DesktopApp {
   // What the last frame took to run, draw and present, in seconds.
   double lastFrameSeconds() const { return lastFrameSeconds_; }
   SDL_Window* window() const { return window_; }
+  // Game controllers open now.
+  int padsOpen() const { return pads_.count(); }
   // The window draws with SDL's software renderer.
   bool softwareRenderer() const { return software_; }
 
@@ -75,6 +85,7 @@ class DesktopApp {
   bool Active() const;
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& key);
+  void PadPress(const char* button);
   bool CanvasPoint(int x, int y, engine::Vec2* out) const;
   void RunFrame();
   void RunQueued();
@@ -83,6 +94,10 @@ class DesktopApp {
   void OpenRenderer(RendererMode mode);
   void FitWindow(int w, int h);
   void ToggleFullScreen();
+  void ShowRefusal(const std::string& why);
+  std::optional<WindowPlace> KeptPlace() const;
+  void NoteWindowedPlace();  // the window's place while it is a window
+  void KeepPlace();          // written for the next run
   static void EndEdit(engine::GameObject* element);
 
   SDL_Window* window_ = nullptr;
@@ -91,16 +106,19 @@ class DesktopApp {
   MixerSink sink_;
   ClipboardShare share_;
   XdgOpener links_;
+  GamePads pads_;
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
   bool software_ = false;
   std::thread clipMaker_;  // makes the sound clips while the first frames run
   bool soundTried_ = false;
   bool started_ = false;
+  bool refused_ = false;  // another copy holds the data folder
   bool quit_ = false;
   bool dirty_ = true;
   bool coverFull_ = false;  // full screen as a window covering the display (no window manager)
   SDL_Rect restore_{0, 0, 0, 0};
+  SDL_Rect windowed_{0, 0, 0, 0};  // the last place it had as a window
   std::uint64_t lastFrame_ = 0;
   std::uint64_t nextFrame_ = 0;
   std::uint64_t presented_ = 0;

@@ -1,10 +1,15 @@
 #pragma once
-// The sound model played through SDL2_mixer: one-shots on free mixer
-// channels at their source's volume, and each source's own clip (the music)
-// on a channel of its own, looped without a seam when the source loops.
+// The sound model played through SDL's own audio device: the game's clips,
+// kept as 16-bit mono samples, mixed in the device's callback. One-shots take
+// a free voice at their source's volume; each source's own clip (the music)
+// has a voice of its own, looped without a seam when the source loops. Plain
+// SDL2 audio, no thread of our own: the browser build's SDL runs the same
+// callback on its page.
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +21,8 @@ namespace platform::sdl {
 
 class MixerSink : public engine::SoundSink {
  public:
+  static constexpr int kRate = 44100;
+
   MixerSink() = default;
   ~MixerSink() override;
   MixerSink(const MixerSink&) = delete;
@@ -23,7 +30,7 @@ class MixerSink : public engine::SoundSink {
 
   // Opens the audio device; on failure the game runs silent and `why` says so.
   bool Open(std::string* why);
-  bool open() const { return open_; }
+  bool open() const { return device_ != 0; }
   void Close();
 
   void OnPlayOneShot(const engine::AudioSource& channel, const engine::AudioClip& clip) override;
@@ -32,27 +39,44 @@ class MixerSink : public engine::SoundSink {
   void OnChange(const engine::AudioSource& channel) override;
   void OnGone(const engine::AudioSource& channel) override;
 
- private:
-  struct Converted {
-    std::vector<std::uint8_t> bytes;
-    Mix_Chunk* chunk = nullptr;
-    std::string name;         // what was converted, to tell a clip that
-    std::size_t samples = 0;  // took a dead one's address from the same one
+  // What the voices play now, for tests: the clip's name, volume and loop.
+  struct Playing {
+    std::string clip;
+    float volume = 0;
+    bool loop = false;
   };
-  Mix_Chunk* ChunkFor(const engine::AudioClip& clip);
-  int OwnChannel(const engine::AudioSource& source);
-  static int Volume(float v);
+  std::vector<Playing> NowPlaying() const;
+  // Holds the device still (the voices keep their places) or lets it run.
+  void Hold(bool hold);
+  // The next `frames` samples of the mix, as the device's callback takes them.
+  void Mix(float* out, int frames);
 
-  bool open_ = false;
-  int rate_ = 44100;
-  Uint16 format_ = AUDIO_S16SYS;
-  int outChannels_ = 2;
+ private:
+  struct Pcm {
+    std::vector<std::int16_t> samples;
+    std::string name;         // what was converted, to tell a clip that
+    std::size_t frames = 0;   // took a dead one's address from the same one
+  };
+  struct Voice {
+    const engine::AudioSource* source = nullptr;
+    const Pcm* pcm = nullptr;  // null: the voice is free
+    std::size_t at = 0;
+    float volume = 1;
+    bool loop = false;
+    bool own = false;  // the source's own clip, not a one-shot
+  };
+  static void SDLCALL Fill(void* self, Uint8* stream, int len);
+  void MixNow(float* out, int frames);
+  const Pcm* PcmFor(const engine::AudioClip& clip);
+  Voice* FreeVoice();
+  void Start(Voice& v, const engine::AudioSource& source, const Pcm& pcm, bool own);
+
+  SDL_AudioDeviceID device_ = 0;
   // The game's clips live as long as it does (made once and cached), so a
   // clip's address identifies it; name and length guard against reuse.
-  std::unordered_map<const engine::AudioClip*, Converted> chunks_;
-  std::unordered_map<const engine::AudioSource*, int> own_;  // source -> its reserved channel
-  std::unordered_map<const engine::AudioSource*, std::vector<int>> oneShots_;
-  std::vector<int> freeOwn_;
+  std::unordered_map<const engine::AudioClip*, std::unique_ptr<Pcm>> pcm_;
+  // Changed on the main thread under the device's lock, read by the callback.
+  std::array<Voice, 32> voices_{};
 };
 
 }  // namespace platform::sdl

@@ -154,11 +154,14 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
   const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
   if (w <= 0 || h <= 0) return;
+  // Under a board the backdrop is a gradient from top to bottom alone: one
+  // column of it, stretched across, instead of a picture of the window's size.
+  const int texW = withCamera ? 1 : w;
   if (!backdrop_ || w != backdropW_ || h != backdropH_ || withCamera != backdropCamera_ || !(top == backdropTop_)) {
     if (backdrop_) SDL_DestroyTexture(backdrop_);
     // Painted straight into the texture's own memory: a buffer of the
     // window's size beside it would be zeroed and copied for nothing.
-    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, texW, h);
     backdropW_ = w;
     backdropH_ = h;
     backdropCamera_ = withCamera;
@@ -183,7 +186,7 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
       Color row = Mix(a, b, static_cast<float>(y) / static_cast<float>(std::max(1, h - 1)));
       Uint32 packed = Pack(row);
       auto* line = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-      std::fill(line, line + w, packed);
+      std::fill(line, line + texW, packed);
       for (const Disc& d : discs) {
         float cy = d.centre.y * map_.scale, cx = d.centre.x * map_.scale, r = d.radius * map_.scale;
         float dy = static_cast<float>(y) + 0.5f - cy;

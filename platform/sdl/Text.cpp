@@ -67,33 +67,32 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 
 TextRenderer::~TextRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  for (Face& f : faces_)
+    if (f.font) TTF_CloseFont(f.font);
   if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* TextRenderer::Font(bool bold, int px) {
   if (!available()) return nullptr;
   px = std::clamp(px, 4, 1000);
-  auto key = std::make_pair(bold ? 1 : 0, px);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  if (fonts_.size() > 48) {
-    // A window dragged through many sizes: start afresh rather than hoard.
-    for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
-    textures_.clear();
-    layouts_.clear();
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
+  Face& face = faces_[bold ? 1 : 0];
+  if (!face.font) {
+    // Each file is opened once and set to the size asked for: a face per
+    // size held its own copy of the font's tables.
+    face.font = TTF_OpenFont(paths_[bold ? 1 : 0].c_str(), px);
+    if (!face.font) {
+      std::fprintf(stderr, "quillfen: cannot open font %s: %s\n", paths_[bold ? 1 : 0].c_str(), TTF_GetError());
+      paths_[0].clear();
+      paths_[1].clear();
+      return nullptr;
+    }
+    TTF_SetFontHinting(face.font, TTF_HINTING_NORMAL);
+    face.px = px;
+  } else if (face.px != px) {
+    if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+    face.px = px;
   }
-  TTF_Font* f = TTF_OpenFont(paths_[bold ? 1 : 0].c_str(), px);
-  if (!f) {
-    std::fprintf(stderr, "quillfen: cannot open font %s: %s\n", paths_[bold ? 1 : 0].c_str(), TTF_GetError());
-    paths_[0].clear();
-    paths_[1].clear();
-    return nullptr;
-  }
-  TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
-  fonts_[key] = f;
-  return f;
+  return face.font;
 }
 
 int TextRenderer::Width(const std::string& line, bool bold, int px) {

@@ -7,7 +7,6 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,7 +62,11 @@ class TextRenderer {
   SDL_Renderer* renderer_;
   std::string paths_[2];
   bool ttfStarted_ = false;
-  std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (bold, px)
+  struct Face {
+    TTF_Font* font = nullptr;
+    int px = 0;  // the size it is set to now
+  };
+  Face faces_[2];  // regular, bold
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::string, Layout> layouts_;
   std::uint64_t frame_ = 0;

@@ -19,7 +19,7 @@ const char* const kUsage =
     "usage: quillfen [--data-dir DIR] [--levels FILE] [--ads house|none] [--renderer auto|software|gpu]\n"
     "                [--help] [--version]\n"
     "       quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
-    "                           [--ads scripted|house|none]\n"
+    "                           [--ads scripted|house|none] [--shots DIR]\n"
     "\n"
     "  --data-dir DIR  keep the player's progress and levels in DIR\n"
     "                  (default: $XDG_DATA_HOME/quillfen or ~/.local/share/quillfen)\n"
@@ -36,7 +36,8 @@ const char* const kUsage =
     "Keys: arrows or WASD move (a swipe on the board too), Enter or Space press the main\n"
     "button, Tab / Shift+Tab move the focus, R restarts, H takes the hint, Esc closes a\n"
     "panel or goes back, F11 toggles full screen, Ctrl+C / Ctrl+V copy and paste level\n"
-    "text in a text box.\n";
+    "text in a text box. A game controller: d-pad or stick move (and walk the focus),\n"
+    "A presses, B goes back, Start opens the back menu.\n";
 
 int Headless(int argc, char** argv) {
   // Screenshots never open a window, whatever display there is.

@@ -47,10 +47,12 @@ struct Resume {
   bool last = false;     // it ran to the end of the move
 };
 
+// The figures standing on the board: a leaving one stands on its door until
+// its pause there is over.
 int FiguresOnBoard(const game::BoardGrid& grid) {
   int n = 0;
   for (int z = 0; z < grid.height(); ++z)
-    for (int x = 0; x < grid.width(); ++x) n += grid.kind(x, z) == game::CellKind::Player;
+    for (int x = 0; x < grid.width(); ++x) n += game::KindOf(grid(x, z).get()) == game::CellKind::Player;
   return n;
 }
 

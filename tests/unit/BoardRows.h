@@ -29,4 +29,26 @@ inline game::CellBoard Board(const std::vector<std::string>& rows) {
   return b;
 }
 
+// The board as rows again, top first: '.' empty, D, P, S, E.
+inline std::vector<std::string> Rows(const game::CellBoard& b) {
+  const char* glyph = ".DPSE";
+  std::vector<std::string> rows;
+  for (int z = b.height - 1; z >= 0; --z) {
+    std::string row;
+    for (int x = 0; x < b.width; ++x) row += glyph[static_cast<int>(b.at(x, z))];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Exits and deaths as "X(x,z)" and "K(x,z)", at the door's or enemy's cell.
+inline std::string Events(const std::vector<game::MoveEvent>& events) {
+  std::string s;
+  for (const game::MoveEvent& e : events) {
+    s += e.action == game::CellAction::Exit ? "X" : e.action == game::CellAction::Death ? "K" : "?";
+    s += "(" + std::to_string(e.x) + "," + std::to_string(e.z) + ")";
+  }
+  return s;
+}
+
 }  // namespace testboards

@@ -24,25 +24,8 @@ using game::ScanPair;
 // Rows top first, as the board is seen: '.' empty, P figure, S block, D door, E enemy.
 using testboards::Board;
 
-std::vector<std::string> Rows(const CellBoard& b) {
-  const char* glyph = ".DPSE";
-  std::vector<std::string> rows;
-  for (int z = b.height - 1; z >= 0; --z) {
-    std::string row;
-    for (int x = 0; x < b.width; ++x) row += glyph[static_cast<int>(b.at(x, z))];
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::string Events(const std::vector<MoveEvent>& events) {
-  std::string s;
-  for (const MoveEvent& e : events) {
-    s += e.action == CellAction::Exit ? "X" : e.action == CellAction::Death ? "K" : "?";
-    s += "(" + std::to_string(e.x) + "," + std::to_string(e.z) + ")";
-  }
-  return s;
-}
+using testboards::Events;
+using testboards::Rows;
 
 TEST(BoardRule, CellRuleTakesTheFirstCaseThatApplies) {
   EXPECT_EQ(game::CellRule(CellKind::Empty, CellKind::Player), CellAction::Move);
@@ -239,3 +222,58 @@ TEST(ScanCursorTest, WalksTheSamePairsAsTheIndexedScan) {
         EXPECT_EQ(walked, indexed) << "direction " << static_cast<int>(dir) << ", " << w << " x " << h;
       }
 }
+
+namespace {
+
+// The steps of a move as the routine is handed them: "M", "X", "K" with the
+// target cell, and "|" for the end of a pass ("|*" after a pass in which
+// something happened, where the routine waits).
+std::string Steps(CellBoard& b, DirectionName dir, const std::vector<std::pair<int, int>>& gone = {}) {
+  std::string s;
+  game::MoveStep step;
+  const auto isGone = [&](int x, int z, CellKind) {
+    for (const auto& g : gone)
+      if (g.first == x && g.second == z) return true;
+    return false;
+  };
+  for (game::MoveSteps steps(dir, b.width, b.height); steps.Next(b.cells.data(), step, isGone);) {
+    switch (step.action) {
+      case CellAction::None: s += step.eventful ? "|*" : "|"; continue;
+      case CellAction::Move: s += "M"; break;
+      case CellAction::Exit: s += "X"; break;
+      case CellAction::Death: s += "K"; break;
+    }
+    s += "(" + std::to_string(step.pair.tx) + "," + std::to_string(step.pair.tz) + ")";
+  }
+  return s;
+}
+
+TEST(MoveSteps, EachPassReportsWhatItDidThenItsEnd) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    DirectionName dir;
+    std::vector<std::pair<int, int>> gone;
+    std::string steps;
+    std::vector<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"slides, then an exit, then quiet passes", {"P..D"}, DirectionName::Right, {}, "M(1,0)|*M(2,0)|*X(3,0)|*",
+       {"...D"}},
+      {"nothing can move", {"SP"}, DirectionName::Left, {}, "|", {"SP"}},
+      {"a death and a slide in one pass", {"EP", ".P"}, DirectionName::Left, {}, "M(0,0)K(0,1)|*", {"E.", "P."}},
+      {"centre moves nothing", {"P."}, DirectionName::Center, {}, "", {"P."}},
+      // A destroyed figure is cleared and does nothing; a destroyed door or
+      // enemy reads as an empty cell the figure steps into.
+      {"a gone figure", {".P", ".P"}, DirectionName::Left, {{1, 1}}, "M(0,0)|*", {"..", "P."}},
+      {"a gone door", {"DP"}, DirectionName::Left, {{0, 0}}, "M(0,0)|*", {"P."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellBoard b = Board(c.rows);
+    EXPECT_EQ(Steps(b, c.dir, c.gone), c.steps);
+    EXPECT_EQ(Rows(b), c.after);
+  }
+}
+
+}  // namespace

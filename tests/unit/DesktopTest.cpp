@@ -9,12 +9,14 @@
 #include <stdlib.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/PrefStore.h"
 #include "engine/Sound.h"
@@ -292,6 +294,51 @@ TEST_F(Desktop, FullScreenWithoutAWindowManagerCoversTheDisplayAndKeepsTheLayout
   EXPECT_EQ(h, h0);
 }
 
+// The next run opens the window where this one left it: its size and place
+// as a window, and full screen when it was.
+TEST_F(Desktop, TheWindowKeepsItsSizePlaceAndFullScreenBetweenRuns) {
+  auto restart = [&] {
+    app.reset();
+    engine::W().Reset();
+    app = std::make_unique<platform::sdl::DesktopApp>();
+    platform::sdl::DesktopOptions o;
+    o.dataDir = (dir.path / "data").string();
+    o.sound = false;
+    ASSERT_EQ(app->Start(o), "");
+  };
+  SDL_SetWindowSize(app->window(), 600, 700);
+  SDL_SetWindowPosition(app->window(), 40, 50);
+  Turn();
+  restart();
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowSize(app->window(), &w, &h);
+  SDL_GetWindowPosition(app->window(), &x, &y);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 700);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 50);
+
+  // Full screen when it closed: full screen again, and back to that window.
+  Key(SDLK_F11);
+  restart();
+  SDL_Rect screen;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, screen.w);
+  EXPECT_EQ(h, screen.h);
+  Key(SDLK_F11);
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 700);
+
+  // A damaged line is no place: the window fits the display as on a first run.
+  app.reset();
+  std::ofstream(dir.path / "data" / "window.txt") << "window 1 2 banana 4 full\n";
+  restart();
+  SDL_GetWindowSize(app->window(), &w, &h);
+  EXPECT_NE(w, 600);
+}
+
 TEST_F(Desktop, ADragOnTheBoardSlidesTheFigures) {
   engine::W().LoadScene("02Game");
   Turn();
@@ -399,7 +446,8 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   auto* note = engine::W().FindByName("Share.noteTxt")->GetComponent<engine::Text>();
   EXPECT_EQ(note->text, "Copied 2 levels");
 
-  // In the import box: typing, Enter as a new line, and the right button pastes.
+  // In the import box: typing, Shift+Enter as a new line, the right button
+  // pastes, and Enter adds the levels as ADD LEVELS does.
   click("CreateLevel.SharingDataLoadPanel");
   engine::GameObject* box = engine::W().FindByName("CreateLevel.sharingDataLoadinputField");
   auto* field = box->GetComponent<engine::InputField>();
@@ -408,13 +456,44 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   EXPECT_EQ(engine::UI::Selected(), box);
   EXPECT_EQ(field->text, levels);
   Type("C######");
-  Key(SDLK_RETURN);
+  Key(SDLK_RETURN, KMOD_LSHIFT);
   EXPECT_EQ(field->text, levels + "C######\n");
   EXPECT_EQ(engine::UI::Selected(), box);
 
-  click("CreateLevel.SaveSharingDataLoad");
+  Key(SDLK_RETURN);
+  EXPECT_NE(engine::UI::Selected(), box);
   auto* result = engine::W().FindByName("CreateLevel.infoSharingDataLoadTxt")->GetComponent<engine::Text>();
   EXPECT_EQ(result->text, "3 level added");
+}
+
+// A controller plugged in while the game runs opens, its buttons play (A on
+// the focused PLAY starts the level) and it goes again when pulled out.
+TEST_F(Desktop, AGameControllerPluggedInPlaysAndGoesWhenPulledOut) {
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Turn();
+  ASSERT_EQ(app->padsOpen(), 1);
+  // The button as SDL reports it from the pad.
+  auto press = [&](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = SDL_JoystickGetDeviceInstanceID(device);
+    e.cbutton.button = button;
+    e.cbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    Turn();
+  };
+  engine::GameObject* play = engine::W().FindByName("Levels.startGameBtn");
+  ASSERT_NE(play, nullptr);
+  engine::UI::SetSelected(play);
+  engine::UI::ShowFocusRing(true);
+  press(SDL_CONTROLLER_BUTTON_A);
+  Turn();
+  EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  Turn();
+  EXPECT_EQ(app->padsOpen(), 0);
 }
 
 TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
@@ -432,8 +511,6 @@ TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
 
 // --- the mixer sink --------------------------------------------------------------
 
-int PlayingChannels() { return Mix_Playing(-1); }
-
 class Mixer : public ::testing::Test {
  protected:
   platform::sdl::MixerSink sink;
@@ -442,12 +519,21 @@ class Mixer : public ::testing::Test {
     engine::W().Reset();
     std::string why;
     ASSERT_TRUE(sink.Open(&why)) << why;
+    // The device stands still, so that a short clip is still playing when
+    // the test looks, however slowly a loaded machine runs it.
+    sink.Hold(true);
     engine::SetSoundSink(&sink);
   }
   void TearDown() override {
     engine::W().Reset();
     engine::SetSoundSink(nullptr);
     sink.Close();
+  }
+  std::vector<std::string> Playing() {
+    std::vector<std::string> names;
+    for (const auto& p : sink.NowPlaying()) names.push_back(p.clip);
+    std::sort(names.begin(), names.end());
+    return names;
   }
 };
 
@@ -458,37 +544,64 @@ TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
   music.clip = game::SoundClip("music");
   music.SetLoop(true);
 
-  // Each clip is paused as soon as it starts, so that a short one is still
-  // playing when the test looks, however slowly a loaded machine runs it.
-  auto hold = [] { Mix_Pause(-1); };
   music.Play();
-  hold();
-  EXPECT_EQ(PlayingChannels(), 1);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"music"}));
   effects.PlayOneShot(game::SoundClip("click"));
-  hold();
   effects.PlayOneShot(game::SoundClip("win"));  // over what plays already
-  hold();
-  EXPECT_EQ(PlayingChannels(), 3);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"click", "music", "win"}));
 
-  // The music's channel follows its source's volume (0.1 behind the result panel).
-  int musicChannel = -1;
-  for (int ch = 0; ch < 32; ++ch)
-    if (Mix_Playing(ch) && Mix_GetChunk(ch) && Mix_GetChunk(ch)->alen > 44100 * 4 * 10) musicChannel = ch;
-  ASSERT_GE(musicChannel, 0);
-  EXPECT_EQ(Mix_Volume(musicChannel, -1), MIX_MAX_VOLUME);
+  // The music's voice follows its source's volume (0.1 behind the result panel).
+  auto musicVoice = [&] {
+    for (const auto& p : sink.NowPlaying())
+      if (p.clip == "music") return p;
+    return platform::sdl::MixerSink::Playing{};
+  };
+  EXPECT_FLOAT_EQ(musicVoice().volume, 1.0f);
+  EXPECT_TRUE(musicVoice().loop);
   music.SetVolume(0.1f);
-  EXPECT_EQ(Mix_Volume(musicChannel, -1), 13);
+  EXPECT_FLOAT_EQ(musicVoice().volume, 0.1f);
 
   // Stopping a channel stops what it started, the one-shots too.
   effects.Stop();
-  EXPECT_EQ(PlayingChannels(), 1);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"music"}));
   music.Stop();
-  EXPECT_EQ(PlayingChannels(), 0);
-  // Play starts again from the beginning.
+  EXPECT_TRUE(Playing().empty());
+  // Play starts again from the beginning; a second Play does not double it.
   music.Play();
-  EXPECT_EQ(PlayingChannels(), 1);
+  music.Play();
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"music"}));
   engine::W().Destroy(o);
-  EXPECT_EQ(PlayingChannels(), 0) << "a destroyed source falls silent";
+  EXPECT_TRUE(Playing().empty()) << "a destroyed source falls silent";
+}
+
+// What the callback hands the device: the clips' samples at their sources'
+// volumes, added up; a one-shot ends with its clip, a looping clip runs on
+// from its start.
+TEST_F(Mixer, MixesTheVoicesAtTheirVolumes) {
+  auto& a = engine::W().CreateObject("A").AddComponent<engine::AudioSource>();
+  auto& b = engine::W().CreateObject("B").AddComponent<engine::AudioSource>();
+  auto ramp = std::make_shared<engine::AudioClip>("ramp", platform::sdl::MixerSink::kRate,
+                                                  std::vector<float>{0.5f, 0.25f, -0.5f});
+  a.SetVolume(0.5f);
+  a.PlayOneShot(ramp);
+  b.clip = ramp;
+  b.SetLoop(true);
+  b.Play();
+  std::vector<float> out(8, 9.0f);
+  sink.Mix(out.data(), static_cast<int>(out.size()));
+  const float q[] = {16384 / 32768.0f, 8192 / 32768.0f, -16384 / 32768.0f};  // as 16-bit samples
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const float looped = q[i % 3];
+    const float once = i < 3 ? 0.5f * q[i] : 0.0f;
+    EXPECT_NEAR(out[i], looped + once, 1e-4f) << "sample " << i;
+  }
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"ramp"})) << "the one-shot's voice is free again";
+  // Loud voices together stay within the device's range.
+  b.Stop();
+  for (int i = 0; i < 6; ++i) a.PlayOneShot(ramp);
+  sink.Mix(out.data(), 3);
+  EXPECT_FLOAT_EQ(out[0], 1.0f);
+  EXPECT_FLOAT_EQ(out[2], -1.0f);
 }
 
 TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
@@ -502,7 +615,7 @@ TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
   // Played again, the mixer's own copy serves: nothing is made anew.
   source.PlayOneShot(click);
   EXPECT_FALSE(click->made());
-  EXPECT_EQ(PlayingChannels(), 2);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"click", "click"}));
 }
 
 // --- the renderer choice -----------------------------------------------------------

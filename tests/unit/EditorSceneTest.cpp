@@ -7,6 +7,7 @@
 #include "tests/unit/TestFiles.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -18,6 +19,9 @@
 #include "game/core/DataWriteRead.h"
 #include "game/editor/CreateLevel.h"
 #include "game/editor/Share.h"
+#include "game/gameplay/Movement.h"
+#include "game/play/GameManager.h"
+#include "engine/UI.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -154,7 +158,8 @@ TEST_F(EditorScene, RemovingShowsAnExplosionThatGoesThreeSecondsLater) {
   engine::GameObject* block = editor.grid(1, 1).get();
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block->layer, kPlatformObjectLayer);
-  EXPECT_EQ(editor.gridBackground(1, 1)->layer, kDefaultLayer);
+  // The floor under it too, so Remove on an empty cell is heard.
+  EXPECT_EQ(editor.gridBackground(1, 1)->layer, kPlatformObjectLayer);
   editor.hit = engine::RaycastHit{block, nullptr, block->position(), 1};
   editor.AddObjects();
   EXPECT_FALSE(editor.grid(1, 1));
@@ -196,7 +201,7 @@ TEST_F(EditorScene, LevelFilesThatCannotBeReadOrWrittenGetAClearMessage) {
 
   editor.sharingDataLoadinputField->text = "A######\nB######";
   editor.SaveSharingDataLoad();
-  EXPECT_EQ(editor.infoSharingDataLoadTxt->text, "Your levels could not be saved");
+  EXPECT_EQ(editor.infoSharingDataLoadTxt->text, "No level added: the file cannot be written");
   EXPECT_EQ(editor.sharingDataLoadinputField->text, "A######\nB######");
 
   auto* share = engine::W().FindObjectOfType<Share>();
@@ -229,6 +234,30 @@ TEST_F(EditorScene, LevelFilesThatCannotBeReadOrWrittenGetAClearMessage) {
   Frames(1);
   EXPECT_EQ(engine::W().ActiveSceneName(), "01Menu");
   EXPECT_TRUE(std::filesystem::is_directory(dir_->path / "TestData.txt"));
+}
+
+// A won test whose SAVE cannot write the player's levels says so on screen
+// and stays, the tested level kept in the working file.
+TEST_F(EditorScene, SaveAfterAWonTestThatCannotWriteSaysSoAndKeepsTheLevel) {
+  const std::string working = "#4#4#4#P|0,0#D|3,0#";
+  std::ofstream(dir_->path / "TestData.txt", std::ios::binary) << working;
+  std::filesystem::create_directory(dir_->path / "LevelData.txt");
+  game::Launch("04Test");
+  Frames(1);
+  engine::W().FindObjectOfType<Movement>()->MoveRight();
+  Frames(240);
+  auto* gm = engine::W().FindObjectOfType<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  gm->SaveCreateLevel();
+  Frames(2);
+  EXPECT_EQ(engine::W().ActiveSceneName(), "04Test");
+  auto* share = engine::W().FindObjectOfType<Share>();
+  ASSERT_NE(share, nullptr);
+  EXPECT_TRUE(engine::UI::Visible(share->noteTxt->gameObject()));
+  EXPECT_EQ(share->noteTxt->text, "Your level could not be saved");
+  std::ifstream in(dir_->path / "TestData.txt", std::ios::binary);
+  const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(kept.find("P|0,0#D|3,0#"), std::string::npos) << kept;
 }
 
 }  // namespace

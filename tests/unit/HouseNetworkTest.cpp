@@ -367,6 +367,26 @@ TEST_F(ScoreBookTest, KeepsEveryPostWithItsDateAcrossReopening) {
   EXPECT_TRUE(book->Best("nobody", 10).empty());
 }
 
+// A start that posts nothing leaves no file behind; the first post makes it.
+// A book that cannot be made says why at that post.
+TEST_F(ScoreBookTest, TheFileIsMadeByTheFirstPost) {
+  auto book = Open();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(book->Count("board"), 0);
+  EXPECT_TRUE(book->Best("board", 10).empty());
+  EXPECT_EQ(book->Latest("board"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  ASSERT_TRUE(book->Post("board", 3, "2025-01-01T00:00:00"));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(book->Count("board"), 1);
+
+  std::string why;
+  auto nowhere = ScoreBook::Open(dir.path / "no such folder" / "leaderboard.sqlite3", &why);
+  ASSERT_TRUE(nowhere) << why;
+  EXPECT_FALSE(nowhere->Post("board", 3, "2025-01-01T00:00:00", &why));
+  EXPECT_NE(why.find("no such folder"), std::string::npos) << why;
+}
+
 TEST_F(ScoreBookTest, BestTenHighestFirstAndLatestIsTheLastPosted) {
   auto book = Open();
   // Twelve posts, not in order, two of them equal; the last one is low.
@@ -499,15 +519,17 @@ TEST_F(LocalGames, ABookThatCannotBeUsedFailsTheSetUpAndStaysAsItWas) {
 
 TEST(ScoreTextTest, ShowsTheValueAsTheScore) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {10'000'000'000, "10000"},  // a Score of 10000 as posted
-      {0, "0"},
-      {1'000'000, "1"},
-      {-3'000'000, "-3"},
-      {500'000, "0.5"},
-      {-500'000, "-0.5"},
-      {1'000'001, "1.000001"},
-      {2'147'483'647LL * 1'000'000, "2147483647"},
-      {INT64_MIN, "-9223372036854.775808"},
+      {10'000'000'000, "$10,000"},  // a Score of 10000 as posted, as the game shows it
+      {0, "$0"},
+      {1'000'000, "$1"},
+      {-3'000'000, "-$3"},
+      {500'000, "$0.5"},
+      {-500'000, "-$0.5"},
+      {1'000'001, "$1.000001"},
+      {999'000'000, "$999"},
+      {1'000'000'000, "$1,000"},
+      {2'147'483'647LL * 1'000'000, "$2,147,483,647"},
+      {INT64_MIN, "-$9,223,372,036,854.775808"},
   };
   for (auto [value, text] : cases) EXPECT_EQ(ScoreText(value), text) << value;
 }

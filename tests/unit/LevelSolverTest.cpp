@@ -487,8 +487,24 @@ TEST(LevelChecker, PackRules) {
   const std::string l1 = "RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#";
   const std::string l2 = "LU#4#3#3#D|0,2#P|1,0#S|1,2#";
   const std::string l3 = "RU#4#3#3#P|0,1#S|1,2#D|2,2#";
+  // Levels of the first generated pack: 5 has 3's solution turned, 7 is 6
+  // with one object changed, and 34's block at (1,1) plays no part.
+  const std::string t1 = "RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#";
+  const std::string t2 = "UL#4#3#3#D|0,2#P|1,0#P|2,0#";
+  const std::string p3 = "LURD#7#3#3#P|1,0#S|1,1#S|2,0#D|2,1#";
+  const std::string p5 = "LDRU#7#3#3#D|1,1#S|2,0#S|2,1#P|2,2#";
+  const std::string p6 = "ULUL#7#3#3#S|0,1#D|0,2#P|2,0#S|2,2#";
+  const std::string p7 = "DRDRU#8#4#4#E|0,0#S|1,1#P|1,3#D|3,1#S|3,2#";
+  const std::string p34 = "DRLDRLULDR#12#5#5#S|0,1#P|0,3#E|0,4#S|1,1#D|1,2#S|2,2#P|2,4#S|3,1#P|3,3#S|3,4#";
+  const std::string tutorial = t1 + "\n" + t2 + "\n";
   const std::vector<Case> cases = {
-      {"sound", l1 + "\n" + l2 + "\n" + l3, ""},
+      {"sound", tutorial + p3, ""},
+      {"same solutions turned", tutorial + p3 + "\n" + p5,
+       "line 4: a near duplicate of line 3: the same shortest solutions, turned or mirrored"},
+      {"one object edit", tutorial + p6 + "\n" + p7, "line 4: a near duplicate of line 3: 1 object edit away"},
+      {"tutorials near each other", l1 + "\n" + l2 + "\n" + p3, "line 2: a near duplicate of line 1: boards within"},
+      {"an object that plays no part", tutorial + p34,
+       "line 3: the block at (1,1) changes neither the shortest solutions nor the measure"},
       {"too few", l1 + "\n" + l2, "fewer than 3"},
       {"mirror image of level 1", l1 + "\n" + l2 + "\n" + "LU#4#3#3#S|0,0#D|1,2#P|2,0#E|2,2#", "same puzzle as line 1"},
       {"moved by a column", l1 + "\n" + l2 + "\n" + "RU#4#4#3#P|1,0#E|1,2#D|2,2#S|3,0#", "same puzzle as line 1"},

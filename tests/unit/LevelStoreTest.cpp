@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -304,6 +305,21 @@ TEST_F(LevelStore, DefaultDataDirectoryFollowsEnvironment) {
   }
 }
 
+// Every path that creates a level file gives it the same mode: 0666 less
+// the umask, as any program's new file.
+TEST_F(LevelStore, NewFilesFollowTheUmaskOnEveryPath) {
+  const mode_t mask = ::umask(027);
+  namespace dwr = DataWriteRead;
+  dwr::WriteString("#3#3#1#P|0,0#D|2,0#", dwr::kTestFile);
+  dwr::AppendString("#3#3#1#P|0,0#D|2,0#", dwr::kMyLevelsFile);
+  ::umask(mask);
+  for (std::string_view name : {dwr::kTestFile, dwr::kMyLevelsFile}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(FilePath(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+  }
+}
+
 TEST_F(LevelStore, PathForJoinsDirectoryAndName) {
   EXPECT_EQ(engine::Files::PathFor("LevelData.txt"), dataDir_.string() + "/LevelData.txt");
   EXPECT_TRUE(fs::is_directory(dataDir_));
@@ -393,12 +409,13 @@ TEST_P(LevelList, CountsAndReadsPieces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelList,
-    testing::Values(ListCase{"TwoLinesEachEnded", "a\nb\n", 3, {"a", "b", "", std::nullopt}},
+    // The rule of the user's files: a final break begins no further level.
+    testing::Values(ListCase{"TwoLinesEachEnded", "a\nb\n", 2, {"a", "b", std::nullopt}},
                     ListCase{"NoFinalBreak", "a\nb", 2, {"a", "b", std::nullopt}},
-                    ListCase{"Empty", "", 0, {""}},
-                    ListCase{"BeginsWithBreak", "\na", 0, {"", "a", std::nullopt}},
-                    // Cut at "\n" only: the '\r' stays with the record.
-                    ListCase{"CarriageReturnStays", "a\r\nb", 2, {"a\r", "b", std::nullopt}}),
+                    ListCase{"Empty", "", 0, {std::nullopt}},
+                    ListCase{"BeginsWithBreak", "\na", 2, {"", "a", std::nullopt}},
+                    ListCase{"WindowsLineEnds", "a\r\nb\r\n", 2, {"a", "b", std::nullopt}},
+                    ListCase{"OldMacLineEnds", "a\rb\r", 2, {"a", "b", std::nullopt}}),
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelStore, OverrideReplacesAndRestoresBuiltInList) {

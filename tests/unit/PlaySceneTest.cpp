@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <random>
+#include <set>
 
+#include "engine/Animator.h"
 #include "engine/PrefStore.h"
 #include "engine/Files.h"
 #include "engine/Sound.h"
@@ -21,6 +23,7 @@
 #include "game/gameplay/Movement.h"
 #include "game/play/GameManager.h"
 #include "scenes/Scenes.h"
+#include "tests/unit/BoardRows.h"
 
 namespace {
 
@@ -93,6 +96,27 @@ TEST_F(PlayScene, WorkedExampleRightThenUpWins) {
   EXPECT_EQ(engine::Prefs().GetInt("TempLevel"), 2);
 }
 
+// The desktop sleeps while the world has no timed work. From the last
+// heart's loss until the hearts are back the countdown must keep it awake:
+// its first running frame opens the heart card, its last gives the hearts.
+TEST_F(PlayScene, NoHeartsCountdownKeepsTheFramesComing) {
+  engine::Prefs().SetInt("Heart", 1);
+  Launch("#4#3#3#P|0,0#E|0,2#D|2,2#\n");
+  Find<Movement>().MoveUp();
+  auto& gm = Find<GameManager>();
+  for (int i = 0; i < 240 && engine::Prefs().GetInt("Heart") > 0; ++i) Frames(1);
+  ASSERT_EQ(engine::Prefs().GetInt("Heart"), 0);
+  int frames = 0;
+  while (engine::Prefs().GetInt("Heart") <= 0 && frames < 60 * 30) {
+    if (gm.gameOver) {
+      ASSERT_TRUE(engine::W().HasTimedWork()) << "asleep at " << engine::Time::time << " s";
+    }
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(engine::Prefs().GetInt("Heart"), 2);
+}
+
 TEST_F(PlayScene, MoveThatMovesNothingIsGivenBack) {
   Launch("#5#3#3#P|0,0#D|2,2#\n");
   auto& gm = Find<GameManager>();
@@ -104,45 +128,121 @@ TEST_F(PlayScene, MoveThatMovesNothingIsGivenBack) {
   EXPECT_FALSE(Find<Movement>().buttons[0]->interactable);
 }
 
-// The routine plays the pure rule over frames: boards and the order of exits
-// and deaths must agree after every move.
-TEST_F(PlayScene, MoveRoutineAgreesWithPureRule) {
+// Hears the move routine's exits and deaths as it plays them and notes the
+// door's or enemy's cell of each, in the order they come. At the moment of
+// its sound a leaving figure has begun its lift and a dying one its death,
+// and either still stands on its own cell of the grid, one step short.
+class RoutineEvents : public engine::SoundSink {
+ public:
+  const BoardGrid* grid = nullptr;
+  DirectionName dir = DirectionName::Center;
+  std::vector<MoveEvent> events;
+
+  void Watch(const BoardGrid& board) {
+    grid = &board;
+    heard_.clear();
+  }
+  void OnPlayOneShot(const engine::AudioSource&, const engine::AudioClip& clip) override {
+    const bool exit = clip.name == "exit";
+    if (!grid || dir == DirectionName::Center || (!exit && clip.name != "crash")) return;
+    const StepVector step = DirectionStep(dir);
+    for (int z = 0; z < grid->height(); ++z)
+      for (int x = 0; x < grid->width(); ++x) {
+        engine::GameObject* figure = (*grid)(x, z).get();
+        if (!figure || heard_.count(figure)) continue;
+        const engine::GameObject* lift = figure->child(0);
+        const auto* anim = figure->GetComponent<engine::Animator>();
+        const bool acted = exit ? lift && lift->activeSelf() : anim && anim->GetBool("PlayerDeath");
+        if (!acted) continue;
+        heard_.insert(figure);
+        events.push_back({exit ? CellAction::Exit : CellAction::Death, x + step.dx, z + step.dz});
+        return;
+      }
+    events.push_back({CellAction::None, -1, -1});  // a sound with no figure behind it
+  }
+  void OnPlay(const engine::AudioSource&) override {}
+  void OnStop(const engine::AudioSource&) override {}
+
+ private:
+  std::set<const engine::GameObject*> heard_;
+};
+
+class RoutineAgainstRule : public PlayScene {
+ protected:
+  // Plays `dirs` on the board both ways, move by move until the play is
+  // decided, and checks that the routine's exits and deaths, with their
+  // order, and the board after each move are the rule's.
+  void PlayBoth(CellBoard board, const std::vector<DirectionName>& dirs, const std::string& trace) {
+    LevelRecord rec{"", 50, board.width, board.height, {}};
+    for (int z = 0; z < board.height; ++z)
+      for (int x = 0; x < board.width; ++x)
+        if (board.at(x, z) != CellKind::Empty)
+          rec.objects.push_back({static_cast<ObjectName>(static_cast<int>(board.at(x, z)) - 1), x, z});
+    TearDown();
+    SetUp();
+    engine::SetSoundSink(&heard_);
+    Launch(WriteLevelRecord(rec) + "\n");
+    heard_.Watch(Find<LevelLoad>().grid);
+    auto& mc = Find<MoveControl>();
+    std::vector<MoveEvent> want;
+    want.reserve(board.cells.size());
+    for (std::size_t move = 0; move < dirs.size() && !Find<GameManager>().gameOver; ++move) {
+      SCOPED_TRACE(trace + " move " + std::to_string(move));
+      heard_.dir = dirs[move];
+      heard_.events.clear();
+      PlayMove(board, dirs[move], &want);
+      mc.PlayerMove(dirs[move]);
+      // Only the move's own sounds: a lost heart sounds like a death later.
+      for (int frame = 0; frame < 240 && mc.moving(); ++frame) Frames(1);
+      heard_.dir = DirectionName::Center;
+      Settle();
+      EXPECT_EQ(testboards::Events(heard_.events), testboards::Events(want));
+      auto snap = CurrentBoard();
+      ASSERT_TRUE(snap.has_value());
+      EXPECT_EQ(snap->rows, testboards::Rows(board));
+    }
+  }
+  RoutineEvents heard_;
+};
+
+// Boards on which the order of exits and deaths is what there is to get
+// right: the scan order of each direction, a near event before a far one,
+// a queue behind one door, deaths and exits in one move, and moves on.
+TEST_F(RoutineAgainstRule, ExitsAndDeathsComeInTheRulesOrder) {
+  using D = DirectionName;
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<DirectionName> dirs;
+  };
+  const std::vector<Case> cases = {
+      {"left, rows upward", {"DP.", "EP.", "DP."}, {D::Left}},
+      {"right, rows upward", {".PE", ".PD", ".PD"}, {D::Right}},
+      {"up, columns leftward", {"DED", "PPP", "..."}, {D::Up}},
+      {"down, columns rightward", {"...", "PPP", "EDD"}, {D::Down}},
+      {"near before far", {"EP..", "D..P"}, {D::Left}},
+      {"a queue behind one door", {"PPPD"}, {D::Right}},
+      {"exit, death and a slide in one move", {"PSD", "P.E", "P.D", "PP."}, {D::Right}},
+      {"moves on after a slide", {"P...", "....", "S..D"}, {D::Right, D::Down, D::Left}},
+      {"blocked and given back, then out", {"SPD", "..."}, {D::Left, D::Right}},
+  };
+  for (const Case& c : cases) PlayBoth(testboards::Board(c.rows), c.dirs, c.name);
+}
+
+// The same on random boards.
+TEST_F(RoutineAgainstRule, RandomBoards) {
   std::mt19937 rng(7);
   for (int round = 0; round < 12; ++round) {
     int w = 2 + static_cast<int>(rng() % 5), h = 2 + static_cast<int>(rng() % 5);
-    LevelRecord rec{"", 50, w, h, {}};
     CellBoard board{w, h, std::vector<CellKind>(static_cast<std::size_t>(w * h), CellKind::Empty)};
-    for (int z = 0; z < h; ++z)
-      for (int x = 0; x < w; ++x) {
-        int r = static_cast<int>(rng() % 10);
-        ObjectName kind;
-        CellKind cell;
-        if (r < 3) kind = ObjectName::Player, cell = CellKind::Player;
-        else if (r == 3) kind = ObjectName::Door, cell = CellKind::Door;
-        else if (r == 4) kind = ObjectName::Static, cell = CellKind::Static;
-        else if (r == 5) kind = ObjectName::Enemy, cell = CellKind::Enemy;
-        else continue;
-        rec.objects.push_back({kind, x, z});
-        board.at(x, z) = cell;
-      }
-    TearDown();
-    SetUp();
-    Launch(WriteLevelRecord(rec) + "\n");
-    auto& mc = Find<MoveControl>();
-    for (int move = 0; move < 6 && !Find<GameManager>().gameOver; ++move) {
-      auto dir = static_cast<DirectionName>(rng() % 4);
-      PlayMove(board, dir);
-      mc.PlayerMove(dir);
-      Settle();
-      auto snap = CurrentBoard();
-      ASSERT_TRUE(snap.has_value());
-      for (int z = 0; z < h; ++z)
-        for (int x = 0; x < w; ++x) {
-          char want = ".DPSE"[static_cast<int>(board.at(x, z))];
-          EXPECT_EQ(snap->rows[static_cast<std::size_t>(h - 1 - z)][static_cast<std::size_t>(x)], want)
-              << "round " << round << " move " << move << " at " << x << "," << z;
-        }
+    for (CellKind& cell : board.cells) {
+      const int r = static_cast<int>(rng() % 10);
+      cell = r < 3 ? CellKind::Player : r == 3 ? CellKind::Door : r == 4 ? CellKind::Static
+           : r == 5 ? CellKind::Enemy : CellKind::Empty;
     }
+    std::vector<DirectionName> dirs;
+    for (int move = 0; move < 6; ++move) dirs.push_back(static_cast<DirectionName>(rng() % 4));
+    PlayBoth(board, dirs, "round " + std::to_string(round));
   }
 }
 

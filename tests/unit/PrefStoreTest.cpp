@@ -1,4 +1,5 @@
 #include "engine/PrefStore.h"
+#include "engine/SaveStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,23 @@ INSTANTIATE_TEST_SUITE_P(
                      MakeStore(f, 3);
                      Sql(f, "CREATE TABLE extra(x);");
                    }},
+        // Code of its own that would run on every write of the game.
+        DamageCase{"Trigger",
+                   [](const fs::path& f) {
+                     MakeStore(f, 3);
+                     Sql(f, "CREATE TRIGGER loop AFTER INSERT ON prefs BEGIN SELECT 1; END;");
+                   }},
+        DamageCase{"View",
+                   [](const fs::path& f) {
+                     MakeStore(f, 3);
+                     Sql(f, "CREATE VIEW everything AS SELECT * FROM prefs;");
+                   }},
+        // It would refuse the game's writes.
+        DamageCase{"UniqueIndex",
+                   [](const fs::path& f) {
+                     MakeStore(f, 1);
+                     Sql(f, "CREATE UNIQUE INDEX one_of_each ON prefs(type);");
+                   }},
         DamageCase{"ValueOfTheWrongKind",
                    [](const fs::path& f) {
                      MakeStore(f, 3);
@@ -356,6 +374,25 @@ INSTANTIATE_TEST_SUITE_P(
                          "INSERT INTO prefs(key, type, value) VALUES('Heart', 0, 'seven');");
                    }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// A change to the file that leaves the table and its values readable is no
+// damage: the store opens with everything it held and goes on saving.
+TEST(PrefStoreFiles, AnExtraIndexOrItsStatisticsAreNotDamage) {
+  for (const char* sql : {"CREATE INDEX by_type ON prefs(type);",
+                          "CREATE INDEX by_value ON prefs(value) WHERE type = 0; ANALYZE;"}) {
+    TempDir dir;
+    const fs::path file = dir.path / engine::kPrefFileName;
+    MakeStore(file, 3);
+    Sql(file, sql);
+    std::string message;
+    auto store = engine::OpenSqlitePrefStore(file, &message);
+    EXPECT_EQ(message, "") << sql;
+    EXPECT_TRUE(MovedAside(dir.path).empty()) << sql;
+    EXPECT_EQ(store->All().size(), 3u) << sql;
+    store->SetInt("Level", 9);
+    EXPECT_EQ(store->LastWriteError(), "") << sql;
+  }
+}
 
 TEST(PrefStoreFiles, AnEmptyFileIsAFreshStoreNotDamage) {
   TempDir dir;
@@ -496,6 +533,37 @@ TEST(PrefStoreFiles, ABatchIsSavedWholeOrNotAtAll) {
     EXPECT_EQ(g_commits, 2);
   }
   sqlite3_cancel_auto_extension(hook);
+}
+
+// Every opening after which progress is not saved as it should be leaves
+// the one note the game shows on screen; a clean one leaves none.
+TEST(PrefStoreFiles, AnOpeningThatWillNotSaveLeavesTheNoteForTheScreen) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"healthy", [](const fs::path& f) { MakeStore(f, 2); }, ""},
+      {"damaged", [](const fs::path& f) { WriteBytes(f, std::string(5000, 'z')); },
+       "The saved progress was damaged: it was set aside and the game starts afresh"},
+      {"a link", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f); },
+       "Progress will not be saved: the player store is a link"},
+      {"no folder", [](const fs::path& f) { WriteBytes(f.parent_path().parent_path() / "blocker", "x"); },
+       "Progress will not be saved: the player store could not be opened"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path file = dir.path / "data" / engine::kPrefFileName;
+    fs::create_directories(file.parent_path());
+    if (std::string(c.name) == "no folder") file = dir.path / "blocker" / engine::kPrefFileName;
+    c.make(file);
+    engine::SaveStatus::Reset();
+    std::string message;
+    auto store = engine::OpenSqlitePrefStore(file, &message);
+    EXPECT_EQ(engine::SaveStatus::TakeNote(), c.note) << c.name << ": " << message;
+  }
+  engine::SaveStatus::Reset();
 }
 
 // A healthy store the game may not write (the file read-only, its folder

@@ -317,6 +317,23 @@ TEST(QuillfenBinary, RendererOptionTakesAutoSoftwareOrGpu) {
   }
 }
 
+// With no display at all the game opens nothing, so it says so and how else
+// to play, instead of running unseen; asking for the offscreen driver is
+// still a way to run it.
+TEST(QuillfenBinary, WithoutADisplaySaysSoAndHowElseToPlay) {
+  TempDir dir;
+  const std::string bare = "cd '" + dir.path.string() +
+                           "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '" QF_BINARY_DIR
+                           "/quillfen' --data-dir data > out.txt 2>&1";
+  int status = std::system(bare.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = ReadFile(dir.path / "out.txt");
+  EXPECT_NE(said.find("no display found"), std::string::npos) << said;
+  EXPECT_NE(said.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << said;
+  EXPECT_NE(said.find("./play --web"), std::string::npos) << said;
+}
+
 // The window on the software renderer keeps the UI around the board as a
 // picture while it does not change; what it shows must be what a full
 // painting shows, also right after the UI changes.

@@ -1,12 +1,15 @@
 #include "tools/levels/Checker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <map>
 #include <vector>
 
 #include "game/core/DataWriteRead.h"
 #include "game/core/Types.h"
+#include "tools/levels/Likeness.h"
 
 namespace levels {
 
@@ -148,6 +151,7 @@ LineReport CheckLine(std::string_view text, int line, const SolveOptions& option
   } else if (r.budget < 1) {
     r.problems.push_back("budget " + std::to_string(r.budget) + " leaves no move");
   }
+  if (solved && r.budget >= 1 && loaded.overlaps.empty()) r.measure = MeasureLevel(loaded, r.budget);
   return r;
 }
 
@@ -170,6 +174,42 @@ ListReport CheckList(std::string_view text, LineRules lineRules, const SolveOpti
   }
   return report;
 }
+
+namespace {
+
+template <typename Problem>
+void CheckLikeness(const ListReport& report, const PackRules& rules, Problem problem) {
+  std::vector<std::pair<const LineReport*, game::LevelRecord>> levels;
+  for (const LineReport& l : report.lines) {
+    if (l.measure.measured) levels.emplace_back(&l, game::ReadLevelRecord(l.text).record);
+  }
+  if (rules.nearDuplicates) {
+    for (std::size_t j = 0; j < levels.size(); ++j) {
+      for (std::size_t i = 0; i < j; ++i) {
+        const LineReport& a = *levels[i].first;
+        const LineReport& b = *levels[j].first;
+        // The two guided tutorials show one thing each in two moves, so
+        // their solutions may share a shape; their boards may not.
+        const bool tutorials = b.line <= rules.tutorialLevels;
+        const std::optional<std::string> near =
+            tutorials ? (ObjectEdits(levels[i].second, levels[j].second, kNearEdits)
+                             ? std::optional<std::string>("boards within two object edits")
+                             : std::nullopt)
+                      : NearDuplicate(levels[i].second, a.measure, levels[j].second, b.measure);
+        if (near) problem(b.line, "a near duplicate of line " + std::to_string(a.line) + ": " + *near);
+      }
+    }
+  }
+  if (rules.everyObjectMatters) {
+    for (const auto& [l, record] : levels) {
+      for (const std::string& idle : IdleObjects(record, l->measure)) {
+        problem(l->line, idle + " changes neither the shortest solutions nor the measure");
+      }
+    }
+  }
+}
+
+}  // namespace
 
 ListReport CheckPack(std::string_view text, const PackRules& rules, const SolveOptions& options) {
   ListReport report = CheckList(text, LineRules::BuiltIn, options);
@@ -220,7 +260,56 @@ ListReport CheckPack(std::string_view text, const PackRules& rules, const SolveO
       }
     }
   }
+  CheckLikeness(report, rules, problem);
+  report.packChecked = true;
+  std::vector<double> difficulty, deadEnds, positions;
+  for (const LineReport& l : report.lines) {
+    difficulty.push_back(l.measure.measured ? l.measure.difficulty : 0.0);
+    deadEnds.push_back(l.measure.deadEndShare);
+    positions.push_back(static_cast<double>(l.measure.positions));
+  }
+  report.curve = {RankCorrelation(difficulty), RankCorrelation(deadEnds), RankCorrelation(positions)};
   return report;
+}
+
+double RankCorrelation(const std::vector<double>& values) {
+  const std::size_t n = values.size();
+  if (n < 2) return 0;
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::vector<double> rank(n);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i;
+    while (j + 1 < n && values[order[j + 1]] == values[order[i]]) ++j;
+    for (std::size_t k = i; k <= j; ++k) rank[order[k]] = (static_cast<double>(i + j) / 2.0) + 1.0;
+    i = j + 1;
+  }
+  // Pearson's correlation of the ranks with 1 .. n.
+  const double mean = (static_cast<double>(n) + 1.0) / 2.0;
+  double sxy = 0, sxx = 0, syy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(i + 1) - mean, y = rank[i] - mean;
+    sxy += x * y;
+    sxx += x * x;
+    syy += y * y;
+  }
+  return syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
+}
+
+std::string CurveText(const ListReport& report) {
+  std::string out = "difficulty curve (bits of luck a careful random player needs; d: dead-end share):\n";
+  char buf[160];
+  for (const LineReport& l : report.lines) {
+    const double bits = l.measure.measured ? l.measure.difficulty : 0.0;
+    std::snprintf(buf, sizeof buf, "%4d %6.1f d%3.0f%% |", l.line, bits, 100.0 * l.measure.deadEndShare);
+    out += buf;
+    out += std::string(static_cast<std::size_t>(std::clamp(bits, 0.0, 120.0) / 2.0 + 0.5), '#') + "\n";
+  }
+  std::snprintf(buf, sizeof buf,
+                "rank correlation with the level number: difficulty %.2f, dead-end share %.2f, positions %.2f\n",
+                report.curve.difficultyRank, report.curve.deadEndRank, report.curve.positionsRank);
+  return out + buf;
 }
 
 std::string ReportText(const ListReport& report) {
@@ -233,7 +322,7 @@ std::string ReportText(const ListReport& report) {
       out += "ok, " + std::to_string(l.width) + "x" + std::to_string(l.height) + ", " + std::to_string(l.figures) +
              (l.figures == 1 ? " figure" : " figures") + ", fewest " + std::to_string(l.solve.moves.size()) + " (" +
              l.solve.moves + "), hint " + l.hint + (l.hintShortest ? " (shortest)" : "") + ", budget " +
-             std::to_string(l.budget) + "\n";
+             std::to_string(l.budget) + "; " + MeasureText(l.measure) + "\n";
       continue;
     }
     out += "FAIL";
@@ -241,6 +330,7 @@ std::string ReportText(const ListReport& report) {
     out += "\n";
   }
   for (const std::string& p : report.packProblems) out += "pack: " + p + "\n";
+  if (report.packChecked) out += CurveText(report);
   out += std::to_string(report.lines.size()) + " lines, " + std::to_string(okLines) + " ok" +
          (report.packProblems.empty() ? "" : ", " + std::to_string(report.packProblems.size()) + " pack problems") +
          (report.ok() ? ": PASS\n" : ": FAIL\n");
@@ -267,6 +357,19 @@ std::string JsonEscape(std::string_view text) {
   return out;
 }
 
+std::string MeasureJson(const LevelMeasure& m) {
+  if (!m.measured) return "null";
+  char buf[400];
+  std::snprintf(buf, sizeof buf,
+                "{\"positions\":%zu,\"dead_ends\":%zu,\"dead_end_share\":%.6g,\"safe_branching\":%.6g,"
+                "\"shortest_solutions\":%llu,\"careful_win\":%.6g,\"door_seeker_win\":%.6g,\"difficulty\":",
+                m.positions, m.deadEnds, m.deadEndShare, m.safeBranching,
+                static_cast<unsigned long long>(m.shortestSolutions), m.carefulWin, m.doorSeekerWin);
+  char bits[32] = "null";
+  if (std::isfinite(m.difficulty)) std::snprintf(bits, sizeof bits, "%.6g", m.difficulty);
+  return std::string(buf) + bits + "}";
+}
+
 std::string ReportJson(const ListReport& report) {
   auto b = [](bool v) { return std::string(v ? "true" : "false"); };
   auto list = [](const std::vector<std::string>& items) {
@@ -289,9 +392,17 @@ std::string ReportJson(const ListReport& report) {
            ",\"shortest_solutions\":" + std::to_string(l.solve.shortestCount) +
            ",\"positions\":" + std::to_string(l.solve.states) + ",\"hint\":" + Quoted(l.hint) +
            ",\"hint_wins\":" + b(l.hintWins) + ",\"hint_shortest\":" + b(l.hintShortest) +
-           ",\"budget_ok\":" + b(l.budgetOk) + ",\"problems\":" + list(l.problems) + "}";
+           ",\"budget_ok\":" + b(l.budgetOk) + ",\"measure\":" + MeasureJson(l.measure) +
+           ",\"problems\":" + list(l.problems) + "}";
   }
-  out += "\n],\"pack_problems\":" + list(report.packProblems) + "}\n";
+  out += "\n],\"pack_problems\":" + list(report.packProblems);
+  if (report.packChecked) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, ",\"rank_correlation\":{\"difficulty\":%.4f,\"dead_end_share\":%.4f,\"positions\":%.4f}",
+                  report.curve.difficultyRank, report.curve.deadEndRank, report.curve.positionsRank);
+    out += buf;
+  }
+  out += "}\n";
   return out;
 }
 

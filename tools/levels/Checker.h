@@ -10,6 +10,7 @@
 
 #include "game/solver/LevelBoard.h"
 #include "game/solver/Solver.h"
+#include "tools/levels/Measure.h"
 
 namespace levels {
 
@@ -46,6 +47,7 @@ struct LineReport {
   bool hintWins = false;     // the hint, played by the rule, wins exactly at its end
   bool hintShortest = false;
   bool budgetOk = false;     // budget >= the hint's length and >= the fewest moves
+  LevelMeasure measure;      // of a readable level that can be won, with its budget
   std::vector<std::string> problems;  // empty when the line passes
   bool ok() const { return problems.empty(); }
 };
@@ -59,9 +61,19 @@ LineReport CheckLine(std::string_view text, int line, const SolveOptions& option
 enum class LineRules { BuiltIn, UserFile };
 std::vector<std::string> ListLines(std::string_view text, LineRules rules);
 
+// How the measure runs through a pack: Spearman's rank correlation with the
+// level number (1: always rising).
+struct PackCurve {
+  double difficultyRank = 0;
+  double deadEndRank = 0;
+  double positionsRank = 0;
+};
+
 struct ListReport {
   std::vector<LineReport> lines;
   std::vector<std::string> packProblems;  // rules for the shipped pack as a whole
+  bool packChecked = false;
+  PackCurve curve;                        // when packChecked
   bool ok() const;
 };
 
@@ -72,7 +84,16 @@ struct PackRules {
   int maxSide = 8;
   int tutorialLevels = 2;  // their hint need not be the shortest
   int maxMargin = 3;       // budget - hint length
+  // Near duplicates and objects that play no part; the second re-measures
+  // the level once per object, which is slow on big levels under the
+  // sanitizers.
+  bool nearDuplicates = true;
+  bool everyObjectMatters = true;
 };
+
+// Spearman's rank correlation of the values with their order (ties share a
+// mean rank); 0 for fewer than two values.
+double RankCorrelation(const std::vector<double>& values);
 
 ListReport CheckList(std::string_view text, LineRules lineRules = LineRules::BuiltIn,
                      const SolveOptions& options = {});
