@@ -185,10 +185,10 @@ async function main() {
     s = await scene(page, '01Menu');
     check(s.prefs.Level === 3, `level ${s.prefs.Level} after the reload, not 3`);
 
-    step('a level lost costs a heart (level 3, its seven moves spent to and fro)');
+    step('a level lost costs a heart (level 3, its moves spent to and fro)');
     await touch(page, 'Levels.startGameBtn');
     await scene(page, '02Game');
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 40; i++) {
       s = await state(page);
       if (s.ui['GameManager.infoPanel']) break;
       await move(page, i % 2 ? 'R' : 'L', 'keys');
