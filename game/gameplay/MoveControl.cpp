@@ -5,6 +5,8 @@
 #include "engine/World.h"
 #include "game/board/LevelLoad.h"
 #include "game/core/PlayOutcome.h"
+#include "game/core/PlayerKeys.h"
+#include "game/core/SceneIds.h"
 #include "game/gameplay/Movement.h"
 #include "game/meta/SoundManager.h"
 #include "game/play/GameManager.h"
@@ -12,7 +14,6 @@
 namespace game {
 
 namespace {
-constexpr int kGameScene = 1;
 // The win or the loss starts a few counter routines and delayed calls of its
 // own (score, hearts, panels) that share the lists with the move's.
 constexpr int kOutcomeRoom = 8;
@@ -75,12 +76,12 @@ void MoveControl::Start() {
 
   // The first built-in levels play their solution for the user.
   auto& prefs = engine::Prefs();
-  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt("MyGame") == 0 &&
-      prefs.GetInt("Level", 1) <= kFreeGuidedLevels) {
-    prefs.SetInt("JoystickInfo", 1);
+  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt(keys::kMyGame) == 0 &&
+      prefs.GetInt(keys::kLevel, 1) <= kFreeGuidedLevels) {
+    prefs.SetInt(keys::kJoystickInfo, 1);
     JoystickInfo();
   } else {
-    prefs.SetInt("JoystickInfo", 0);
+    prefs.SetInt(keys::kJoystickInfo, 0);
   }
 }
 
@@ -195,7 +196,7 @@ void MoveControl::EndMove(DirectionName direction) {
     }
     if (soundManager) soundManager->SoundPlayError();
   }
-  const bool guided = engine::Prefs().GetInt("JoystickInfo") != 0 && !hintEnded_;
+  const bool guided = engine::Prefs().GetInt(keys::kJoystickInfo) != 0 && !hintEnded_;
   // A hint that cannot go on (its letters ran out before the win, a letter
   // names no direction, or the hinted move moved nothing) would leave every
   // button off for good: the guidance ends and the buttons come back. The key
@@ -278,7 +279,7 @@ void MoveControl::JoystickInfo() {
   const std::string empty;
   const std::string& hint = levelLoad ? levelLoad->autoValue : empty;
   if (hintEnded_ || hint.empty() || moveValue >= static_cast<int>(hint.size()) ||
-      engine::Prefs().GetInt("JoystickInfo") != 1) {
+      engine::Prefs().GetInt(keys::kJoystickInfo) != 1) {
     if (joystickInfo) joystickInfo->SetActive(false);
     return;
   }
@@ -299,9 +300,9 @@ void MoveControl::JoystickInfo() {
 
 void MoveControl::JoystickInfoStart() {
   auto& prefs = engine::Prefs();
-  if (prefs.GetInt("Diamond") < kHintPrice || prefs.GetInt("TempLevel", 1) <= kFreeGuidedLevels) return;
-  prefs.SetInt("JoystickInfo", 1);
-  prefs.SetInt("Diamond", prefs.GetInt("Diamond") - kHintPrice);
+  if (prefs.GetInt(keys::kDiamond) < kHintPrice || prefs.GetInt(keys::kTempLevel, 1) <= kFreeGuidedLevels) return;
+  prefs.SetInt(keys::kJoystickInfo, 1);
+  prefs.SetInt(keys::kDiamond, prefs.GetInt(keys::kDiamond) - kHintPrice);
   if (joystickInfoButton) joystickInfoButton->interactable = false;
   if (gameManager) gameManager->DiamondCountWrite();
   JoystickInfo();
