@@ -215,7 +215,8 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
   if (!backdrop_) return;
-  SDL_Rect dst{static_cast<int>(map_.ox), static_cast<int>(map_.oy), w, h};
+  // Floored: the floor layer paints with the map moved up, above the picture.
+  SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), w, h};
   SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
 }
 
@@ -244,15 +245,21 @@ bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bo
     key = (key ^ bits) * 1099511628211ull;
   }
   key = (key ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
-  if (floor_.Fresh(key, outW, outH)) return true;
-  if (!floor_.BeginPaint(outW, outH)) return false;
   const SDL_Rect band = BoardBand(cam, outW, outH);
+  if (floor_.Fresh(key, band)) return true;
+  if (!floor_.BeginPaint(band)) return false;
+  // The layer holds the band alone: painted as the screen would be, moved up
+  // by the band's top.
+  const CanvasMap screen = map_;
+  map_.oy -= static_cast<float>(band.y);
+  const SDL_Rect layer{0, 0, band.w, band.h};
   painter_.Begin(map_);
-  painter_.PushClip(band);
-  UnderBoard(cam, band, bars);
+  painter_.PushClip(layer);
+  UnderBoard(cam, layer, bars);
   board_.Draw(painter_, cam, BoardView::Faces::Floor);
   painter_.PopClip();
   painter_.Flush();
+  map_ = screen;
   floor_.EndPaint(key);
   return true;
 }
@@ -275,7 +282,7 @@ void FrameRenderer::Draw(int outW, int outH) {
     if (bars) clearBars();
     painter_.Begin(map_);
     Backdrop(cam != nullptr, cam ? cam->background : Color{});
-    if (layered) floor_.Show(BoardBand(*cam, outW, outH));
+    if (layered) floor_.Show();
     if (cam) board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
     ui_.Draw(painter_, text_);
     painter_.Flush();
@@ -326,7 +333,7 @@ void FrameRenderer::Draw(int outW, int outH) {
   }
   const bool layered = FloorReady(*cam, outW, outH, bars);
   painter_.Begin(map_);
-  if (layered) floor_.Show(band);
+  if (layered) floor_.Show();
   painter_.PushClip(band);
   if (!layered) UnderBoard(*cam, band, bars);
   board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
