@@ -53,7 +53,6 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
 
 FrameRenderer::~FrameRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
-  if (uiCache_) SDL_DestroyTexture(uiCache_);
 }
 
 bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
@@ -294,43 +293,26 @@ void FrameRenderer::Draw(int outW, int outH) {
   }
 
   // The software renderer in a window: what lies above and below the board
-  // (backdrop and controls) is kept as a picture while it does not change,
-  // so a frame paints only the board and what reaches into it.
+  // (backdrop and controls) stays in the window's own memory from the last
+  // frame while it does not change, so a frame paints only the board and
+  // what reaches into it. When it changes (or what was presented is gone),
+  // the whole UI is painted straight onto the screen; the band is painted
+  // over just below, as in every frame.
   const std::uint64_t sig = UiSignature(outW, outH);
-  const bool uiChanged = !cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_;
-  if (uiChanged) {
-    if (!uiCache_ || outW != cacheW_ || outH != cacheH_) {
-      if (uiCache_) SDL_DestroyTexture(uiCache_);
-      uiCache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
-      cacheW_ = outW;
-      cacheH_ = outH;
-      if (!uiCache_) {
-        cacheAllowed_ = false;
-        Draw(outW, outH);
-        return;
-      }
-      SDL_SetTextureBlendMode(uiCache_, SDL_BLENDMODE_NONE);
-    }
-    SDL_SetRenderTarget(renderer_, uiCache_);
+  if (!cacheValid_ || !screenKept_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
     clearBars();
     painter_.Begin(map_);
     Backdrop(true, cam->background);
     ui_.Draw(painter_, text_);
     painter_.Flush();
-    SDL_SetRenderTarget(renderer_, nullptr);
     cacheSig_ = sig;
+    cacheW_ = outW;
+    cacheH_ = outH;
     cacheValid_ = true;
+    screenKept_ = true;
   }
   const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
   const SDL_Rect band = BoardBand(*cam, outW, outH);
-  const SDL_Rect above{0, 0, outW, band.y}, below{0, band.y + band.h, outW, outH - band.y - band.h};
-  // The window's own memory keeps what lies above and below the board from
-  // the last frame: copied again only when it changed or was lost.
-  if (uiChanged || !screenKept_) {
-    if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
-    if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
-    screenKept_ = true;
-  }
   const bool layered = FloorReady(*cam, outW, outH, bars);
   painter_.Begin(map_);
   if (layered) floor_.Show();
