@@ -15,6 +15,7 @@
 #include "game/meta/MyTimer.h"
 #include "game/meta/WinManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
+#include "scenes/LevelOverviewPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneCommon.h"
 #include "scenes/ServiceScene.h"
@@ -201,6 +202,7 @@ void BuildMenuScene() {
   BindPress(next, levels, "LevelNext");
   BindRelease(next, levels, "LevelNextFalse");
   levels.levelNextBtn = &next;
+  LevelOverview& overview = BuildLevelOverviewButton(levels, selector);
 
   // The list switch: 0 while the built-in list is active (goes to own
   // levels), 1 while the own list is (goes back).
@@ -279,6 +281,7 @@ void BuildMenuScene() {
   menu.settingPanel = &settings;
 
   menu.resetConfirm = &ResetConfirmPanel(menu);
+  BuildLevelOverviewPanel(overview);
 
   // Reward cards, over everything.
   win.heartWinPanel = &RewardPanel("WinManager.heartWinPanel", "HEARTS REFILLED", "heart", palette::kHeart);

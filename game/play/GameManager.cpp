@@ -1,5 +1,7 @@
 #include "game/play/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/Animator.h"
 #include "engine/Errors.h"
 #include "engine/Format.h"
@@ -7,6 +9,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
@@ -181,10 +184,19 @@ void GameManager::Settle(PlayResult result) {
   const PlayerState before = StoredPlayerState();
   const Settlement s = SettlePlay(before, result, pageIndex != kGameScene);
   if (result == PlayResult::Won) PlayWin();
-  if (pageIndex == kGameScene) StoreSettlement(s);
+  // The moves of a won built-in level count toward its best, stored with
+  // the rest of the result; no rule of the economy looks at them.
+  const bool builtInWin = result == PlayResult::Won && pageIndex == kGameScene && !before.ownLevel;
+  const int movesUsed = levelBudget - moveCount;
+  if (pageIndex == kGameScene) StoreSettlement(s, builtInWin ? before.tempLevel : 0, movesUsed);
   if (s.scoreCounts) StartCoroutine(ScoreCount(before.score, s.scoreChange, s.scoreAsked));
   if (s.diamondShown) StartCoroutine(AddDiamondShow(2, 0));
-  if (result == PlayResult::Won && pageIndex == kGameScene) WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
+  if (result == PlayResult::Won && pageIndex == kGameScene) {
+    WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
+    // A hint that is not a shortest solution (a list given to the driver)
+    // never says the player beat the best possible.
+    SetText(winMovesTxt, MovesLine(movesUsed, builtInWin ? std::min(movesUsed, fewestMoves) : 0));
+  }
   if (result == PlayResult::Lost) WriteLoss(s.scoreChange);
   ShowSettlement(s);
   if (s.refillStarts) {
@@ -198,10 +210,11 @@ void GameManager::Settle(PlayResult result) {
   if (s.budgetRewritten) TestLevelNewValue();
 }
 
-void GameManager::StoreSettlement(const Settlement& s) {
+void GameManager::StoreSettlement(const Settlement& s, int bestLevel, int movesUsed) {
   // Everything a result stores is saved as one, so a kill can never pay a
   // win without moving on, or take a heart without the score.
   engine::PrefBatch batch(P());
+  if (bestLevel > 0) KeepBestMoves(P(), bestLevel, movesUsed);
   if (s.heartChange != 0) Add("Heart", s.heartChange);
   if (s.diamondChange != 0) Add("Diamond", s.diamondChange);
   if (s.scoreCounts) Add("Score", s.scoreChange);

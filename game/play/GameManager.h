@@ -33,6 +33,10 @@ class GameManager : public engine::Component {
   int moveCount = 0;
   int playerCount = 0;
   int pageIndex = 0;
+  // Set by level loading: the budget the play started with, and the fewest
+  // moves the built-in level can be won in (0 for an own level).
+  int levelBudget = 0;
+  int fewestMoves = 0;
   engine::Handle<SoundManager> soundManager;
   engine::Handle<MoveControl> moveControl;
   engine::Handle<MyTimer> timer;
@@ -47,6 +51,7 @@ class GameManager : public engine::Component {
   engine::Handle<engine::Text> noHeartsWhyTxt;  // view 2: why, and what it cost
   engine::Handle<engine::Text> winGainTxt;      // view 0: what the win earned
   engine::Handle<engine::Text> winNoteTxt;      // view 0: why it earned no score
+  engine::Handle<engine::Text> winMovesTxt;     // view 0: the moves used against the fewest possible
   engine::Handle<engine::Text> hintPriceTxt;    // the hint's price, before it is paid
 
   // The editor's writes of a tried level (game/editor/TestedLevel.h), which
@@ -102,7 +107,8 @@ class GameManager : public engine::Component {
   // Applies the settlement of the play's result: the store, the views, the
   // sounds and the routines.
   void Settle(PlayResult result);
-  void StoreSettlement(const Settlement& s);
+  // `bestLevel` > 0: the built-in level just won, whose best the moves used may be.
+  void StoreSettlement(const Settlement& s, int bestLevel, int movesUsed);
   void ShowSettlement(const Settlement& s);
   engine::Routine ScoreCount(int base, int gained, int asked);
   void SetCounterParameter(const engine::Handle<engine::Text>& counter, std::string_view parameter);

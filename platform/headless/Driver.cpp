@@ -88,6 +88,7 @@ const DriverFamilies& Families() {
     AddExpectCommands(f);
     AddServiceCommands(f);
     AddEditorCommands(f);
+    AddOverviewCommands(f);
     AddGestureCommands(f);
     return f;
   }();
