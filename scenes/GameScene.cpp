@@ -91,7 +91,7 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   gm.winGainTxt = &gain;
   gm.winNoteTxt = &ChildLabel(won, {kCard.x + 40, 1030, kCard.w - 80, 50}, "", 34, palette::kMuted);
   auto& next = Main(ChildButton(won, {bx, mainY, bw, 140}, UIStyle::Primary, "NEXT", "next"));
-  BindClick(next, gm, "Refresh");
+  BindClick(next, gm, &GameManager::Refresh);
   // How well it went: the moves used against the fewest possible (after the
   // button, so that the view's children keep their numbers).
   auto& moves = Label("GameManager.winMovesTxt", &won, {kCard.x, 975, kCard.w, 56}, "", 42, palette::kInk);
@@ -104,8 +104,8 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   cost.bold = true;
   gm.lossCostTxt = &cost;
   auto& retry = Main(ChildButton(lost, {bx, mainY, bw, 140}, UIStyle::Primary, "RETRY", "restart"));
-  BindClick(retry, gm, "InfoPanelChildHide");
-  BindClick(retry, gm, "Refresh");
+  BindClick(retry, gm, &GameManager::InfoPanelChildHide);
+  BindClick(retry, gm, &GameManager::Refresh);
   GameObject& symbol = Child(lost, {470, 720, 140, 140}, UIStyle::Label);
   IconOf(symbol, "moves", palette::kWarm);
   gm.lossSymbol = &symbol;
@@ -130,24 +130,24 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   auto& save = Element("GameManager.SaveCreateLevel", &testWon, {bx, mainY, bw, 140}, UIStyle::Primary);
   AddText(save, "SAVE", 52, palette::kPaper).bold = true;
   auto& saveBtn = Main(save.AddComponent<engine::Button>());
-  BindClick(saveBtn, gm, "SaveCreateLevel");
+  BindClick(saveBtn, gm, &GameManager::SaveCreateLevel);
 
   GameObject& testButtons = view(ResultView::TestButtons, false);  // any test result
   auto& toEditor = ChildButton(testButtons, {kCard.x + 40, lowerY, 400, 130}, UIStyle::Secondary, "EDITOR", "back");
-  BindClick(toEditor, gm, "GoBack");
+  BindClick(toEditor, gm, &GameManager::GoBack);
   auto& again = ChildButton(testButtons, {kCard.x + 460, lowerY, 400, 130}, UIStyle::Secondary, "AGAIN", "restart");
-  BindClick(again, gm, "Refresh");
+  BindClick(again, gm, &GameManager::Refresh);
 
   GameObject& gameButtons = view(ResultView::GameButtons, false);  // any game result
   auto& menu = ChildButton(gameButtons, {bx, lowerY, bw, 130}, UIStyle::Secondary, "MENU", "home");
-  BindClick(menu, gm, "GoMenu");
+  BindClick(menu, gm, &GameManager::GoMenu);
 
   GameObject& allDone = view(ResultView::AllDone, false);  // nothing left to play
   Card(allDone, "ALL LEVELS DONE", palette::kAccent);
   ChildLabel(allDone, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
              palette::kMuted);
   auto& finishMenu = Main(ChildButton(allDone, {bx, mainY, bw, 140}, UIStyle::Primary, "MENU", "home"));
-  BindClick(finishMenu, gm, "GoMenu");
+  BindClick(finishMenu, gm, &GameManager::GoMenu);
 
   GameObject& gameMark = view(ResultView::GameMark, false);  // any game result
   ChildLabel(gameMark, {kCard.x, 400, kCard.w, 100}, "", 10, palette::kMuted);
@@ -163,66 +163,73 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   return {&panel, &time};
 }
 
-void BuildPlayScene(bool testScene) {
-  MakeSoundService();
-  MakePersistentServices();
-  MakeBanner();
-  AdsAndShopBtnManager& ads = MakeButtonManager();
-  Canvas();
-  EnvironmentDesing& builder = MakeBoardBuilder();
-  (void)builder;
+// Where the play scene's controls stand on the 1080 x 1920 canvas.
+namespace layout {
+constexpr Rect kLevelPill{390, 55, 300, 140};
+constexpr Rect kRestart{890, 50, 150, 150};
+constexpr Rect kRestartCost{880, 200, 170, 40};
+constexpr Rect kBack{40, 50, 150, 150};
+constexpr Rect kLeaderboard{720, 50, 150, 150};
+constexpr Rect kHearts{40, 240, 300, 110};
+constexpr Rect kScore{350, 240, 265, 110};
+constexpr Rect kDiamondReward{625, 245, 100, 100};
+constexpr Rect kDiamonds{740, 240, 300, 110};
+constexpr Rect kInfo{90, 370, 900, 60};
+constexpr Rect kLevelMessage{90, 780, 900, 200};
+constexpr Rect kFigures{40, 1250, 300, 110};
+constexpr Rect kMoves{740, 1250, 300, 110};
+constexpr Rect kMovesNumber{830, 1250, 190, 110};
+constexpr Rect kShareNote{350, 1255, 380, 100};
+// Left, right, up, down: the index of each is its direction's.
+constexpr Rect kPad[4] = {{190, 1450, 230, 150}, {660, 1450, 230, 150}, {425, 1290, 230, 150}, {425, 1610, 230, 150}};
+constexpr float kHintRingsTop = 1280;
+constexpr Rect kHint{910, 1596, 140, 140};
+constexpr Rect kHintPrice{880, 1730, 200, 40};
+constexpr Rect kShare{30, 1450, 150, 150};
+constexpr Rect kDelete{30, 1610, 150, 150};
+}  // namespace layout
 
+// The controllers of a play scene, which its sections fill in.
+struct PlayParts {
+  bool testScene;
+  AdsAndShopBtnManager& ads;
+  GameManager& gm;
+  MyTimer& timer;
+  LevelLoad& loader;
+  MoveControl& moves;
+  Movement& movement;
+};
+
+void BuildCamera() {
   GameObject& camera = MakeBoardCamera(kBoardTop, kBoardHeight);
   auto& camPos = camera.AddComponent<CameraPos>();
   camPos.cam = &camera;
   camPos.startOrder = start_order::kCamera;
   camera.AddComponent<CameraFit>().startOrder = start_order::kCamera + 1;
+}
 
+GameManager& MakeRules() {
   GameObject& rules = engine::W().CreateObject("GameManager");
   auto& gm = rules.AddComponent<GameManager>();
   gm.startOrder = start_order::kRules;
   gm.rewriteTestedBudget = &RewriteTestedBudget;
   gm.saveTestedLevel = &SaveTestedLevel;
+  return gm;
+}
 
-  GameObject& timerObject = engine::W().CreateObject("MyTimer");
-  auto& timer = timerObject.AddComponent<MyTimer>();
+MyTimer& MakeTimer() {
+  auto& timer = engine::W().CreateObject("MyTimer").AddComponent<MyTimer>();
   timer.startOrder = start_order::kTimer;
+  return timer;
+}
 
-  // Top bar: level label, leaderboard, restart; the back button comes last.
-  GameObject& levelPill = Element("GameManager.levelPill", nullptr, {390, 55, 300, 140}, UIStyle::Badge);
-  (void)levelPill;
-  auto& levelTxt = Label("GameManager.levelTxt", &levelPill, {390, 55, 300, 140}, testScene ? "T" : "01", 80);
-  levelTxt.bold = true;
-  gm.levelTxt = &levelTxt;
-  if (!testScene) {
-    auto& restart = MakeButton("GameManager.RefreshBack", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
-    BindClick(restart, gm, "RefreshBack");
-    // A restart costs a heart: it says so before it is pressed.
-    GameObject& restartCost = Element("GameManager.restartCost", &restart.gameObject(), {880, 200, 170, 40});
-    IconOf(restartCost, "heart", palette::kHeart);
-    AddText(restartCost, "-1", 32, palette::kHeart).bold = true;
-  }
-
-  // Counters.
-  using Clip = engine::Animator::Clip;
-  gm.heartCountTxt = &Counter("GameManager.heartCounter", "GameManager.heartCountTxt", {40, 240, 300, 110}, "heart",
-                              palette::kHeart, {Clip{"AddHeard", 0.3f, "AddHeartEvent"},
-                                                Clip{"RemoveHeard", 0.3f, "RemoveHeartEvent"}});
-  gm.diamondTxt = &Counter("GameManager.diamondCounter", "GameManager.diamondTxt", {740, 240, 300, 110}, "diamond",
-                           palette::kDiamond, {Clip{"AddDiamond", 0.3f, "AddDiamondEvent"}});
-  // The diamond reward beside its counter.
-  MakeDiamondRewardPair(nullptr, {625, 245, 100, 100});
-  auto& score = Label("GameManager.scoreTxt", nullptr, {350, 240, 265, 110}, "$0", 56, palette::kInk);
-  score.bold = true;
-  gm.scoreTxt = &score;
-  gm.playerCountTxt = &Counter("GameManager.playerCounter", "GameManager.playerCountTxt", {40, 1250, 300, 110}, "figure",
-                               palette::kWarm, {Clip{"PlayerRemoveShow", 0.25f, "RemovePlayerEvent"}});
-  GameObject& movesPill = Element("GameManager.movesPill", nullptr, {740, 1250, 300, 110}, UIStyle::Badge);
-  IconOf(movesPill, "moves", palette::kAccent);
-  gm.moveCountTxt = &Label("GameManager.moveCountTxt", &movesPill, {830, 1250, 190, 110}, "0", 60);
-  gm.infoTxt = &Label("GameManager.infoTxt", nullptr, {90, 370, 900, 60}, "", 44, palette::kWarm);
-
-  // The board's controllers live on one object.
+// The board's controllers live on one object: the loader starts first.
+struct BoardControllers {
+  LevelLoad& loader;
+  MoveControl& moves;
+  Movement& movement;
+};
+BoardControllers MakeBoardControllers() {
   GameObject& play = engine::W().CreateObject("LevelLoad");
   auto& loader = play.AddComponent<LevelLoad>();
   loader.startOrder = start_order::kLoader;
@@ -230,95 +237,170 @@ void BuildPlayScene(bool testScene) {
   moves.startOrder = start_order::kMoves;
   auto& movement = play.AddComponent<Movement>();
   movement.startOrder = start_order::kMoves;
+  return {loader, moves, movement};
+}
 
-  auto& info = Label("LevelLoad.infoText", nullptr, {90, 780, 900, 200}, "", 64, palette::kHeart);
+// Top bar: level label and restart; the back button comes last.
+void BuildTopBar(GameManager& gm, bool testScene) {
+  GameObject& levelPill = Element("GameManager.levelPill", nullptr, layout::kLevelPill, UIStyle::Badge);
+  auto& levelTxt = Label("GameManager.levelTxt", &levelPill, layout::kLevelPill, testScene ? "T" : "01", 80);
+  levelTxt.bold = true;
+  gm.levelTxt = &levelTxt;
+  if (testScene) return;
+  auto& restart = MakeButton("GameManager.RefreshBack", nullptr, layout::kRestart, UIStyle::Icon, "", "restart");
+  BindClick(restart, gm, &GameManager::RefreshBack);
+  // A restart costs a heart: it says so before it is pressed.
+  GameObject& restartCost = Element("GameManager.restartCost", &restart.gameObject(), layout::kRestartCost);
+  IconOf(restartCost, "heart", palette::kHeart);
+  AddText(restartCost, "-1", 32, palette::kHeart).bold = true;
+}
+
+void BuildCounters(GameManager& gm) {
+  using Clip = engine::Animator::Clip;
+  gm.heartCountTxt = &Counter("GameManager.heartCounter", "GameManager.heartCountTxt", layout::kHearts, "heart",
+                              palette::kHeart, {Clip{"AddHeard", 0.3f, "AddHeartEvent"},
+                                                Clip{"RemoveHeard", 0.3f, "RemoveHeartEvent"}});
+  gm.diamondTxt = &Counter("GameManager.diamondCounter", "GameManager.diamondTxt", layout::kDiamonds, "diamond",
+                           palette::kDiamond, {Clip{"AddDiamond", 0.3f, "AddDiamondEvent"}});
+  // The diamond reward beside its counter.
+  MakeDiamondRewardPair(nullptr, layout::kDiamondReward);
+  auto& score = Label("GameManager.scoreTxt", nullptr, layout::kScore, "$0", 56, palette::kInk);
+  score.bold = true;
+  gm.scoreTxt = &score;
+  gm.playerCountTxt = &Counter("GameManager.playerCounter", "GameManager.playerCountTxt", layout::kFigures, "figure",
+                               palette::kWarm, {Clip{"PlayerRemoveShow", 0.25f, "RemovePlayerEvent"}});
+  GameObject& movesPill = Element("GameManager.movesPill", nullptr, layout::kMoves, UIStyle::Badge);
+  IconOf(movesPill, "moves", palette::kAccent);
+  gm.moveCountTxt = &Label("GameManager.moveCountTxt", &movesPill, layout::kMovesNumber, "0", 60);
+  gm.infoTxt = &Label("GameManager.infoTxt", nullptr, layout::kInfo, "", 44, palette::kWarm);
+}
+
+// What the loader says about a level it cannot play.
+void BuildLevelMessage(PlayParts& parts) {
+  auto& info = Label("LevelLoad.infoText", nullptr, layout::kLevelMessage, "", 64, palette::kHeart);
   info.bold = true;
   info.gameObject().SetActive(false);
-  loader.infoText = &info;
+  parts.loader.infoText = &info;
+}
 
-  // Direction pad, above the banner.
-  const Rect pad[4] = {{190, 1450, 230, 150}, {660, 1450, 230, 150}, {425, 1290, 230, 150}, {425, 1610, 230, 150}};
+// Direction pad, above the banner, with the hint's ring over each button.
+void BuildPad(PlayParts& parts) {
   const char* icons[4] = {"left", "right", "up", "down"};
-  const char* ops[4] = {"MoveLeft", "MoveRight", "MoveUp", "MoveDown"};
+  void (Movement::*const ops[4])() = {&Movement::MoveLeft, &Movement::MoveRight, &Movement::MoveUp,
+                                      &Movement::MoveDown};
   for (int i = 0; i < 4; ++i) {
-    auto& b = MakeButton("Movement.buttons/" + std::to_string(i), nullptr, pad[i], UIStyle::Primary, "", icons[i]);
-    BindClick(b, movement, ops[i]);
-    movement.buttons[static_cast<std::size_t>(i)] = &b;
+    const auto at = static_cast<std::size_t>(i);
+    auto& b = MakeButton("Movement.buttons/" + std::to_string(i), nullptr, layout::kPad[at], UIStyle::Primary, "",
+                         icons[at]);
+    BindClick(b, parts.movement, ops[at]);
+    parts.movement.buttons[at] = &b;
   }
-  GameObject& arrows = Element("MoveControl.joystickInfo", nullptr, {0, 1280, 1080, kBannerTop - 1280});
-  for (int i = 0; i < 4; ++i) {
-    Rect r = pad[i];
+  GameObject& arrows =
+      Element("MoveControl.joystickInfo", nullptr, {0, layout::kHintRingsTop, 1080, kBannerTop - layout::kHintRingsTop});
+  for (const Rect& r : layout::kPad) {
     GameObject& arrow = Child(arrows, {r.x - 14, r.y - 14, r.w + 28, r.h + 28}, UIStyle::Label);
-    IconOf(arrow, "hint-ring", palette::kWarm);
+    IconOf(arrow, std::string(kHintRingIcon), palette::kWarm);
     arrow.SetActive(false);
   }
   arrows.SetActive(false);
-  moves.joystickInfo = &arrows;
+  parts.moves.joystickInfo = &arrows;
+}
 
-  auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, {910, 1596, 140, 140}, UIStyle::Icon, "", "hint");
-  BindClick(hint, moves, "JoystickInfoStart");
-  gm.joystickInfoBtn = &hint;
-  moves.joystickInfoButton = &hint;
-  // The price under the button, clear of its rim, with the diamond mark.
-  GameObject& price = Element("GameManager.hintPrice", &hint.gameObject(), {880, 1730, 200, 40});
+// The hint button, its price under it, clear of its rim, with the diamond mark.
+void BuildHint(PlayParts& parts) {
+  auto& hint = MakeButton("GameManager.joystickInfoBtn", nullptr, layout::kHint, UIStyle::Icon, "", "hint");
+  BindClick(hint, parts.moves, &MoveControl::JoystickInfoStart);
+  parts.gm.joystickInfoBtn = &hint;
+  parts.moves.joystickInfoButton = &hint;
+  GameObject& price = Element("GameManager.hintPrice", &hint.gameObject(), layout::kHintPrice);
   IconOf(price, "diamond", palette::kDiamond);
   auto& priceTxt = AddText(price, engine::Format::Plain(kHintPrice), 34, palette::kInk);
   priceTxt.bold = true;
-  gm.hintPriceTxt = &priceTxt;
+  parts.gm.hintPriceTxt = &priceTxt;
+}
 
-  // Own levels: delete and share; the test scene: restart.
-  auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, {30, 1610, 150, 150}, UIStyle::Icon, "", "trash");
-  BindClick(del, gm, "LevelClear", {engine::Value{1.0}});
+// Own levels: delete and share; the test scene: restart.
+void BuildLevelButtons(PlayParts& parts) {
+  auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, layout::kDelete, UIStyle::Icon, "", "trash");
+  BindClick(del, parts.gm, &GameManager::LevelClear, 1.0f);
   del.gameObject().SetActive(false);
-  loader.deletedLevelBtn = &del.gameObject();
-  auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1450, 150, 150}, UIStyle::Icon, "", "share");
+  parts.loader.deletedLevelBtn = &del.gameObject();
+  auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, layout::kShare, UIStyle::Icon, "", "share");
   // Shown for own levels as the loader says; it shares the one being played.
   share.gameObject().SetActive(false);
-  loader.shareLevelBtn = &share.gameObject();
-  GameObject& shareObject = engine::W().CreateObject("Share");
-  auto& sharing = shareObject.AddComponent<Share>();
+  parts.loader.shareLevelBtn = &share.gameObject();
+  auto& sharing = engine::W().CreateObject("Share").AddComponent<Share>();
   sharing.shareButton = &share;
   sharing.allText = false;
-  auto& note = Label("Share.noteTxt", nullptr, {350, 1255, 380, 100}, "", 38, palette::kInk);
+  auto& note = Label("Share.noteTxt", nullptr, layout::kShareNote, "", 38, palette::kInk);
   note.gameObject().GetComponent<engine::UIRect>()->style = UIStyle::Badge;
   sharing.noteTxt = &note;
-  auto& reload = MakeButton("LevelLoad.relaodLevelBtn", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "restart");
-  BindClick(reload, gm, "Refresh");
+  auto& reload = MakeButton("LevelLoad.relaodLevelBtn", nullptr, layout::kRestart, UIStyle::Icon, "", "restart");
+  BindClick(reload, parts.gm, &GameManager::Refresh);
   reload.gameObject().SetActive(false);
-  loader.relaodLevelBtn = &reload.gameObject();
+  parts.loader.relaodLevelBtn = &reload.gameObject();
+}
 
-  // The back button with its back menu, drawn over the board and the
-  // counters. The game scene's back menu goes through the interstitial that lives through
-  // scene changes; the test scene's back button carries its own.
-  if (!testScene) {
-    auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", {40, 50, 150, 150});
+// The back button with its back menu, drawn over the board and the
+// counters. The game scene's back menu goes through the interstitial that
+// lives through scene changes; the test scene's back button carries its own.
+void BuildBackMenu(PlayParts& parts) {
+  if (!parts.testScene) {
+    auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", layout::kBack);
     back.gameObject().tag += " " + std::string(kEscapeTag);
     // The manager adds its own click listener when its scene starts.
-    BindBackMenu(back, ads, {"", "BackBtnHeartRemove", "MenuBackBtnAd", "MenuBackButtonOpen", "ReloadBtnAd"});
-    ads.menuBackBtn = &back;
-    auto& board = MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {720, 50, 150, 150}, UIStyle::Icon, "",
-                             "leaderboard");
-    ads.scoreBoardBtn = &board;
-  } else {
-    auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", {40, 50, 150, 150});
-    back.gameObject().tag += " " + std::string(kEscapeTag);
-    auto& host = back.gameObject().AddComponent<InterstitialAdHost>();
-    BindBackMenu(back, host,
-                 {"OnClickShowGameSceneButton", "MenuBackBtnHeartRemove", "MenuBackBtnAd", "OnClickShowGameSceneButton",
-                  "ReloadBtnAd"});
+    BindBackMenu<AdsAndShopBtnManager>(back, parts.ads,
+                                       {nullptr, &AdsAndShopBtnManager::BackBtnHeartRemove,
+                                        &AdsAndShopBtnManager::MenuBackBtnAd, &AdsAndShopBtnManager::MenuBackButtonOpen,
+                                        &AdsAndShopBtnManager::ReloadBtnAd});
+    parts.ads.menuBackBtn = &back;
+    parts.ads.scoreBoardBtn =
+        &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, layout::kLeaderboard, UIStyle::Icon, "", "leaderboard");
+    return;
   }
+  auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", layout::kBack);
+  back.gameObject().tag += " " + std::string(kEscapeTag);
+  auto& host = back.gameObject().AddComponent<InterstitialAdHost>();
+  BindBackMenu<InterstitialAdHost>(
+      back, host,
+      {&InterstitialAdHost::OnClickShowGameSceneButton, &InterstitialAdHost::MenuBackBtnHeartRemove,
+       &InterstitialAdHost::MenuBackBtnAd, &InterstitialAdHost::OnClickShowGameSceneButton,
+       &InterstitialAdHost::ReloadBtnAd});
+}
 
-  ViewSet views = BuildResultPanel(gm, ads, testScene);
-  gm.infoPanel = views.panel;
-  timer.timeText = views.timeText;
-
-  // The door effect template the move controller copies at set-up.
+// The door effect template the move controller copies at set-up.
+void BuildEffects(PlayParts& parts) {
   GameObject& effects = engine::W().CreateObject("Effects");
   GameObject& particle = engine::W().CreateObject("DoorParticle", &effects);
   particle.localPosition = {0, -50, 0};
   particle.AddComponent<engine::ParticleSystem>().playOnAwake = false;
   particle.AddComponent<Destory>();
-  moves.doorParticle = &particle;
+  parts.moves.doorParticle = &particle;
+}
+
+void BuildPlayScene(bool testScene) {
+  MakeSoundService();
+  MakePersistentServices();
+  MakeBanner();
+  AdsAndShopBtnManager& ads = MakeButtonManager();
+  Canvas();
+  MakeBoardBuilder();
+  BuildCamera();
+  GameManager& gm = MakeRules();
+  MyTimer& timer = MakeTimer();
+  BuildTopBar(gm, testScene);
+  BuildCounters(gm);
+  BoardControllers board = MakeBoardControllers();
+  PlayParts parts{testScene, ads, gm, timer, board.loader, board.moves, board.movement};
+  BuildLevelMessage(parts);
+  BuildPad(parts);
+  BuildHint(parts);
+  BuildLevelButtons(parts);
+  BuildBackMenu(parts);
+  ViewSet views = BuildResultPanel(gm, ads, testScene);
+  gm.infoPanel = views.panel;
+  timer.timeText = views.timeText;
+  BuildEffects(parts);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "scenes/LevelOverviewPanel.h"
 
-#include <cstdint>
 #include <string>
 
 #include "engine/World.h"
@@ -33,7 +32,7 @@ LevelOverview::Cell Tile(LevelOverview& overview, GameObject& card, int index) {
   const int row = index / LevelOverview::kColumns;
   const Rect r{kGridX + column * (kTile + kGap), kGridY + row * (kTile + kGap), kTile, kTile};
   auto& button = MakeButton("LevelOverview.cell/" + std::to_string(index), &card, r, UIStyle::Secondary);
-  BindClick(button, overview, "Choose", {engine::Value{std::int64_t{index}}});
+  BindClick(button, overview, &LevelOverview::Choose, index);
   GameObject& tile = button.gameObject();
   LevelOverview::Cell c;
   c.button = &button;
@@ -53,7 +52,7 @@ LevelOverview& BuildLevelOverviewButton(Levels& levels, GameObject& selectorCard
   auto& overview = object.AddComponent<LevelOverview>();
   overview.levels = &levels;
   auto& open = MakeButton("LevelOverview.openBtn", &selectorCard, kOpenButton, UIStyle::Icon, "", "list");
-  BindClick(open, overview, "Open");
+  BindClick(open, overview, &LevelOverview::Open);
   overview.openBtn = &open.gameObject();
   return overview;
 }
@@ -67,7 +66,7 @@ void BuildLevelOverviewPanel(LevelOverview& overview) {
   auto& close = MakeButton("LevelOverview.closeBtn", &card, {kCard.x + kCard.w - 130, kCard.y + 25, 100, 100},
                            UIStyle::Icon, "", "close");
   close.gameObject().tag = std::string(kEscapeTag);
-  BindClick(close, overview, "Close");
+  BindClick(close, overview, &LevelOverview::Close);
   overview.summaryTxt = &Label("LevelOverview.summaryTxt", &card, {kCard.x, kCard.y + 125, kCard.w, 50}, "", 38,
                                palette::kGood);
   Label("LevelOverview.legend", &card, {kCard.x, kCard.y + 172, kCard.w, 44}, "your best / the fewest moves", 32,
@@ -77,14 +76,14 @@ void BuildLevelOverviewPanel(LevelOverview& overview) {
 
   auto& previous = MakeButton("LevelOverview.pagePreviewBtn", &card, {kCard.x + 60, kPagesY, 180, 120},
                               UIStyle::Primary, "", "left");
-  BindClick(previous, overview, "PagePreview");
+  BindClick(previous, overview, &LevelOverview::PagePreview);
   overview.pagePreviewBtn = &previous;
   overview.pageTxt = &Label("LevelOverview.pageTxt", &card, {kCard.x + 250, kPagesY, kCard.w - 500, 120}, "", 40,
                             palette::kInk);
   overview.pageTxt->bold = true;
   auto& next = MakeButton("LevelOverview.pageNextBtn", &card, {kCard.x + kCard.w - 240, kPagesY, 180, 120},
                           UIStyle::Primary, "", "right");
-  BindClick(next, overview, "PageNext");
+  BindClick(next, overview, &LevelOverview::PageNext);
   overview.pageNextBtn = &next;
 
   panel.SetActive(false);

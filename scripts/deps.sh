@@ -5,7 +5,8 @@ set -euo pipefail
 
 QF_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev
              libsqlite3-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
-             clang-14 libclang-rt-14-dev)
+             clang-14 libclang-rt-14-dev desktop-file-utils appstream
+             xvfb xauth xdotool)
 
 qf_missing_packages() {
   local missing=()

@@ -12,12 +12,12 @@
 #include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "game/core/SceneIds.h"
 #include "game/play/GameManager.h"
 
 namespace game {
 
 namespace {
-constexpr int kTestScene = 3;
 }
 
 void LevelLoad::RegisterOperations() { Expose("LevelDataRead", &LevelLoad::LevelDataRead); }

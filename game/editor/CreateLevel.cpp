@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
 #include "game/core/Types.h"
 #include "game/editor/EditorRules.h"
 #include "game/editor/Solvability.h"
@@ -214,11 +215,16 @@ void CreateLevel::HeightIncrease() {
 void CreateLevel::HeightDecrease() {
   if (Step(height, "TempHeight", -1, minGrid, maxGrid)) Resized();
 }
+// The solvability line weighs the budget too: it asks again.
 void CreateLevel::MoveIncrease() {
-  if (Step(move, "TempMove", 1, minMove, maxMove)) InfoWrite();
+  if (!Step(move, "TempMove", 1, minMove, maxMove)) return;
+  InfoWrite();
+  BoardChanged();
 }
 void CreateLevel::MoveDecrease() {
-  if (Step(move, "TempMove", -1, minMove, maxMove)) InfoWrite();
+  if (!Step(move, "TempMove", -1, minMove, maxMove)) return;
+  InfoWrite();
+  BoardChanged();
 }
 
 // --- the board -------------------------------------------------------------------
@@ -300,7 +306,7 @@ void CreateLevel::GoMenuScene() {
     engine::Log(std::string("editor: the working level was not saved: ") + e.what());
   }
   P().SetInt("MyGame", 0);
-  engine::W().LoadScene("01Menu");
+  engine::W().LoadScene(kMenuSceneName);
 }
 
 bool CreateLevel::WaitForSolvable(std::chrono::milliseconds timeout) {

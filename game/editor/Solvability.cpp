@@ -1,6 +1,7 @@
 #include "game/editor/Solvability.h"
 
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -17,30 +18,35 @@ constexpr const char* kTooLarge = "Too large to check";
 constexpr auto kSliceTime = std::chrono::milliseconds(6);
 constexpr std::size_t kSliceBatches = 64;  // between looks at the clock
 
-std::string LabelOf(const levels::SolveResult& result) {
+struct Answer {
+  std::string label;
+  std::optional<std::size_t> fewest;  // the fewest moves, when it can be won
+};
+
+Answer AnswerOf(const levels::SolveResult& result) {
   switch (result.status) {
     case levels::SolveStatus::Solved: {
       const std::size_t n = result.moves.size();
-      return "Solvable in " + std::to_string(n) + (n == 1 ? " move" : " moves");
+      return {"Solvable in " + std::to_string(n) + (n == 1 ? " move" : " moves"), n};
     }
     // A board without a figure or without a door can never be won either.
     case levels::SolveStatus::NoSolution:
-    case levels::SolveStatus::NoFigures: return "No solution";
-    case levels::SolveStatus::LimitReached: return kTooLarge;
+    case levels::SolveStatus::NoFigures: return {"No solution", std::nullopt};
+    case levels::SolveStatus::LimitReached: return {kTooLarge, std::nullopt};
     case levels::SolveStatus::Cancelled: break;
   }
   return {};
 }
 
 #if QF_SOLVER_THREAD
-std::string Label(const LevelRecord& record, std::size_t maxPositions, engine::StopToken stop) {
+Answer Search(const LevelRecord& record, std::size_t maxPositions, engine::StopToken stop) {
   const levels::LoadedLevel level = levels::LoadLevel(record);
   // The game cannot build a board with two doors on one cell.
-  if (level.secondDoor) return "No solution";
+  if (level.secondDoor) return {"No solution", std::nullopt};
   levels::SolveOptions options;
   options.maxStates = maxPositions;
   options.stop = std::move(stop);
-  return LabelOf(levels::SolveLevel(level, options));
+  return AnswerOf(levels::SolveLevel(level, options));
 }
 #endif
 
@@ -71,6 +77,7 @@ void Solvability::StartSlices(const LevelRecord& record) {
   const levels::LoadedLevel level = levels::LoadLevel(record);
   if (level.secondDoor) {
     label_ = "No solution";
+    fewest_.reset();
     answeredFor_ = asked_;
     return;
   }
@@ -85,10 +92,15 @@ bool Solvability::RunSlices(std::chrono::steady_clock::duration budget) {
     bool done = false;
     try {
       done = slices_->Step(kSliceBatches);
-      if (done) label_ = LabelOf(slices_->result());
+      if (done) {
+        Answer answer = AnswerOf(slices_->result());
+        label_ = std::move(answer.label);
+        fewest_ = answer.fewest;
+      }
     } catch (const std::bad_alloc&) {
       done = true;
       label_ = kTooLarge;  // the positions did not fit in memory
+      fewest_.reset();
     }
     if (done) {
       slices_.reset();
@@ -103,7 +115,12 @@ bool Solvability::RunSlices(std::chrono::steady_clock::duration budget) {
 void Solvability::Check(const LevelRecord& record) {
   {
     std::lock_guard lock(mutex_);
-    if (asking_ && SameBoard(record, board_)) return;
+    if (asking_ && SameBoard(record, board_)) {
+      // Only the budget or the hint changed: the answer stands, weighed
+      // against the new budget, with no new search.
+      board_.moveCount = record.moveCount;
+      return;
+    }
     ++asked_;
     asking_ = true;
     board_ = record;
@@ -141,6 +158,7 @@ void Solvability::Cancel() {
   search_ = engine::StopSource();
   slices_.reset();
   label_.clear();
+  fewest_.reset();
   answered_.notify_all();
 }
 
@@ -149,6 +167,9 @@ std::string Solvability::Poll() {
   if (!asking_) return {};
   if (mode_ == Mode::Slices) RunSlices(kSliceTime);
   if (answeredFor_ != asked_) return kChecking;
+  // Said before the test, so a designer is not surprised by a certain loss.
+  if (fewest_ && board_.moveCount >= 0 && static_cast<std::size_t>(board_.moveCount) < *fewest_)
+    return label_ + ", budget " + std::to_string(board_.moveCount) + " is too few";
   return label_;
 }
 
@@ -169,16 +190,17 @@ void Solvability::Work(std::stop_token quit) {
     const std::uint64_t ticket = asked_;
     std::stop_token stop = search_.get_token();
     lock.unlock();
-    std::string label;
+    Answer answer;
     try {
-      label = Label(record, maxPositions_, std::move(stop));
+      answer = Search(record, maxPositions_, std::move(stop));
     } catch (const std::bad_alloc&) {
-      label = kTooLarge;  // the positions did not fit in memory
+      answer = {kTooLarge, std::nullopt};  // the positions did not fit in memory
     }
     lock.lock();
     // A newer Check or a Cancel came in meanwhile: this answer is stale.
     if (ticket != asked_) continue;
-    label_ = std::move(label);
+    label_ = std::move(answer.label);
+    fewest_ = answer.fewest;
     answeredFor_ = ticket;
     answered_.notify_all();
   }

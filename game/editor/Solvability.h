@@ -85,6 +85,7 @@ class Solvability {
   std::uint64_t answeredFor_ = 0;       // ticket that label_ answers
   bool asking_ = false;                 // a Check is outstanding (no Cancel after it)
   std::string label_;
+  std::optional<std::size_t> fewest_;   // what label_ found the fewest moves to be
   engine::StopSource search_;           // stops the search for the current ticket
   std::unique_ptr<levels::SolveSlices> slices_;  // the search in slices, when that is the mode
 #if QF_SOLVER_THREAD

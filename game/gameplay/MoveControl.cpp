@@ -5,6 +5,7 @@
 #include "engine/World.h"
 #include "game/board/LevelLoad.h"
 #include "game/core/PlayOutcome.h"
+#include "game/core/SceneIds.h"
 #include "game/gameplay/Movement.h"
 #include "game/meta/SoundManager.h"
 #include "game/play/GameManager.h"
@@ -12,7 +13,6 @@
 namespace game {
 
 namespace {
-constexpr int kGameScene = 1;
 // The win or the loss starts a few counter routines and delayed calls of its
 // own (score, hearts, panels) that share the lists with the move's.
 constexpr int kOutcomeRoom = 8;

@@ -1,5 +1,7 @@
 #include "game/gameplay/Movement.h"
 
+#include <algorithm>
+
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/gameplay/MoveControl.h"
@@ -27,8 +29,8 @@ void Movement::Start() {
 bool Movement::KeepPress(int index) {
   const bool sliding = moveControl && moveControl->moving();
   const bool decided = gameManager && gameManager->gameOver;
-  if (!sliding || decided || keptPress_ >= 0) return false;
-  keptPress_ = index;
+  if (!sliding || decided || keptCount_ >= kKeptPresses) return false;
+  kept_[static_cast<std::size_t>(keptCount_++)] = index;
   return true;
 }
 
@@ -44,12 +46,18 @@ bool Movement::PressDirection(int index) {
 }
 
 void Movement::PlayKeptPress() {
-  if (keptPress_ < 0) return;
-  const int index = keptPress_;
-  keptPress_ = -1;
-  // Once the play is decided a kept press has nothing left to do.
-  if (gameManager && gameManager->gameOver) return;
-  PressDirection(index);
+  if (keptCount_ == 0) return;
+  const int index = kept_[0];
+  std::copy(kept_.begin() + 1, kept_.begin() + keptCount_, kept_.begin());
+  --keptCount_;
+  // Once the play is decided the kept presses have nothing left to do.
+  if (gameManager && gameManager->gameOver) {
+    keptCount_ = 0;
+    return;
+  }
+  // The move this press starts calls back here when it ends. A refused one
+  // shakes, and what was typed after it would play another sequence.
+  if (!PressDirection(index)) keptCount_ = 0;
 }
 
 void Movement::MoveLeft() {

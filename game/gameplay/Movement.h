@@ -27,18 +27,24 @@ class Movement : public engine::Component {
   void ButtonsStatus(bool status, int lastClickButtonNumber);
   void ButtonsActive(int activeButtonIndex);
 
+  // Presses kept while the figures slide, played in order, one a move.
+  static constexpr int kKeptPresses = 8;
+
   // A person's press of direction `index` (button, key or swipe): played when
-  // its button is usable; kept, one press deep, while the figures slide; else
-  // refused (the button shakes). True when played or kept.
+  // its button is usable; kept in order while the figures slide (up to
+  // kKeptPresses); else refused (the button shakes). True when played or kept.
   bool PressDirection(int index);
-  // The press kept during the move that just ended, played now if its button
-  // is usable, else refused. The move routine calls it at its end.
+  // The first press kept, played now that the move before it has ended, if
+  // its button is usable; else refused with a shake, and the presses after
+  // it are dropped, since they were meant to follow it. The move routine
+  // calls it at its end.
   void PlayKeptPress();
-  int keptPress() const { return keptPress_; }
+  int keptPresses() const { return keptCount_; }
 
  private:
   bool KeepPress(int index);
-  int keptPress_ = -1;  // direction kept during a slide, -1 for none
+  std::array<int, kKeptPresses> kept_{};  // directions in the order pressed
+  int keptCount_ = 0;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
 
@@ -128,7 +129,7 @@ engine::Routine Levels::PreviewSteps() {
 void Levels::StartGame() {
   Click();
   P().SetInt(P().GetInt("MyGame") != 0 ? "TempMyLevel" : "TempLevel", levelActive);
-  engine::W().LoadScene("02Game");
+  engine::W().LoadScene(kGameSceneName);
 }
 
 void Levels::HeartStatue() {

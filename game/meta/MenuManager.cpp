@@ -9,6 +9,8 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/Economy.h"
+#include "game/core/SceneIds.h"
 #include "game/meta/LinkOpener.h"
 #include "game/meta/SoundManager.h"
 
@@ -21,7 +23,6 @@ namespace game {
 namespace {
 constexpr int kFirstRunHearts = 7;
 constexpr int kFirstRunDiamonds = 18;
-constexpr int kEditorThreshold = 100;
 constexpr float kNoteSeconds = 4;
 
 std::atomic<bool> gQuit{false};
@@ -205,7 +206,7 @@ void MenuManager::MyLevels() {
 
 void MenuManager::GoCreateLevel() {
   if (soundManager) soundManager->SoundPlayClick();
-  engine::W().LoadScene("03Create");
+  engine::W().LoadScene(kCreateSceneName);
 }
 
 void MenuManager::CreateButtonStatus() {
@@ -218,7 +219,7 @@ void MenuManager::CreateButtonStatus() {
   } else if (button) {
     button->interactable = create == 0 && diamond >= kEditorThreshold;
   }
-  if (createButtonDiamondCount) createButtonDiamondCount->text = engine::Format::Plain(diamond) + " / 100";
+  if (createButtonDiamondCount) createButtonDiamondCount->text = engine::Format::Plain(diamond) + " / " + engine::Format::Plain(kEditorThreshold);
 }
 
 void MenuManager::GoApp() {

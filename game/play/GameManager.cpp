@@ -8,9 +8,13 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Time.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/SceneIds.h"
+#include "game/core/LevelRecord.h"
+#include "game/editor/Solvability.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
@@ -20,8 +24,6 @@
 namespace game {
 
 namespace {
-constexpr int kGameScene = 1;
-constexpr int kTestScene = 3;
 constexpr int kScoreStep = 141;
 constexpr int kLowHearts = 3;
 
@@ -76,6 +78,29 @@ void GameManager::Start() {
   if (soundManager) soundManager->SetMusicVolume(1);
   // Low on hearts with a heart ad ready: it opens without a press.
   if (P().GetInt("Heart") <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
+  if (pageIndex == kTestScene) AskFewestMoves();
+}
+
+void GameManager::OnDestroy() {
+  if (solvable_) solvable_->Cancel();
+}
+
+bool GameManager::WaitForFewestMoves(std::chrono::milliseconds timeout) {
+  return !solvable_ || solvable_->WaitForAnswer(timeout);
+}
+
+void GameManager::AskFewestMoves() {
+  std::optional<std::string> line;
+  try {
+    line = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
+  } catch (const engine::StorageError&) {
+    return;  // the loader says so already
+  }
+  if (!line) return;
+  const RecordReadResult r = ReadLevelRecord(*line);
+  if (!r.ok()) return;
+  solvable_ = std::make_shared<Solvability>();
+  solvable_->Check(r.record);
 }
 
 // --- counters ----------------------------------------------------------------
@@ -199,6 +224,7 @@ void GameManager::Settle(PlayResult result) {
   }
   if (result == PlayResult::Lost) WriteLoss(s.scoreChange);
   ShowSettlement(s);
+  if (result == PlayResult::Lost && s.testButtons) ShowTestLoss();
   if (s.refillStarts) {
     if (timer) timer->totalTime = kHeartRefillSeconds;
     Invoke("NoHeartStart", 3);
@@ -239,6 +265,20 @@ void GameManager::ShowSettlement(const Settlement& s) {
     ShowView(ResultView::GameButtons, true);
     ShowView(ResultView::GameMark, true);
   }
+}
+
+void GameManager::ShowTestLoss() {
+  // A budget below the fewest moves lost it, whatever was played.
+  if (solvable_ && lossReason != LossReason::Enemy)
+    if (std::string line = solvable_->Poll(); line.find("too few") != std::string::npos) SetText(lossWhyTxt, line);
+  // RETRY is the one way to try again here; AGAIN stays for a won test.
+  auto* view = infoPanel ? infoPanel->child(static_cast<int>(ResultView::TestButtons)) : nullptr;
+  auto* again = view ? view->child(1) : nullptr;
+  if (!again) return;
+  again->SetActive(false);
+  // EDITOR, alone on its row now, stands in the middle of it.
+  if (auto* editor = view->child(0))
+    if (auto* r = editor->GetComponent<engine::UIRect>()) r->rect.x = (engine::kCanvasWidth - r->rect.w) * 0.5f;
 }
 
 void GameManager::SetText(const engine::Handle<engine::Text>& t, const std::string& text) {
@@ -363,9 +403,9 @@ void GameManager::RefreshBack() {
   engine::W().LoadScene(engine::W().ActiveSceneName());
 }
 
-void GameManager::GoBack() { engine::W().LoadScene(engine::W().ActiveSceneIndex() == kTestScene ? "03Create" : "01Menu"); }
+void GameManager::GoBack() { engine::W().LoadScene(engine::W().ActiveSceneIndex() == kTestScene ? kCreateSceneName : kMenuSceneName); }
 
-void GameManager::GoMenu() { engine::W().LoadScene("01Menu"); }
+void GameManager::GoMenu() { engine::W().LoadScene(kMenuSceneName); }
 
 // --- test play and save ------------------------------------------------------
 

@@ -1,4 +1,7 @@
 #pragma once
+
+#include <chrono>
+#include <memory>
 // The controller of one play of a level: counters, win and loss with their
 // consequences, and the animated display of gains and losses.
 
@@ -11,6 +14,8 @@
 #include "game/core/PlayOutcome.h"
 
 namespace game {
+
+class Solvability;
 
 class SoundManager;
 class MoveControl;
@@ -62,6 +67,10 @@ class GameManager : public engine::Component {
 
   void RegisterOperations() override;
   void Start() override;
+  void OnDestroy() override;
+  // The test scene's search for the fewest moves has answered (a script's
+  // wait; the game itself never blocks on it).
+  bool WaitForFewestMoves(std::chrono::milliseconds timeout);
 
   // Counters.
   void PlayerCountWrite();
@@ -101,6 +110,10 @@ class GameManager : public engine::Component {
   engine::Routine RemovePlayerShow(float nextTime);
 
  private:
+  // In the test scene: the fewest moves of the level under test, asked for
+  // at its start, so an out-of-moves loss can say the budget was too few.
+  std::shared_ptr<Solvability> solvable_;
+
   void ShowView(ResultView view, bool shown);
   bool ViewShown(ResultView view) const;
   static PlayerState StoredPlayerState();
@@ -115,6 +128,8 @@ class GameManager : public engine::Component {
   void PlayWin();
   void WriteLoss(int scoreChange);
   void WriteWin(int scoreChange, int diamondChange);
+  void AskFewestMoves();
+  void ShowTestLoss();
   static void SetText(const engine::Handle<engine::Text>& t, const std::string& text);
 };
 

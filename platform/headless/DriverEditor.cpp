@@ -16,6 +16,7 @@
 #include "game/editor/CreateLevel.h"
 #include "game/editor/EditorRules.h"
 #include "game/editor/ShareSheet.h"
+#include "game/play/GameManager.h"
 #include "platform/headless/DriverCommands.h"
 
 namespace platform {
@@ -111,10 +112,18 @@ std::string SolvableWait(Driver& d, LineReader& r) {
   if (!why.empty()) return why;
   if (!r.AtEnd()) return "solvable wait takes at most one number";
   if (std::string e = d.NeedLaunch(); !e.empty()) return e;
-  auto* editor = engine::W().FindObjectOfType<game::CreateLevel>();
-  if (!editor) return "solvable wait needs the editor scene";
-  if (!editor->WaitForSolvable(std::chrono::milliseconds(static_cast<long long>(seconds * 1000))))
-    return "the solvability search gave no answer within " + SecondsText(seconds) + " s";
+  const auto timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  // The editor's line, or in the test scene the fewest moves its result may tell.
+  bool answered = false;
+  if (auto* editor = engine::W().FindObjectOfType<game::CreateLevel>()) {
+    answered = editor->WaitForSolvable(timeout);
+  } else if (auto* gm = engine::W().FindObjectOfType<game::GameManager>();
+             gm && engine::W().ActiveSceneName() == "04Test") {
+    answered = gm->WaitForFewestMoves(timeout);
+  } else {
+    return "solvable wait needs the editor or the test scene";
+  }
+  if (!answered) return "the solvability search gave no answer within " + SecondsText(seconds) + " s";
   return d.Frames(1);
 }
 

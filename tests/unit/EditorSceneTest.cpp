@@ -158,7 +158,8 @@ TEST_F(EditorScene, RemovingShowsAnExplosionThatGoesThreeSecondsLater) {
   engine::GameObject* block = editor.grid(1, 1).get();
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block->layer, kPlatformObjectLayer);
-  EXPECT_EQ(editor.gridBackground(1, 1)->layer, kDefaultLayer);
+  // The floor under it too, so Remove on an empty cell is heard.
+  EXPECT_EQ(editor.gridBackground(1, 1)->layer, kPlatformObjectLayer);
   editor.hit = engine::RaycastHit{block, nullptr, block->position(), 1};
   editor.AddObjects();
   EXPECT_FALSE(editor.grid(1, 1));

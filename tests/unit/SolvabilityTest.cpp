@@ -69,9 +69,12 @@ TEST_P(Solvability, AnswersKnownBoards) {
   const std::vector<Case> cases = {
       {"one move, singular", Record({"...", "...", "P.D"}), "Solvable in 1 move"},
       {"the first tutorial level", Record({"ED.", "...", "P.S"}), "Solvable in 2 moves"},
-      {"the budget plays no part", Record({"ED.", "...", "P.S"}, 1), "Solvable in 2 moves"},
+      {"a budget below the fewest moves is told", Record({"ED.", "...", "P.S"}, 1),
+       "Solvable in 2 moves, budget 1 is too few"},
+      {"a budget of exactly the fewest moves is enough", Record({"ED.", "...", "P.S"}, 2), "Solvable in 2 moves"},
       {"figures queue into one door", Record({"D..", "...", ".PP"}), "Solvable in 2 moves"},
-      {"the hardest 8 x 8 board", Record(kHardest), "Solvable in 69 moves"},
+      {"the hardest 8 x 8 board", Record(kHardest, 69), "Solvable in 69 moves"},
+      {"the hardest 8 x 8 board on a short budget", Record(kHardest), "Solvable in 69 moves, budget 10 is too few"},
       {"a board above 64 cells", Record({"P........D", "..........", "..........", "..........", "..........",
                                          "..........", "..........", "..........", "..........", ".........."}),
        "Solvable in 1 move"},
@@ -122,12 +125,15 @@ TEST_P(Solvability, NeverShowsAnOlderBoardsAnswer) {
 
 TEST_P(Solvability, TheSameBoardKeepsItsAnswer) {
   game::Solvability s(game::Solvability::kMaxPositions, GetParam());
-  ASSERT_EQ(Answer(s, Record(kHardest)), "Solvable in 69 moves");
+  ASSERT_EQ(Answer(s, Record(kHardest, 70)), "Solvable in 69 moves");
   // A budget or hint change (the editor's M buttons, a test play) leaves
-  // the board as it was: no new search, no "Checking..." flash.
+  // the board as it was: no new search, no "Checking..." flash; the line
+  // weighs the answer against the new budget at once.
   LevelRecord rebudgeted = Record(kHardest, 3);
   rebudgeted.autoValue = "LR";
   s.Check(rebudgeted);
+  EXPECT_EQ(s.Poll(), "Solvable in 69 moves, budget 3 is too few");
+  s.Check(Record(kHardest, 69));
   EXPECT_EQ(s.Poll(), "Solvable in 69 moves");
   // One object fewer is a new board (here the door goes).
   LevelRecord changed = Record(kHardest);
