@@ -28,10 +28,11 @@ std::string Screenshot(Driver& d, LineReader& r) {
   if (!r.AtEnd()) return "screenshot takes one file name (quote a name with blanks)";
   if (!d.screenshot()) return "screenshots need the desktop build's renderer";
   if (std::string bad = ScreenshotNameProblem(t->text); !bad.empty()) return bad;
-  const std::filesystem::path file =
-      d.options().shotsDir.empty() ? std::filesystem::path(t->text) : std::filesystem::path(d.options().shotsDir) / t->text;
+  namespace fs = std::filesystem;
+  const std::string& shots = d.options().shotsDir;
+  const fs::path file = shots.empty() ? fs::path(t->text) : fs::path(shots) / t->text;
   std::error_code ec;
-  if (std::filesystem::is_symlink(file, ec)) return "screenshot " + t->text + " is a link, which is not followed";
+  if (fs::is_symlink(file, ec)) return "screenshot " + t->text + " is a link, which is not followed";
   return d.screenshot()(file.string());
 }
 

@@ -345,6 +345,9 @@ void DesktopApp::OpenSound() {
 }
 
 int DesktopApp::Run() {
+  // Without a display no one could close the refusal: it has been said on
+  // stderr, and that is the end.
+  if (refused_ && headless_) return 1;
   while (Step()) {
   }
   return refused_ ? 1 : 0;
