@@ -12,6 +12,7 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/Economy.h"
+#include "game/core/PlayerKeys.h"
 #include "game/meta/Levels.h"
 #include "game/meta/MenuManager.h"
 #include "game/meta/MyTimer.h"
@@ -51,9 +52,9 @@ class MenuBadges : public engine::Component {
 
   void Start() override {
     auto& p = engine::Prefs();
-    if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt("Heart"));
-    if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt("Diamond"));
-    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt("Score"));
+    if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt(keys::kHeart));
+    if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt(keys::kDiamond));
+    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt(keys::kScore));
     for (auto& call : onStart) call();
   }
 };

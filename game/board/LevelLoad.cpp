@@ -12,6 +12,7 @@
 #include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/play/GameManager.h"
 
@@ -37,13 +38,13 @@ void LevelLoad::LevelDataRead() {
     if (pageIndex == kTestScene) {
       record = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
       if (relaodLevelBtn) relaodLevelBtn->SetActive(true);
-    } else if (prefs.GetInt("MyGame") != 0) {
+    } else if (prefs.GetInt(keys::kMyGame) != 0) {
       ownLevel = true;
       if (deletedLevelBtn) deletedLevelBtn->SetActive(true);
       if (shareLevelBtn) shareLevelBtn->SetActive(true);
-      record = DataWriteRead::ReadMylevelString(prefs.GetInt("TempMyLevel", 1), DataWriteRead::kMyLevelsFile);
+      record = DataWriteRead::ReadMylevelString(prefs.GetInt(keys::kTempMyLevel, 1), DataWriteRead::kMyLevelsFile);
     } else {
-      record = DataWriteRead::ReadGameLevelString(prefs.GetInt("TempLevel", 1));
+      record = DataWriteRead::ReadGameLevelString(prefs.GetInt(keys::kTempLevel, 1));
     }
   } catch (const engine::StorageError& e) {
     engine::Log(std::string("level file cannot be read: ") + e.what());
@@ -74,7 +75,7 @@ void LevelLoad::BuildBoard(const std::string& text) {
       gameManager->levelBudget = moveCount;
       // The built-in hints are shortest solutions; an own level's is only
       // the way it was first won.
-      gameManager->fewestMoves = engine::Prefs().GetInt("MyGame") == 0 ? FewestMovesOf(text) : 0;
+      gameManager->fewestMoves = engine::Prefs().GetInt(keys::kMyGame) == 0 ? FewestMovesOf(text) : 0;
       gameManager->MoveCountWrite();
     }
   }

@@ -4,10 +4,11 @@
 
 #include "engine/Format.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
 
 namespace game {
 
-std::string BestMovesKey(int level) { return "BestMoves" + std::to_string(level); }
+std::string BestMovesKey(int level) { return std::string(keys::kBestMoves) + std::to_string(level); }
 
 int StoredBestMoves(const engine::PrefStore& prefs, int level) {
   // A stored value below 1 is no win at all: a damaged or hand-edited store.

@@ -6,6 +6,7 @@
 #include "engine/Format.h"
 #include "engine/PrefStore.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
 #include "game/meta/Levels.h"
 #include "game/meta/SoundManager.h"
 
@@ -26,7 +27,7 @@ void LevelOverview::RegisterOperations() {
 void LevelOverview::Start() {
   soundManager = SoundManager::Instance;
   // The bests are kept for the built-in levels only.
-  if (openBtn) openBtn->SetActive(P().GetInt("MyGame") == 0);
+  if (openBtn) openBtn->SetActive(P().GetInt(keys::kMyGame) == 0);
   if (panel) panel->SetActive(false);
 }
 
@@ -38,7 +39,7 @@ int LevelOverview::PageCount() const {
 
 void LevelOverview::Open() {
   Click();
-  entries = OverviewEntries(P(), LevelListText(), P().GetInt("Level", 1));
+  entries = OverviewEntries(P(), LevelListText(), P().GetInt(keys::kLevel, 1));
   // The page that holds the selector's level.
   const int chosen = levels ? levels->levelActive : 1;
   page = std::clamp((chosen - 1) / kPerPage, 0, PageCount() - 1);

@@ -120,8 +120,7 @@ class GameManager : public engine::Component {
   // Applies the settlement of the play's result: the store, the views, the
   // sounds and the routines.
   void Settle(PlayResult result);
-  // `bestLevel` > 0: the built-in level just won, whose best the moves used may be.
-  void StoreSettlement(const Settlement& s, int bestLevel, int movesUsed);
+  void StoreSettlement(const Settlement& s);
   void ShowSettlement(const Settlement& s);
   engine::Routine ScoreCount(int base, int gained, int asked);
   void SetCounterParameter(const engine::Handle<engine::Text>& counter, std::string_view parameter);

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
 #include "game/meta/LevelOverview.h"
 #include "platform/headless/DriverCommands.h"
 
@@ -26,7 +27,7 @@ Json OverviewState() {
   // whether the best matched the fewest.
   Json::Array best, fewest, matched;
   for (const game::OverviewEntry& e :
-       game::OverviewEntries(engine::Prefs(), game::LevelListText(), engine::Prefs().GetInt("Level", 1))) {
+       game::OverviewEntries(engine::Prefs(), game::LevelListText(), engine::Prefs().GetInt(game::keys::kLevel, 1))) {
     best.emplace_back(e.best);
     fewest.emplace_back(e.fewest);
     matched.emplace_back(e.matched());

@@ -385,11 +385,7 @@ void DesktopApp::RunQueued() {
 }
 
 void DesktopApp::EndEdit(engine::GameObject* element) {
-  engine::InputField* f = FieldOf(element);
-  if (!f) return;
-  auto handlers = f->onEndEdit;
-  std::string text = f->text;
-  for (auto& h : handlers) h(text);
+  if (engine::InputField* f = FieldOf(element)) f->EndEdit();
 }
 
 void DesktopApp::Handle(const SDL_Event& e) {
