@@ -204,6 +204,7 @@ void World::Reset() {
   pendingStart_.clear();
   awakeQueue_.clear();
   objects_.clear();
+  onTopRoots_ = 0;
   scenes_.clear();
   hooks_.clear();
   activeName_.clear();
@@ -216,10 +217,37 @@ void World::Reset() {
   Time::Reset();
 }
 
+bool World::UnderOnTop(const GameObject* o) {
+  if (!o) return false;
+  while (o->parent_) o = o->parent_;
+  return o->onTop_;
+}
+
+void World::Append(std::shared_ptr<GameObject> o, const GameObject* parent) {
+  // What is kept on top stays last, so it is drawn over and hit before what
+  // comes after it, a whole new scene included.
+  if (onTopRoots_ == 0 || UnderOnTop(parent)) {
+    objects_.push_back(std::move(o));
+    return;
+  }
+  auto at = objects_.end();
+  while (at != objects_.begin() && UnderOnTop(std::prev(at)->get())) --at;
+  objects_.insert(at, std::move(o));
+}
+
+void World::KeepOnTop(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  if (root->onTop_) return;
+  root->onTop_ = true;
+  ++onTopRoots_;
+  std::stable_partition(objects_.begin(), objects_.end(), [this](const auto& o) { return !UnderOnTop(o.get()); });
+}
+
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
   auto o = std::make_shared<GameObject>();
   o->name = std::move(name);
-  objects_.push_back(o);
+  Append(o, parent);
   if (parent) o->SetParent(parent, false);
   return *o;
 }
@@ -243,7 +271,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent) {
   o->localPosition = original.localPosition;
   o->localRotation = original.localRotation;
   o->localScale = original.localScale;
-  objects_.push_back(o);
+  Append(o, parent);
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o.get());
@@ -579,7 +607,10 @@ void World::RunInvokes() {
 void World::ReleaseDestroyed() {
   if (!hasDestroyed_) return;
   hasDestroyed_ = false;
-  std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+  std::erase_if(objects_, [this](auto& o) {
+    if (o->destroyed_ && o->onTop_ && !o->parent_) --onTopRoots_;
+    return o->destroyed_;
+  });
 }
 
 }  // namespace engine
