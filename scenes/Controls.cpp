@@ -135,8 +135,15 @@ FocusList FocusOrder() {
     for (GameObject* o : out.order)
       if (HasTag(*o, kMainTag)) out.start = o;
   } else {
+    // The main control first (PLAY, NEXT), then the controls that go with
+    // it (the level arrows), then the rest as the scene made them: Tab and
+    // Enter never reach a video ad before the game itself.
+    GameObject* main = TopmostTagged(kMainTag, [](const GameObject& o) { return Focusable(o); });
+    if (main) out.order.push_back(main);
     for (auto& o : objects)
-      if (Focusable(*o)) out.order.push_back(o.get());
+      if (o.get() != main && HasTag(*o, kFocusNextTag) && Focusable(*o)) out.order.push_back(o.get());
+    for (auto& o : objects)
+      if (o.get() != main && !HasTag(*o, kFocusNextTag) && Focusable(*o)) out.order.push_back(o.get());
   }
   if (!out.start && !out.order.empty()) out.start = out.order.front();
   return out;

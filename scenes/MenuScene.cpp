@@ -193,6 +193,7 @@ void BuildMenuScene() {
   auto& prev = MakeButton("Levels.levelPreviewBtn", &selector, {130, 800, 210, 210}, UIStyle::Primary, "", "left");
   BindPress(prev, levels, "LevelPreview");
   BindRelease(prev, levels, "LevelPreviewFalse");
+  prev.gameObject().tag = std::string(kFocusNextTag);
   levels.levelPreviewBtn = &prev;
   auto& counter = Label("Levels.levelValueTxt", &selector, {340, 800, 400, 210}, "1/1", 110, palette::kInk);
   counter.bold = true;
@@ -200,6 +201,7 @@ void BuildMenuScene() {
   auto& next = MakeButton("Levels.levelNextBtn", &selector, {740, 800, 210, 210}, UIStyle::Primary, "", "right");
   BindPress(next, levels, "LevelNext");
   BindRelease(next, levels, "LevelNextFalse");
+  next.gameObject().tag = std::string(kFocusNextTag);
   levels.levelNextBtn = &next;
 
   // The list switch: 0 while the built-in list is active (goes to own

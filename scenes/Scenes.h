@@ -80,5 +80,8 @@ inline constexpr std::string_view kMainTag = "MainControl";
 // Tag of a control whose children drop open as a menu (the back menu): while
 // any of them can be pressed, Tab stays among them.
 inline constexpr std::string_view kFocusGroupTag = "FocusGroup";
+// Tag of a control that Tab reaches right after the main control, before the
+// rest (the menu's level arrows after PLAY).
+inline constexpr std::string_view kFocusNextTag = "FocusNext";
 
 }  // namespace game
