@@ -158,6 +158,26 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   return {&panel, &time};
 }
 
+// The trash asks once more before an own level goes. Enter and Escape both
+// keep it; DELETE has to be chosen.
+GameObject& DeleteConfirmPanel(GameManager& gm, LevelLoad& loader) {
+  GameObject& panel = Element("LevelLoad.deleteConfirm", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
+  const Rect card{120, 610, 840, 660};
+  GameObject& c = Child(panel, card, UIStyle::Panel);
+  IconOf(Child(c, {460, 650, 160, 160}, UIStyle::Label), "trash", palette::kHeart);
+  ChildLabel(c, {card.x, 825, card.w, 100}, "Delete this level?", 60, palette::kInk).bold = true;
+  ChildLabel(c, {card.x + 40, 940, card.w - 80, 110}, "It goes from your levels for good.", 36, palette::kMuted);
+  auto& yes = MakeButton("LevelLoad.DeleteLevel", &panel, {170, 1110, 350, 120}, UIStyle::Secondary, "DELETE", "trash");
+  Tint(yes.gameObject(), {1.0f, 0.92f, 0.93f, 1});
+  BindClick(yes, loader, "DeleteConfirmClose");
+  BindClick(yes, gm, "LevelClear", {engine::Value{1.0}});
+  auto& no = MakeButton("LevelLoad.DeleteConfirmClose", &panel, {560, 1110, 350, 120}, UIStyle::Primary, "KEEP");
+  no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
+  BindClick(no, loader, "DeleteConfirmClose");
+  panel.SetActive(false);
+  return panel;
+}
+
 void BuildPlayScene(bool testScene) {
   MakeSoundService();
   MakePersistentServices();
@@ -263,7 +283,7 @@ void BuildPlayScene(bool testScene) {
 
   // Own levels: delete and share; the test scene: restart.
   auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, {30, 1610, 150, 150}, UIStyle::Icon, "", "trash");
-  BindClick(del, gm, "LevelClear", {engine::Value{1.0}});
+  BindClick(del, loader, "DeleteConfirm");
   del.gameObject().SetActive(false);
   loader.deletedLevelBtn = &del.gameObject();
   auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, {30, 1450, 150, 150}, UIStyle::Icon, "", "share");
@@ -306,6 +326,7 @@ void BuildPlayScene(bool testScene) {
   ViewSet views = BuildResultPanel(gm, ads, testScene);
   gm.infoPanel = views.panel;
   timer.timeText = views.timeText;
+  loader.deleteConfirm = &DeleteConfirmPanel(gm, loader);
 
   // The door effect template the move controller copies at set-up.
   GameObject& effects = engine::W().CreateObject("Effects");
