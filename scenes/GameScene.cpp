@@ -129,12 +129,16 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
 
   GameObject& testButtons = view(ResultView::TestButtons, false);  // any test result
   auto& toEditor = ChildButton(testButtons, {kCard.x + 40, lowerY, 400, 130}, UIStyle::Secondary, "EDITOR", "back");
+  // Escape at a result leaves the way the result's own way back does,
+  // never into the back menu under the card.
+  toEditor.gameObject().tag = std::string(kEscapeTag);
   BindClick(toEditor, gm, "GoBack");
   auto& again = ChildButton(testButtons, {kCard.x + 460, lowerY, 400, 130}, UIStyle::Secondary, "AGAIN", "restart");
   BindClick(again, gm, "Refresh");
 
   GameObject& gameButtons = view(ResultView::GameButtons, false);  // any game result
   auto& menu = ChildButton(gameButtons, {bx, lowerY, bw, 130}, UIStyle::Secondary, "MENU", "home");
+  menu.gameObject().tag = std::string(kEscapeTag);
   BindClick(menu, gm, "GoMenu");
 
   GameObject& allDone = view(ResultView::AllDone, false);  // nothing left to play
@@ -142,6 +146,7 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   ChildLabel(allDone, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
              palette::kMuted);
   auto& finishMenu = Main(ChildButton(allDone, {bx, mainY, bw, 140}, UIStyle::Primary, "MENU", "home"));
+  finishMenu.gameObject().tag += " " + std::string(kEscapeTag);
   BindClick(finishMenu, gm, "GoMenu");
 
   GameObject& gameMark = view(ResultView::GameMark, false);  // any game result
