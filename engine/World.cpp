@@ -217,31 +217,33 @@ void World::Reset() {
   Time::Reset();
 }
 
-bool World::UnderOnTop(const GameObject* o) {
-  if (!o) return false;
+int World::TopLayerOf(const GameObject* o) {
+  if (!o) return 0;
   while (o->parent_) o = o->parent_;
-  return o->onTop_;
+  return o->topLayer_;
 }
 
 void World::Append(std::shared_ptr<GameObject> o, const GameObject* parent) {
-  // What is kept on top stays last, so it is drawn over and hit before what
-  // comes after it, a whole new scene included.
-  if (onTopRoots_ == 0 || UnderOnTop(parent)) {
+  // What is kept on a higher layer stays after the rest, so it is drawn over
+  // and hit before what comes after it, a whole new scene included.
+  const int layer = TopLayerOf(parent);
+  if (onTopRoots_ == 0) {
     objects_.push_back(std::move(o));
     return;
   }
   auto at = objects_.end();
-  while (at != objects_.begin() && UnderOnTop(std::prev(at)->get())) --at;
+  while (at != objects_.begin() && TopLayerOf(std::prev(at)->get()) > layer) --at;
   objects_.insert(at, std::move(o));
 }
 
-void World::KeepOnTop(GameObject& object) {
+void World::KeepOnTop(GameObject& object, int layer) {
   GameObject* root = &object;
   while (root->parent_) root = root->parent_;
-  if (root->onTop_) return;
-  root->onTop_ = true;
-  ++onTopRoots_;
-  std::stable_partition(objects_.begin(), objects_.end(), [this](const auto& o) { return !UnderOnTop(o.get()); });
+  if (root->topLayer_ == layer || layer <= 0) return;
+  if (root->topLayer_ == 0) ++onTopRoots_;
+  root->topLayer_ = layer;
+  std::stable_sort(objects_.begin(), objects_.end(),
+                   [](const auto& a, const auto& b) { return TopLayerOf(a.get()) < TopLayerOf(b.get()); });
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
@@ -608,7 +610,7 @@ void World::ReleaseDestroyed() {
   if (!hasDestroyed_) return;
   hasDestroyed_ = false;
   std::erase_if(objects_, [this](auto& o) {
-    if (o->destroyed_ && o->onTop_ && !o->parent_) --onTopRoots_;
+    if (o->destroyed_ && o->topLayer_ > 0 && !o->parent_) --onTopRoots_;
     return o->destroyed_;
   });
 }

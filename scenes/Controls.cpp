@@ -132,6 +132,15 @@ FocusList FocusOrder() {
     if (!out.order.empty() && Focusable(owner)) out.order.push_back(&owner);
   }
   if (!out.order.empty()) {
+    // The entries as they stand, from the top; the closing control last.
+    auto top = [](const GameObject* o) {
+      const auto* r = o->GetComponent<engine::UIRect>();
+      return r ? r->rect.y : 0.0f;
+    };
+    const auto entriesEnd = Focusable(*out.order.back()) && HasTag(*out.order.back(), kFocusGroupTag)
+                                ? out.order.end() - 1
+                                : out.order.end();
+    std::stable_sort(out.order.begin(), entriesEnd, [&](const GameObject* a, const GameObject* b) { return top(a) < top(b); });
     for (GameObject* o : out.order)
       if (HasTag(*o, kMainTag)) out.start = o;
   } else {

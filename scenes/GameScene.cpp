@@ -311,14 +311,15 @@ void BuildPlayScene(bool testScene) {
   // counters. The game scene's back menu goes through the interstitial that lives through
   // scene changes; the test scene's back button carries its own.
   if (!testScene) {
+    // Before the back menu, which dims it while open.
+    auto& board = MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {720, 50, 150, 150}, UIStyle::Icon, "",
+                             "leaderboard");
+    ads.scoreBoardBtn = &board;
     auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", {40, 50, 150, 150});
     back.gameObject().tag += " " + std::string(kEscapeTag);
     // The manager adds its own click listener when its scene starts.
     BindBackMenu(back, ads, {"", "BackBtnHeartRemove", "MenuBackBtnAd", "MenuBackButtonOpen", "ReloadBtnAd"});
     ads.menuBackBtn = &back;
-    auto& board = MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {720, 50, 150, 150}, UIStyle::Icon, "",
-                             "leaderboard");
-    ads.scoreBoardBtn = &board;
   } else {
     auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", {40, 50, 150, 150});
     back.gameObject().tag += " " + std::string(kEscapeTag);

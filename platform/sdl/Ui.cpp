@@ -36,7 +36,9 @@ float Radius(const engine::UIRect& r, float h) { return std::min(r.cornerRadius 
 // on, the longest-running first.
 float PulseTime(const GameObject& o) {
   auto* anim = o.GetComponent<engine::Animator>();
-  if (!anim) return -1;
+  // Only a counter's clips pulse; a switch held on (the back menu's open
+  // state) is no pulse.
+  if (!anim || anim->clips.empty()) return -1;
   float t = -1;
   for (auto& p : anim->Parameters())
     if (p.value) t = std::max(t, anim->TimeInState(p.name));
