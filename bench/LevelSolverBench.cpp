@@ -12,6 +12,7 @@
 #include "game/solver/LevelBoard.h"
 #include "game/solver/Solver.h"
 #include "tools/levels/Checker.h"
+#include "tools/levels/Measure.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/Stress.h"
 
@@ -60,6 +61,21 @@ void BM_CheckShippedPack(benchmark::State& state) {
   state.counters["levels"] = static_cast<double>(levels::ListLines(text, levels::LineRules::BuiltIn).size());
 }
 BENCHMARK(BM_CheckShippedPack)->Unit(benchmark::kMillisecond);
+
+// The difficulty measure of every shipped level with its budget: the part
+// of the check that walks every safe position.
+void BM_MeasureShippedPack(benchmark::State& state) {
+  std::vector<game::LevelRecord> records;
+  for (const std::string& line : levels::ListLines(game::BuiltInLevelText(), levels::LineRules::BuiltIn)) {
+    records.push_back(game::ReadLevelRecord(line).record);
+  }
+  for (auto _ : state) {
+    for (const game::LevelRecord& r : records) {
+      benchmark::DoNotOptimize(levels::MeasureLevel(levels::LoadLevel(r), r.moveCount).positions);
+    }
+  }
+}
+BENCHMARK(BM_MeasureShippedPack)->Unit(benchmark::kMillisecond);
 
 void BM_SolveShippedPack(benchmark::State& state) {
   std::vector<CellBoard> boards;

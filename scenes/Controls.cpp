@@ -215,11 +215,7 @@ bool OnBoard(engine::Vec2 p) {
 
 void EndEdit(GameObject* element) {
   if (!element || !engine::UI::Visible(*element)) return;
-  auto* f = element->GetComponent<engine::InputField>();
-  if (!f) return;
-  auto handlers = f->onEndEdit;
-  std::string text = f->text;
-  for (auto& h : handlers) h(text);
+  if (auto* f = element->GetComponent<engine::InputField>()) f->EndEdit();
 }
 
 }  // namespace

@@ -39,19 +39,24 @@ GameObject& EditorCamera() {
 }
 
 // One of the three steppers: minus, the value label, plus.
-engine::Text& Stepper(CreateLevel& editor, float x, const char* labelName, const char* decrease,
-                      const char* increase) {
+// A stepper's operation and the name of its button, which is the operation's.
+struct Step {
+  const char* name;
+  void (CreateLevel::*op)();
+};
+
+engine::Text& Stepper(CreateLevel& editor, float x, const char* labelName, Step decrease, Step increase) {
   GameObject& pill = Element(std::string("CreateLevel.") + labelName + "Pill", nullptr, {x, 225, 330, 130},
                              UIStyle::Badge);
   Tint(pill, palette::kAccent);
-  auto& minus = MakeButton(std::string("CreateLevel.") + decrease, nullptr, {x + 8, 252, 76, 76}, UIStyle::Icon,
+  auto& minus = MakeButton(std::string("CreateLevel.") + decrease.name, nullptr, {x + 8, 252, 76, 76}, UIStyle::Icon,
                            "", "minus");
-  BindClick(minus, editor, decrease);
+  BindClick(minus, editor, decrease.op);
   auto& label = Label(std::string("CreateLevel.") + labelName, nullptr, {x + 84, 240, 162, 100}, "", 34);
   label.bold = true;
-  auto& plus = MakeButton(std::string("CreateLevel.") + increase, nullptr, {x + 246, 252, 76, 76}, UIStyle::Icon,
+  auto& plus = MakeButton(std::string("CreateLevel.") + increase.name, nullptr, {x + 246, 252, 76, 76}, UIStyle::Icon,
                           "", "plus");
-  BindClick(plus, editor, increase);
+  BindClick(plus, editor, increase.op);
   return label;
 }
 
@@ -66,16 +71,16 @@ void PutTemplatesOnLayers(EnvironmentDesing& builder) {
 
 void BuildTools(CreateLevel& editor) {
   struct Tool {
-    const char* op;
+    void (CreateLevel::*op)();
     const char* icon;
     const char* caption;
   };
   // The order of the buttons is the order of the tool indices.
-  const std::array<Tool, 5> tools{{{"DoorAddBtn", "door", "DOOR"},
-                                   {"StaticAddBtn", "block", "BLOCK"},
-                                   {"PlayerAddBtn", "figure", "FIGURE"},
-                                   {"RemoveObjectBtn", "eraser", "REMOVE"},
-                                   {"EnemyAddBtn", "enemy", "ENEMY"}}};
+  const std::array<Tool, 5> tools{{{&CreateLevel::DoorAddBtn, "door", "DOOR"},
+                                   {&CreateLevel::StaticAddBtn, "block", "BLOCK"},
+                                   {&CreateLevel::PlayerAddBtn, "figure", "FIGURE"},
+                                   {&CreateLevel::RemoveObjectBtn, "eraser", "REMOVE"},
+                                   {&CreateLevel::EnemyAddBtn, "enemy", "ENEMY"}}};
   for (std::size_t i = 0; i < tools.size(); ++i) {
     const float x = 30 + static_cast<float>(i) * 210;
     const Rect r{x, 1505, 180, 170};
@@ -83,7 +88,7 @@ void BuildTools(CreateLevel& editor) {
                          tools[i].icon);
     BindClick(b, editor, tools[i].op);
     GameObject& marker = Child(b.gameObject(), {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, UIStyle::Label);
-    IconOf(marker, "hint-ring", palette::kAccent);
+    IconOf(marker, std::string(kHintRingIcon), palette::kAccent);
     marker.SetActive(false);
     ChildLabel(b.gameObject(), {r.x - 10, r.y + r.h + 8, r.w + 20, 40}, tools[i].caption, 30, palette::kMuted);
     editor.buttons[i] = &b;
@@ -99,7 +104,7 @@ void BuildImportPanel(CreateLevel& editor) {
   // button would leave the editor with the pasted text).
   auto& close = MakeButton("CreateLevel.importClose", &panel, {920, 515, 80, 80}, UIStyle::Icon, "", "close");
   close.gameObject().tag = std::string(kEscapeTag);
-  BindClick(close, editor, "SharingDataLoadPanel");
+  BindClick(close, editor, &CreateLevel::SharingDataLoadPanel);
   Label("CreateLevel.importHint", &panel, {70, 595, 940, 56}, "Paste shared level text, one level a line", 36,
         palette::kMuted);
   GameObject& box = Element("CreateLevel.sharingDataLoadinputField", &panel, {120, 660, 840, 380});
@@ -111,7 +116,7 @@ void BuildImportPanel(CreateLevel& editor) {
   auto& confirm = MakeButton("CreateLevel.SaveSharingDataLoad", &panel, {240, 1060, 600, 120}, UIStyle::Primary,
                              "ADD LEVELS", "check");
   confirm.gameObject().tag = std::string(kMainTag);
-  BindClick(confirm, editor, "SaveSharingDataLoad");
+  BindClick(confirm, editor, &CreateLevel::SaveSharingDataLoad);
   editor.infoSharingDataLoadTxt =
       &Label("CreateLevel.infoSharingDataLoadTxt", &panel, {70, 1195, 940, 60}, "", 40, palette::kWarm);
   panel.SetActive(false);
@@ -146,16 +151,19 @@ void BuildCreateScene() {
   // Top bar: back to the menu, the title, the user's own levels.
   auto& back = MakeButton("CreateLevel.GoMenuScene", nullptr, {40, 50, 150, 150}, UIStyle::Icon, "", "back");
   back.gameObject().tag = std::string(kEscapeTag);
-  BindClick(back, editor, "GoMenuScene");
+  BindClick(back, editor, &CreateLevel::GoMenuScene);
   Label("CreateLevel.title", nullptr, {210, 70, 660, 110}, "LEVEL EDITOR", 64).bold = true;
   auto& mine = MakeButton("CreateLevel.goMyLevels", nullptr, {890, 50, 150, 150}, UIStyle::Icon, "", "list");
-  BindClick(mine, editor, "GoMyLevels");
+  BindClick(mine, editor, &CreateLevel::GoMyLevels);
   mine.gameObject().SetActive(false);
   editor.goMyLevels = &mine.gameObject();
 
-  editor.widthTxt = &Stepper(editor, 30, "widthTxt", "WidthDecrease", "WidthIncrease");
-  editor.heightTxt = &Stepper(editor, 375, "heightTxt", "HeightDecrease", "HeightIncrease");
-  editor.moveTxt = &Stepper(editor, 720, "moveTxt", "MoveDecrease", "MoveIncrease");
+  editor.widthTxt = &Stepper(editor, 30, "widthTxt", {"WidthDecrease", &CreateLevel::WidthDecrease},
+                                  {"WidthIncrease", &CreateLevel::WidthIncrease});
+  editor.heightTxt = &Stepper(editor, 375, "heightTxt", {"HeightDecrease", &CreateLevel::HeightDecrease},
+                                    {"HeightIncrease", &CreateLevel::HeightIncrease});
+  editor.moveTxt = &Stepper(editor, 720, "moveTxt", {"MoveDecrease", &CreateLevel::MoveDecrease},
+                                  {"MoveIncrease", &CreateLevel::MoveIncrease});
 
   // Under the board.
   editor.solvableText = &Label("CreateLevel.solvableText", nullptr, {90, 1270, 900, 60}, "", 40, palette::kMuted);
@@ -165,15 +173,15 @@ void BuildCreateScene() {
 
   // Actions.
   auto& reset = MakeButton("CreateLevel.ResetGrid", nullptr, {30, 1750, 150, 150}, UIStyle::Icon, "", "trash");
-  BindClick(reset, editor, "ResetGrid");
+  BindClick(reset, editor, &CreateLevel::ResetGrid);
   auto& generate = MakeButton("CreateLevel.AutoCreate", nullptr, {200, 1750, 150, 150}, UIStyle::Icon, "", "dice");
-  BindClick(generate, editor, "AutoCreate");
+  BindClick(generate, editor, &CreateLevel::AutoCreate);
   auto& import = MakeButton("CreateLevel.SharingDataLoadPanel", nullptr, {370, 1750, 150, 150}, UIStyle::Icon, "",
                             "import");
-  BindClick(import, editor, "SharingDataLoadPanel");
+  BindClick(import, editor, &CreateLevel::SharingDataLoadPanel);
   auto& shareBtn = MakeButton("Share.shareButton", nullptr, {540, 1750, 150, 150}, UIStyle::Icon, "", "share");
   auto& test = MakeButton("CreateLevel.TestGame", nullptr, {720, 1750, 330, 150}, UIStyle::Primary, "TEST", "play");
-  BindClick(test, editor, "TestGame");
+  BindClick(test, editor, &CreateLevel::TestGame);
 
   BuildImportPanel(editor);
 

@@ -2,6 +2,7 @@
 // start button (or the countdown card while no hearts are left), the list
 // switch, the editor entry, the settings panel and the reward cards.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/World.h"
+#include "game/core/Economy.h"
+#include "game/core/PlayerKeys.h"
 #include "game/meta/Levels.h"
 #include "game/meta/MenuManager.h"
 #include "game/meta/MyTimer.h"
@@ -44,23 +47,14 @@ class MenuBadges : public engine::Component {
   engine::Handle<engine::Text> diamondTxt;
   engine::Handle<engine::Text> scoreTxt;
   // Operations the scene runs when it starts, as a scene file binds them.
-  std::vector<std::pair<engine::Handle<engine::Component>, std::string>> onStart;
+  std::vector<std::function<void()>> onStart;
 
   void Start() override {
     auto& p = engine::Prefs();
-    if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt("Heart"));
-    if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt("Diamond"));
-    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt("Score"));
-    for (auto& [target, name] : onStart) {
-      engine::Component* c = target.get();
-      if (!c) continue;
-      if (const engine::Operation* op = c->FindOperation(name)) {
-        engine::Operation copy = *op;
-        copy({});
-      } else {
-        engine::Log("error: " + std::string(c->TypeName()) + " has no operation " + name);
-      }
-    }
+    if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt(keys::kHeart));
+    if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt(keys::kDiamond));
+    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt(keys::kScore));
+    for (auto& call : onStart) call();
   }
 };
 
@@ -122,12 +116,187 @@ GameObject& ResetConfirmPanel(MenuManager& menu) {
   auto& yes = MakeButton("MenuManager.DeleteAllPrefStore", &panel, {170, 1110, 350, 120}, UIStyle::Secondary, "DELETE",
                          "trash");
   Tint(yes.gameObject(), {1.0f, 0.92f, 0.93f, 1});
-  BindClick(yes, menu, "DeleteAllPrefStore");
+  BindClick(yes, menu, &MenuManager::DeleteAllPrefStore);
   auto& no = MakeButton("MenuManager.ResetConfirmClose", &panel, {560, 1110, 350, 120}, UIStyle::Primary, "KEEP");
   no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
-  BindClick(no, menu, "ResetConfirmClose");
+  BindClick(no, menu, &MenuManager::ResetConfirmClose);
   panel.SetActive(false);
   return panel;
+}
+
+// Where the menu's controls stand on the 1080 x 1920 canvas, top to bottom.
+namespace layout {
+constexpr Rect kHearts{40, 60, 215, 120};
+constexpr Rect kDiamonds{270, 60, 215, 120};
+constexpr Rect kScore{500, 60, 380, 120};
+constexpr Rect kDiamondAd{300, 190, 155, 76};
+constexpr Rect kSettingsButton{900, 50, 140, 140};
+constexpr Rect kTitle{60, 280, 960, 180};
+constexpr Rect kSubtitle{60, 460, 960, 70};
+constexpr Rect kSelector{90, 600, 900, 560};
+constexpr Rect kListName{340, 630, 400, 90};
+constexpr Rect kLevelCaption{340, 720, 400, 70};
+constexpr Rect kPrevious{130, 800, 210, 210};
+constexpr Rect kLevelNumber{340, 800, 400, 210};
+constexpr Rect kNext{740, 800, 210, 210};
+constexpr Rect kListSwitch{240, 1040, 600, 100};
+constexpr Rect kStart{190, 1220, 700, 210};
+constexpr Rect kNoHearts{90, 1200, 900, 250};
+constexpr Rect kNoHeartsSymbol{120, 1245, 160, 160};
+constexpr Rect kNoHeartsTitle{290, 1225, 440, 70};
+constexpr Rect kNoHeartsWhy{290, 1295, 440, 50};
+constexpr Rect kNoHeartsTime{290, 1345, 440, 90};
+constexpr Rect kHeartReward{750, 1250, 210, 150};
+constexpr Rect kEditor{190, 1460, 700, 140};
+constexpr Rect kEditorLock{210, 1470, 120, 110};
+constexpr Rect kEditorPrice{590, 1548, 280, 46};
+constexpr Rect kMoreGames{190, 1612, 470, 100};
+constexpr Rect kLeaderboard{680, 1612, 210, 100};
+constexpr Rect kStoreNote{90, 1718, 900, 50};
+constexpr Rect kSettings{520, 210, 520, 740};
+constexpr Rect kSettingsTitle{520, 230, 520, 80};
+constexpr Rect kSettingsClose{950, 225, 80, 80};
+constexpr Rect kSound{560, 330, 440, 130};
+constexpr Rect kMusic{560, 480, 440, 130};
+constexpr Rect kReset{560, 630, 440, 130};
+constexpr Rect kQuit{560, 780, 440, 130};
+}  // namespace layout
+
+// Top bar: hearts, diamonds, score, settings.
+void BuildTopBar(AdsAndShopBtnManager& buttons, MenuManager& menu, MenuBadges& badges) {
+  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", layout::kHearts, "heart",
+                           palette::kHeart);
+  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", layout::kDiamonds, "diamond",
+                             palette::kDiamond);
+  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", layout::kScore, "star", palette::kWarm);
+  badges.scoreTxt->fontSize = 52;
+  // A diamond for watching an ad, under the diamond count.
+  auto& diamondAd = MakeButton("AdsAndShopBtnManager.diamondAdBtn", nullptr, layout::kDiamondAd, UIStyle::Icon, "+1",
+                               "video");
+  diamondAd.interactable = false;
+  buttons.diamondAdBtn = &diamondAd;
+  GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, layout::kSettingsButton, UIStyle::Icon);
+  auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
+  BindClick(settingsButton, menu, &MenuManager::SettingPanel);
+  IconOf(Child(settingsBtn, layout::kSettingsButton, UIStyle::Label), "settings");
+  GameObject& closeLook = Child(settingsBtn, layout::kSettingsButton, UIStyle::Label);
+  IconOf(closeLook, "close");
+  closeLook.SetActive(false);
+  menu.settinOpenBtn = &settingsBtn;
+}
+
+// The title.
+void BuildTitle() {
+  auto& title = Label("MenuManager.title", nullptr, layout::kTitle, "QUILLFEN", 140, palette::kInk);
+  title.bold = true;
+  Label("MenuManager.subtitle", nullptr, layout::kSubtitle, "Slide every figure home", 46, palette::kMuted);
+}
+
+// The level selector card, with the list switch.
+void BuildSelector(MenuManager& menu, Levels& levels) {
+  GameObject& selector = Element("Levels.card", nullptr, layout::kSelector, UIStyle::Panel);
+  auto& listTxt = Label("MenuManager.myLevelsTxt", &selector, layout::kListName, "GAME", 48, palette::kAccent);
+  listTxt.bold = true;
+  menu.myLevelsTxt = &listTxt;
+  Label("Levels.caption", &selector, layout::kLevelCaption, "LEVEL", 40, palette::kMuted);
+
+  auto& prev = MakeButton("Levels.levelPreviewBtn", &selector, layout::kPrevious, UIStyle::Primary, "", "left");
+  BindPress(prev, levels, &Levels::LevelPreview);
+  BindRelease(prev, levels, &Levels::LevelPreviewFalse);
+  prev.gameObject().tag = std::string(kFocusNextTag);
+  levels.levelPreviewBtn = &prev;
+  auto& counter = Label("Levels.levelValueTxt", &selector, layout::kLevelNumber, "1/1", 110, palette::kInk);
+  counter.bold = true;
+  levels.levelValueTxt = &counter;
+  auto& next = MakeButton("Levels.levelNextBtn", &selector, layout::kNext, UIStyle::Primary, "", "right");
+  BindPress(next, levels, &Levels::LevelNext);
+  BindRelease(next, levels, &Levels::LevelNextFalse);
+  next.gameObject().tag = std::string(kFocusNextTag);
+  levels.levelNextBtn = &next;
+
+  // The list switch: 0 while the built-in list is active (goes to own
+  // levels), 1 while the own list is (goes back).
+  auto& toMine = MakeButton("MenuManager.buttonsMylevels/0", &selector, layout::kListSwitch, UIStyle::Secondary,
+                            "MY LEVELS", "star");
+  BindClick(toMine, menu, &MenuManager::MyLevels);
+  auto& toGame = MakeButton("MenuManager.buttonsMylevels/1", &selector, layout::kListSwitch, UIStyle::Secondary,
+                            "GAME LEVELS", "home");
+  BindClick(toGame, menu, &MenuManager::MyLevels);
+  menu.buttonsMylevels = {&toMine, &toGame};
+}
+
+// Start, or while no hearts are left the countdown card in its place.
+void BuildStart(MyTimer& timer, Levels& levels) {
+  auto& start = MakeButton("Levels.startGameBtn", nullptr, layout::kStart, UIStyle::Primary, "PLAY", "play");
+  start.gameObject().tag = std::string(kMainTag);
+  BindClick(start, levels, &Levels::StartGame);
+  levels.startGameBtn = &start;
+
+  GameObject& ads = Element("Levels.adsPanel", nullptr, layout::kNoHearts, UIStyle::Panel);
+  GameObject& adsHeart = Child(ads, layout::kNoHeartsSymbol, UIStyle::Label);
+  IconOf(adsHeart, "heart", palette::kHeart);
+  ChildLabel(ads, layout::kNoHeartsTitle, "NO HEARTS LEFT", 48, palette::kHeart).bold = true;
+  ChildLabel(ads, layout::kNoHeartsWhy, "Two hearts come back in", 36, palette::kMuted);
+  auto& time = Label("MyTimer.timeText", &ads, layout::kNoHeartsTime, "00:10", 80, palette::kInk);
+  time.bold = true;
+  timer.timeText = &time;
+  // Or five at once for watching an ad.
+  MakeHeartRewardPair(&ads, layout::kHeartReward);
+  ads.SetActive(false);
+  levels.adsPanel = &ads;
+}
+
+// The editor: free for good once unlocked, else open from its threshold of diamonds.
+void BuildEditorEntry(MenuManager& menu) {
+  GameObject& create = Element("MenuManager.createBtn", nullptr, layout::kEditor, UIStyle::Secondary);
+  AddText(create, "LEVEL EDITOR", 50, palette::kInk).bold = true;
+  auto& createButton = create.AddComponent<engine::Button>();
+  BindClick(createButton, menu, &MenuManager::GoCreateLevel);
+  GameObject& lock = Child(create, layout::kEditorLock, UIStyle::Label);
+  IconOf(lock, "lock", palette::kMuted);
+  GameObject& price = Child(create, layout::kEditorPrice, UIStyle::Label);
+  IconOf(price, "diamond");
+  auto& priceTxt = AddText(price, "18 / " + engine::Format::Plain(kEditorThreshold), 34, palette::kMuted, engine::TextAlign::Right);
+  menu.createBtn = &create;
+  menu.createButtonDiamondCount = &priceTxt;
+}
+
+// Above the banner: more games and the leaderboard.
+void BuildStoreRow(AdsAndShopBtnManager& buttons, MenuManager& menu) {
+  auto& store = MakeButton("MenuManager.GoApp", nullptr, layout::kMoreGames, UIStyle::Secondary, "MORE GAMES",
+                           "star");
+  BindClick(store, menu, &MenuManager::GoApp);
+  buttons.scoreBoardBtn = &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, layout::kLeaderboard,
+                                      UIStyle::Secondary, "", "leaderboard");
+  // Says so when the store page cannot be opened here.
+  GameObject& note = Element("MenuManager.noteTxt", nullptr, layout::kStoreNote, UIStyle::Badge);
+  menu.noteTxt = &AddText(note, "", 34, palette::kInk);
+  note.SetActive(false);
+}
+
+// Settings panel, dropping from its button.
+void BuildSettings(MenuManager& menu) {
+  GameObject& settings = Element("MenuManager.settingPanel", nullptr, layout::kSettings, UIStyle::Panel);
+  Label("MenuManager.settingTitle", &settings, layout::kSettingsTitle, "SETTINGS", 48, palette::kMuted).bold = true;
+  // Its own close, which Escape presses while the panel is open.
+  auto& closeSettings = MakeButton("MenuManager.SettingPanel", &settings, layout::kSettingsClose, UIStyle::Icon, "", "close");
+  closeSettings.gameObject().tag = std::string(kEscapeTag);
+  BindClick(closeSettings, menu, &MenuManager::SettingPanel);
+  GameObject& soundToggle = Toggle("MenuManager.soundBtn", settings, layout::kSound, "sound", "SOUND ON",
+                                   "sound-off", "SOUND OFF");
+  BindClick(*soundToggle.GetComponent<engine::Button>(), menu, &MenuManager::SoundStatus);
+  menu.soundBtn = &soundToggle;
+  GameObject& musicToggle = Toggle("MenuManager.musicBtn", settings, layout::kMusic, "music", "MUSIC ON",
+                                   "music-off", "MUSIC OFF");
+  BindClick(*musicToggle.GetComponent<engine::Button>(), menu, &MenuManager::MusicStatus);
+  menu.musicBtn = &musicToggle;
+  auto& reset = MakeButton("MenuManager.ResetConfirm", &settings, layout::kReset, UIStyle::Secondary, "RESET",
+                           "trash");
+  BindClick(reset, menu, &MenuManager::ResetConfirm);
+  auto& quit = MakeButton("MenuManager.Exit", &settings, layout::kQuit, UIStyle::Secondary, "QUIT", "close");
+  BindClick(quit, menu, &MenuManager::Exit);
+  settings.SetActive(false);
+  menu.settingPanel = &settings;
 }
 
 }  // namespace
@@ -156,130 +325,14 @@ void BuildMenuScene() {
   auto& badges = badgesObject.AddComponent<MenuBadges>();
   badges.startOrder = kAfterMenuStart;
 
-  // Top bar: hearts, diamonds, settings.
-  badges.heartTxt = &Badge("MenuBadges.heartBadge", "MenuBadges.heartTxt", {40, 60, 215, 120}, "heart",
-                           palette::kHeart);
-  badges.diamondTxt = &Badge("MenuBadges.diamondBadge", "MenuBadges.diamondTxt", {270, 60, 215, 120}, "diamond",
-                             palette::kDiamond);
-  badges.scoreTxt = &Badge("MenuBadges.scoreBadge", "MenuBadges.scoreTxt", {500, 60, 380, 120}, "star", palette::kWarm);
-  badges.scoreTxt->fontSize = 52;
-  // A diamond for watching an ad, under the diamond count.
-  auto& diamondAd = MakeButton("AdsAndShopBtnManager.diamondAdBtn", nullptr, {300, 190, 155, 76}, UIStyle::Icon, "+1",
-                               "video");
-  diamondAd.interactable = false;
-  buttons.diamondAdBtn = &diamondAd;
-  GameObject& settingsBtn = Element("MenuManager.settinOpenBtn", nullptr, {900, 50, 140, 140}, UIStyle::Icon);
-  auto& settingsButton = settingsBtn.AddComponent<engine::Button>();
-  BindClick(settingsButton, menu, "SettingPanel");
-  IconOf(Child(settingsBtn, {900, 50, 140, 140}, UIStyle::Label), "settings");
-  GameObject& closeLook = Child(settingsBtn, {900, 50, 140, 140}, UIStyle::Label);
-  IconOf(closeLook, "close");
-  closeLook.SetActive(false);
-  menu.settinOpenBtn = &settingsBtn;
 
-  // Title.
-  auto& title = Label("MenuManager.title", nullptr, {60, 280, 960, 180}, "QUILLFEN", 140, palette::kInk);
-  title.bold = true;
-  Label("MenuManager.subtitle", nullptr, {60, 460, 960, 70}, "Slide every figure home", 46, palette::kMuted);
-
-  // Level selector card.
-  const Rect card{90, 600, 900, 560};
-  GameObject& selector = Element("Levels.card", nullptr, card, UIStyle::Panel);
-  auto& listTxt = Label("MenuManager.myLevelsTxt", &selector, {340, 630, 400, 90}, "GAME", 48, palette::kAccent);
-  listTxt.bold = true;
-  menu.myLevelsTxt = &listTxt;
-  Label("Levels.caption", &selector, {340, 720, 400, 70}, "LEVEL", 40, palette::kMuted);
-
-  auto& prev = MakeButton("Levels.levelPreviewBtn", &selector, {130, 800, 210, 210}, UIStyle::Primary, "", "left");
-  BindPress(prev, levels, "LevelPreview");
-  BindRelease(prev, levels, "LevelPreviewFalse");
-  prev.gameObject().tag = std::string(kFocusNextTag);
-  levels.levelPreviewBtn = &prev;
-  auto& counter = Label("Levels.levelValueTxt", &selector, {340, 800, 400, 210}, "1/1", 110, palette::kInk);
-  counter.bold = true;
-  levels.levelValueTxt = &counter;
-  auto& next = MakeButton("Levels.levelNextBtn", &selector, {740, 800, 210, 210}, UIStyle::Primary, "", "right");
-  BindPress(next, levels, "LevelNext");
-  BindRelease(next, levels, "LevelNextFalse");
-  next.gameObject().tag = std::string(kFocusNextTag);
-  levels.levelNextBtn = &next;
-
-  // The list switch: 0 while the built-in list is active (goes to own
-  // levels), 1 while the own list is (goes back).
-  auto& toMine = MakeButton("MenuManager.buttonsMylevels/0", &selector, {240, 1040, 600, 100}, UIStyle::Secondary,
-                            "MY LEVELS", "star");
-  BindClick(toMine, menu, "MyLevels");
-  auto& toGame = MakeButton("MenuManager.buttonsMylevels/1", &selector, {240, 1040, 600, 100}, UIStyle::Secondary,
-                            "GAME LEVELS", "home");
-  BindClick(toGame, menu, "MyLevels");
-  menu.buttonsMylevels = {&toMine, &toGame};
-
-  // Start, or while no hearts are left the countdown card in its place.
-  auto& start = MakeButton("Levels.startGameBtn", nullptr, {190, 1220, 700, 210}, UIStyle::Primary, "PLAY", "play");
-  start.gameObject().tag = std::string(kMainTag);
-  BindClick(start, levels, "StartGame");
-  levels.startGameBtn = &start;
-
-  GameObject& ads = Element("Levels.adsPanel", nullptr, {90, 1200, 900, 250}, UIStyle::Panel);
-  GameObject& adsHeart = Child(ads, {120, 1245, 160, 160}, UIStyle::Label);
-  IconOf(adsHeart, "heart", palette::kHeart);
-  ChildLabel(ads, {290, 1225, 440, 70}, "NO HEARTS LEFT", 48, palette::kHeart).bold = true;
-  ChildLabel(ads, {290, 1295, 440, 50}, "Two hearts come back in", 36, palette::kMuted);
-  auto& time = Label("MyTimer.timeText", &ads, {290, 1345, 440, 90}, "00:10", 80, palette::kInk);
-  time.bold = true;
-  timer.timeText = &time;
-  // Or five at once for watching an ad.
-  MakeHeartRewardPair(&ads, {750, 1250, 210, 150});
-  ads.SetActive(false);
-  levels.adsPanel = &ads;
-
-  // The editor: free for good once unlocked, else open from 100 diamonds.
-  GameObject& create = Element("MenuManager.createBtn", nullptr, {190, 1460, 700, 140}, UIStyle::Secondary);
-  AddText(create, "LEVEL EDITOR", 50, palette::kInk).bold = true;
-  auto& createButton = create.AddComponent<engine::Button>();
-  BindClick(createButton, menu, "GoCreateLevel");
-  GameObject& lock = Child(create, {210, 1470, 120, 110}, UIStyle::Label);
-  IconOf(lock, "lock", palette::kMuted);
-  GameObject& price = Child(create, {590, 1548, 280, 46}, UIStyle::Label);
-  IconOf(price, "diamond");
-  auto& priceTxt = AddText(price, "18 / 100", 34, palette::kMuted, engine::TextAlign::Right);
-  menu.createBtn = &create;
-  menu.createButtonDiamondCount = &priceTxt;
-
-  // Above the banner: more games and the leaderboard.
-  auto& store = MakeButton("MenuManager.GoApp", nullptr, {190, 1612, 470, 100}, UIStyle::Secondary, "MORE GAMES",
-                           "star");
-  BindClick(store, menu, "GoApp");
-  buttons.scoreBoardBtn = &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, {680, 1612, 210, 100},
-                                      UIStyle::Secondary, "", "leaderboard");
-  // Says so when the store page cannot be opened here.
-  GameObject& note = Element("MenuManager.noteTxt", nullptr, {90, 1718, 900, 50}, UIStyle::Badge);
-  menu.noteTxt = &AddText(note, "", 34, palette::kInk);
-  note.SetActive(false);
-
-  // Settings panel, dropping from its button.
-  GameObject& settings = Element("MenuManager.settingPanel", nullptr, {520, 210, 520, 740}, UIStyle::Panel);
-  Label("MenuManager.settingTitle", &settings, {520, 230, 520, 80}, "SETTINGS", 48, palette::kMuted).bold = true;
-  // Its own close, which Escape presses while the panel is open.
-  auto& closeSettings = MakeButton("MenuManager.SettingPanel", &settings, {950, 225, 80, 80}, UIStyle::Icon, "", "close");
-  closeSettings.gameObject().tag = std::string(kEscapeTag);
-  BindClick(closeSettings, menu, "SettingPanel");
-  GameObject& soundToggle = Toggle("MenuManager.soundBtn", settings, {560, 330, 440, 130}, "sound", "SOUND ON",
-                                   "sound-off", "SOUND OFF");
-  BindClick(*soundToggle.GetComponent<engine::Button>(), menu, "SoundStatus");
-  menu.soundBtn = &soundToggle;
-  GameObject& musicToggle = Toggle("MenuManager.musicBtn", settings, {560, 480, 440, 130}, "music", "MUSIC ON",
-                                   "music-off", "MUSIC OFF");
-  BindClick(*musicToggle.GetComponent<engine::Button>(), menu, "MusicStatus");
-  menu.musicBtn = &musicToggle;
-  auto& reset = MakeButton("MenuManager.ResetConfirm", &settings, {560, 630, 440, 130}, UIStyle::Secondary, "RESET",
-                           "trash");
-  BindClick(reset, menu, "ResetConfirm");
-  auto& quit = MakeButton("MenuManager.Exit", &settings, {560, 780, 440, 130}, UIStyle::Secondary, "QUIT", "close");
-  BindClick(quit, menu, "Exit");
-  settings.SetActive(false);
-  menu.settingPanel = &settings;
-
+  BuildTopBar(buttons, menu, badges);
+  BuildTitle();
+  BuildSelector(menu, levels);
+  BuildStart(timer, levels);
+  BuildEditorEntry(menu);
+  BuildStoreRow(buttons, menu);
+  BuildSettings(menu);
   menu.resetConfirm = &ResetConfirmPanel(menu);
 
   // Reward cards, over everything.
@@ -287,7 +340,7 @@ void BuildMenuScene() {
   win.diamontWinPanel = &RewardPanel("WinManager.diamontWinPanel", "DIAMONDS", "diamond", palette::kDiamond);
 
   // The editor threshold holds before the editor button can be pressed.
-  badges.onStart.emplace_back(&menu, "CreateButtonStatus");
+  badges.onStart.push_back(Calls(menu, &MenuManager::CreateButtonStatus));
 }
 
 }  // namespace game

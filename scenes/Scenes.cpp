@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/core/BoardGrid.h"
 #include "game/core/BoardRule.h"
+#include "game/core/SceneIds.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/SaveNote.h"
 #include "scenes/SceneBuilders.h"
@@ -12,10 +13,10 @@ namespace game {
 void RegisterScenes() {
   auto& w = engine::W();
   if (!w.Scenes().empty()) return;
-  w.RegisterScene("01Menu", 0, BuildMenuScene);
-  w.RegisterScene("02Game", 1, BuildGameScene);
-  w.RegisterScene("03Create", 2, BuildCreateScene);
-  w.RegisterScene("04Test", 3, BuildTestScene);
+  w.RegisterScene(std::string(kMenuSceneName), kMenuScene, BuildMenuScene);
+  w.RegisterScene(std::string(kGameSceneName), kGameScene, BuildGameScene);
+  w.RegisterScene(std::string(kCreateSceneName), kCreateScene, BuildCreateScene);
+  w.RegisterScene(std::string(kTestSceneName), kTestScene, BuildTestScene);
 }
 
 void Launch(std::string_view firstScene) {

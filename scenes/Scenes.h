@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "game/core/SceneIds.h"
 
 namespace engine {
 class GameObject;
@@ -17,7 +18,7 @@ namespace game {
 // "01Menu" (0), "02Game" (1), "03Create" (2), "04Test" (3).
 void RegisterScenes();
 // A launch as on the device: registers the scenes and builds the first one.
-void Launch(std::string_view firstScene = "01Menu");
+void Launch(std::string_view firstScene = kMenuSceneName);
 
 struct BoardSnapshot {
   int width = 0;

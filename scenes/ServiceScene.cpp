@@ -169,12 +169,4 @@ engine::Button& MakeBackButton(std::string name, Rect rect) {
   return back;
 }
 
-void BindBackMenu(engine::Button& back, engine::Component& target, const std::array<const char*, 5>& ops) {
-  if (ops[0][0] != '\0') BindClick(back, target, ops[0]);
-  for (int i = 1; i < 5; ++i)
-    if (GameObject* slot = back.gameObject().child(i))
-      if (GameObject* entry = slot->child(0))
-        if (auto* b = entry->GetComponent<engine::Button>()) BindClick(*b, target, ops[static_cast<std::size_t>(i)]);
-}
-
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "engine/Object.h"
 #include "engine/UI.h"
+#include "scenes/UiKit.h"
 
 namespace game {
 
@@ -38,7 +39,14 @@ engine::Button& MakeDiamondRewardPair(engine::GameObject* parent, engine::Rect r
 // the menu is open; the slots at 2 and 4 are what the services hide.
 engine::Button& MakeBackButton(std::string name, engine::Rect rect);
 // Binds the back button's click and its entries 1 to 4 to operations of
-// `target`: ops[0] the back button itself, ops[i] entry i.
-void BindBackMenu(engine::Button& back, engine::Component& target, const std::array<const char*, 5>& ops);
+// `target`: ops[0] the back button itself (none: not bound), ops[i] entry i.
+template <class T>
+void BindBackMenu(engine::Button& back, T& target, const std::array<void (T::*)(), 5>& ops) {
+  if (ops[0]) ui::BindClick(back, target, ops[0]);
+  for (std::size_t i = 1; i < ops.size(); ++i)
+    if (engine::GameObject* slot = back.gameObject().child(static_cast<int>(i)))
+      if (engine::GameObject* entry = slot->child(0))
+        if (auto* b = entry->GetComponent<engine::Button>()) ui::BindClick(*b, target, ops[i]);
+}
 
 }  // namespace game

@@ -67,24 +67,6 @@ engine::Button& Decorate(GameObject& o, std::string caption, std::string icon, s
   return b;
 }
 
-std::function<void()> Caller(engine::Component& target, std::string operation, std::vector<engine::Value> args) {
-  engine::Handle<engine::Component> h(&target);
-  return [h, operation = std::move(operation), args = std::move(args)] {
-    engine::Component* c = h.get();
-    if (!c) return;
-    const engine::Operation* op = c->FindOperation(operation);
-    if (!op) {
-      engine::Log("error: " + std::string(c->TypeName()) + " has no operation " + operation);
-      return;
-    }
-    engine::Operation copy = *op;
-    try {
-      copy(args);
-    } catch (const std::exception& e) {
-      engine::Log("error: " + std::string(c->TypeName()) + "." + operation + ": " + e.what());
-    }
-  };
-}
 }  // namespace
 
 engine::Button& MakeButton(std::string name, GameObject* parent, engine::Rect rect, engine::UIStyle style,
@@ -98,17 +80,8 @@ engine::Button& ChildButton(GameObject& parent, engine::Rect rect, engine::UISty
   return Decorate(Child(parent, rect, style), std::move(caption), std::move(icon), std::move(onClick), style);
 }
 
-void BindClick(engine::Button& button, engine::Component& target, std::string operation,
-               std::vector<engine::Value> args) {
-  button.onClick.push_back(Caller(target, std::move(operation), std::move(args)));
-}
-
-void BindPress(engine::Button& button, engine::Component& target, std::string operation) {
-  button.onPress.push_back(Caller(target, std::move(operation), {}));
-}
-
-void BindRelease(engine::Button& button, engine::Component& target, std::string operation) {
-  button.onRelease.push_back(Caller(target, std::move(operation), {}));
+void LogFailedCall(const engine::Component& target, const std::exception& e) {
+  engine::Log("error: " + std::string(target.TypeName()) + ": " + e.what());
 }
 
 }  // namespace game::ui

@@ -3,8 +3,11 @@
 // the field that holds them ("GameManager.moveCountTxt"); a child made with
 // Child() is named after its parent and its position ("GameManager.infoPanel/2").
 
+#include <exception>
 #include <functional>
+#include <type_traits>
 #include <string>
+#include <string_view>
 
 #include "engine/Object.h"
 #include "engine/UI.h"
@@ -39,6 +42,9 @@ engine::Text& Label(std::string name, engine::GameObject* parent, engine::Rect r
 engine::Text& ChildLabel(engine::GameObject& parent, engine::Rect rect, std::string text, float fontSize,
                          engine::Color color = palette::kInk);
 
+// Not a symbol: the ring drawn round a hinted or chosen button's box.
+inline constexpr std::string_view kHintRingIcon = "hint-ring";
+
 // The element's icon, and the colour it is drawn in.
 void IconOf(engine::GameObject& element, std::string icon);
 void Tint(engine::GameObject& element, engine::Color color);
@@ -50,11 +56,37 @@ engine::Button& MakeButton(std::string name, engine::GameObject* parent, engine:
 engine::Button& ChildButton(engine::GameObject& parent, engine::Rect rect, engine::UIStyle style,
                             std::string caption = {}, std::string icon = {}, std::function<void()> onClick = {});
 
-// Calls `operation` on the live component `target` when clicked: controls are
-// bound to operations by name, as a scene file would bind them.
-void BindClick(engine::Button& button, engine::Component& target, std::string operation,
-               std::vector<engine::Value> args = {});
-void BindPress(engine::Button& button, engine::Component& target, std::string operation);
-void BindRelease(engine::Button& button, engine::Component& target, std::string operation);
+// Calls the operation `op` on the live controller `target`: controls are
+// bound to operations through the member itself, so a binding to an
+// operation that does not exist does not build. A controller gone since is
+// passed over; an error thrown is logged, as the call by name logs it.
+void LogFailedCall(const engine::Component& target, const std::exception& e);
+
+template <class T, class... P>
+std::function<void()> Calls(T& target, void (T::*op)(P...), std::type_identity_t<P>... args) {
+  engine::Handle<T> h(&target);
+  return [h, op, args...] {
+    T* t = h.get();
+    if (!t) return;
+    try {
+      (t->*op)(args...);
+    } catch (const std::exception& e) {
+      LogFailedCall(*t, e);
+    }
+  };
+}
+
+template <class T, class... P>
+void BindClick(engine::Button& button, T& target, void (T::*op)(P...), std::type_identity_t<P>... args) {
+  button.onClick.push_back(Calls(target, op, args...));
+}
+template <class T>
+void BindPress(engine::Button& button, T& target, void (T::*op)()) {
+  button.onPress.push_back(Calls(target, op));
+}
+template <class T>
+void BindRelease(engine::Button& button, T& target, void (T::*op)()) {
+  button.onRelease.push_back(Calls(target, op));
+}
 
 }  // namespace game::ui

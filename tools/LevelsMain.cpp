@@ -18,6 +18,7 @@
 #include "game/solver/Solver.h"
 #include "tools/levels/Checker.h"
 #include "tools/levels/Generator.h"
+#include "tools/levels/Pack.h"
 #include "tools/levels/Stress.h"
 
 namespace {
@@ -33,8 +34,9 @@ constexpr const char* kUsage =
     "  quillfen-levels measure [FILE|-|RECORD]\n"
     "      prints the difficulty measure of every line of a list (the shipped\n"
     "      one without FILE) or of one record given on the command line\n"
-    "  quillfen-levels generate [--seed N] [--attempts N]\n"
-    "      prints the shipped pack as the generator makes it\n"
+    "  quillfen-levels generate [--seed N] [--ideas]\n"
+    "      prints the shipped pack as the generator makes it; --ideas lists\n"
+    "      every level's idea and measure on standard error\n"
     "  quillfen-levels generate-levels --size WxH --figures N [--blocks N]\n"
     "      [--doors N] [--enemies N] [--moves MIN-MAX] [--margin N] [--count N]\n"
     "      [--attempts N] [--seed N] [--avoid FILE]\n"
@@ -169,15 +171,26 @@ void PrintRecords(const std::vector<game::LevelRecord>& records) {
 }
 
 int Generate(const std::vector<std::string>& args) {
-  long long seed = 1, attempts = 1000;
+  long long seed = 1;
+  bool ideas = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--seed" && hasValue && ParseInt(args[i + 1], seed)) ++i;
-    else if (args[i] == "--attempts" && hasValue && ParseInt(args[i + 1], attempts) && attempts > 0) ++i;
+    else if (args[i] == "--ideas") ideas = true;
     else return Fail("bad argument " + args[i]);
   }
+  const std::vector<levels::PackLevel> pack = levels::GeneratePack(static_cast<std::uint64_t>(seed));
+  std::vector<game::LevelRecord> records;
+  for (std::size_t i = 0; i < pack.size(); ++i) {
+    const levels::PackLevel& l = pack[i];
+    records.push_back(l.record);
+    if (!ideas) continue;
+    std::fprintf(stderr, "%3zu %-40s %s %s\n", i + 1,
+                 (std::string(levels::IdeaName(l.idea)) + (l.teaching ? " (teaching)" : "")).c_str(),
+                 l.record.autoValue.c_str(), levels::MeasureText(l.measure).c_str());
+  }
   // No break after the last line: the game would count one more, empty, level.
-  PrintRecords(levels::GeneratePack(static_cast<std::uint64_t>(seed), static_cast<int>(attempts)));
+  PrintRecords(records);
   return 0;
 }
 

@@ -12,12 +12,13 @@
 #include "game/core/DataWriteRead.h"
 #include "game/meta/SoundManager.h"
 #include "game/core/LevelRecord.h"
+#include "game/core/PlayerKeys.h"
+#include "game/core/SceneIds.h"
 #include "game/play/GameManager.h"
 
 namespace game {
 
 namespace {
-constexpr int kTestScene = 3;
 }
 
 void LevelLoad::RegisterOperations() {
@@ -53,13 +54,13 @@ void LevelLoad::LevelDataRead() {
     if (pageIndex == kTestScene) {
       record = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
       if (relaodLevelBtn) relaodLevelBtn->SetActive(true);
-    } else if (prefs.GetInt("MyGame") != 0) {
+    } else if (prefs.GetInt(keys::kMyGame) != 0) {
       ownLevel = true;
       if (deletedLevelBtn) deletedLevelBtn->SetActive(true);
       if (shareLevelBtn) shareLevelBtn->SetActive(true);
-      record = DataWriteRead::ReadMylevelString(prefs.GetInt("TempMyLevel", 1), DataWriteRead::kMyLevelsFile);
+      record = DataWriteRead::ReadMylevelString(prefs.GetInt(keys::kTempMyLevel, 1), DataWriteRead::kMyLevelsFile);
     } else {
-      record = DataWriteRead::ReadGameLevelString(prefs.GetInt("TempLevel", 1));
+      record = DataWriteRead::ReadGameLevelString(prefs.GetInt(keys::kTempLevel, 1));
     }
   } catch (const engine::StorageError& e) {
     engine::Log(std::string("level file cannot be read: ") + e.what());

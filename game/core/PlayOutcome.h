@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/core/Economy.h"
+
 namespace game {
 
 // The result panel's views, in the order the scene builder makes them (the
@@ -23,15 +25,6 @@ enum class ResultView : std::uint8_t {
   Count,
 };
 inline constexpr int kResultViewCount = static_cast<int>(ResultView::Count);
-
-// A bought hint's price in diamonds; the first levels guide for free.
-inline constexpr int kHintPrice = 20;
-inline constexpr int kFreeGuidedLevels = 2;
-
-// The score a built-in level's first win earns, and the part of a loss's
-// penalty that does not depend on the level.
-inline constexpr int kFirstWinScore = 10000;
-inline constexpr int kLossPenaltyBase = 250;
 
 // The stored values a settlement reads ("Heart", "Diamond", "Score",
 // "Level", "TempLevel", "JoystickInfo", "MyGame").

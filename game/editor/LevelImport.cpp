@@ -5,6 +5,8 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
+#include "game/core/SceneIds.h"
 #include "game/editor/CreateLevel.h"
 #include "game/editor/EditorRules.h"
 
@@ -59,8 +61,8 @@ void CreateLevel::GoMyLevels() {
   } catch (const engine::StorageError& e) {
     engine::Log(std::string("editor: the working level was not saved: ") + e.what());
   }
-  engine::Prefs().SetInt("MyGame", 1);
-  engine::W().LoadScene("01Menu");
+  engine::Prefs().SetInt(keys::kMyGame, 1);
+  engine::W().LoadScene(kMenuSceneName);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/Format.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "game/core/SceneIds.h"
 #include "game/meta/WinManager.h"
 #include "game/play/GameManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
@@ -13,7 +14,6 @@
 namespace game {
 
 namespace {
-constexpr int kMenuScene = 0;
 constexpr int kRefillHearts = 2;
 }  // namespace
 

@@ -2,24 +2,24 @@
 
 #include "engine/Animator.h"
 #include "engine/World.h"
+#include "game/core/SceneIds.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/play/GameManager.h"
 
 namespace game::services {
 
 namespace {
-constexpr int kTestScene = 3;
 }
 
 void BackButtonPress(engine::GameObject* backButton, engine::Animator* animator, bool interstitialLoaded) {
   engine::World& w = engine::W();
   auto* moves = w.FindObjectOfType<MoveControl>();
   if (w.ActiveSceneIndex() == kTestScene) {
-    w.LoadScene("03Create");
+    w.LoadScene(kCreateSceneName);
   } else if (moves && moves->startMove) {
     if (animator) animator->SetBool("BackButtonOpen", !animator->GetBool("BackButtonOpen"));
   } else {
-    w.LoadScene("01Menu");
+    w.LoadScene(kMenuSceneName);
   }
   if (!interstitialLoaded && backButton)
     for (int i : kAdEntries)
@@ -31,7 +31,7 @@ void LeaveAsLost() {
     gm->moveCount = 0;
     gm->LoseControl(0);
   }
-  engine::W().LoadScene("01Menu");
+  engine::W().LoadScene(kMenuSceneName);
 }
 
 }  // namespace game::services

@@ -1,6 +1,7 @@
 #include "game/services/InterstitialAdHost_demo.h"
 
 #include "engine/World.h"
+#include "game/core/SceneIds.h"
 #include "game/services/AdSubscriptions.h"
 #include "game/services/ServiceRegistry.h"
 
@@ -53,7 +54,7 @@ void InterstitialAdHost_demo::HandleOnAdLeavingApplication() {}
 namespace {
 // The caller's flag is set after the show: the request made inside
 // InterstitialAdShow clears them all.
-void ThroughInterstitial(bool InterstitialAdHost_demo::*asker, const char* scene) {
+void ThroughInterstitial(bool InterstitialAdHost_demo::*asker, std::string_view scene) {
   auto* host = InterstitialAdHost_demo::Instance.get();
   if (host && host->isAdLoad) {
     host->InterstitialAdShow();
@@ -64,9 +65,9 @@ void ThroughInterstitial(bool InterstitialAdHost_demo::*asker, const char* scene
 }
 }  // namespace
 
-void OpenTestThroughInterstitial() { ThroughInterstitial(&InterstitialAdHost_demo::isTestBtn, "04Test"); }
+void OpenTestThroughInterstitial() { ThroughInterstitial(&InterstitialAdHost_demo::isTestBtn, kTestSceneName); }
 
-void BackToEditorThroughInterstitial() { ThroughInterstitial(&InterstitialAdHost_demo::isSaveBtn, "03Create"); }
+void BackToEditorThroughInterstitial() { ThroughInterstitial(&InterstitialAdHost_demo::isSaveBtn, kCreateSceneName); }
 
 void InterstitialAdHost_demo::OnDestroy() {
   if (interstitial) ReleaseInterstitial(*interstitial, this);

@@ -2,13 +2,13 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/core/SceneIds.h"
 #include "game/meta/WinManager.h"
 #include "game/play/GameManager.h"
 
 namespace game::services {
 
 namespace {
-constexpr int kMenuScene = 0;
 }
 
 void GrantHeartsByScene(engine::Component& runner, GameManager* gameManager, WinManager* winManager) {
@@ -41,11 +41,11 @@ void LoadSceneAfterInterstitial(const InterstitialAsker& asked) {
   if (asked.reload) {
     w.LoadScene(w.ActiveSceneName());
   } else if (asked.menu) {
-    w.LoadScene("01Menu");
+    w.LoadScene(kMenuSceneName);
   } else if (asked.test) {
-    w.LoadScene("04Test");
+    w.LoadScene(kTestSceneName);
   } else if (asked.save) {
-    w.LoadScene("03Create");
+    w.LoadScene(kCreateSceneName);
   }
 }
 

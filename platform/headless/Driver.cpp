@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/core/SceneIds.h"
 #include "platform/headless/AppSetup.h"
 #include "platform/headless/DriverCommands.h"
 #include "platform/headless/Options.h"
@@ -26,7 +27,7 @@ namespace platform {
 
 std::string DriverUsage() {
   return "usage: quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
-         "                          [--ads scripted|house|none]";
+         "                          [--ads scripted|house|none] [--shots DIR]";
 }
 
 std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string* error) {
@@ -40,7 +41,8 @@ std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string*
     std::string arg = argv[i] ? argv[i] : "";
     if (arg == "--headless") continue;
     Option option;
-    if (std::string why = ReadOption(argc, argv, i, {"--script", "--data-dir", "--seed", "--levels", "--fps", "--ads"}, option);
+    if (std::string why = ReadOption(argc, argv, i, {"--script", "--data-dir", "--seed", "--levels", "--fps", "--ads", "--shots"},
+                                 option);
         !why.empty())
       return fail(why);
     const std::string& name = option.name;
@@ -54,6 +56,8 @@ std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string*
       o.dataDir = value;
     } else if (name == "--levels") {
       o.levelsFile = value;
+    } else if (name == "--shots") {
+      o.shotsDir = value;
     } else if (name == "--ads") {
       if (value != "scripted" && !house::ParseAdsChoice(value))
         return fail("--ads needs scripted, house or none, not " + value);
@@ -259,7 +263,7 @@ bool Driver::Execute(std::string_view line, std::optional<LineError>& error) {
 
 std::string Driver::Launch(LineReader& r) {
   std::string why;
-  std::string scene = "01Menu";
+  std::string scene = std::string(game::kMenuSceneName);
   if (auto t = r.Next(&why)) {
     scene = t->text;
   } else if (!why.empty()) {

@@ -19,10 +19,15 @@ struct DriverOptions {
   std::uint64_t seed = kDefaultDriverSeed;
   int fps = 60;            // the fixed step is 1/fps seconds
   std::string ads = "scripted";  // the outside services: scripted, house or none
+  std::string shotsDir;    // where `screenshot` writes; empty: the working directory
 };
 
+// Why a `screenshot` name may not be used, or empty: it must be a relative
+// path that stays below its folder (no "..", not absolute).
+std::string ScreenshotNameProblem(const std::string& name);
+
 // Reads `quillfen --headless [--script FILE] [--data-dir DIR] [--seed N]
-// [--levels FILE] [--fps N] [--ads scripted|house|none]`. argv[0] is the program; "--headless" may stand
+// [--levels FILE] [--fps N] [--ads scripted|house|none] [--shots DIR]`. argv[0] is the program; "--headless" may stand
 // anywhere and is skipped. On a bad command line returns nothing and puts
 // the reason (with the usage) in `error`.
 std::optional<DriverOptions> ParseDriverArgs(int argc, char** argv, std::string* error);

@@ -2,6 +2,7 @@
 // that print it, mark a new "since the previous dump" period or save a picture.
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/Animator.h"
 #include "engine/Files.h"
@@ -26,7 +27,13 @@ std::string Screenshot(Driver& d, LineReader& r) {
   if (!t) return why.empty() ? "screenshot needs a file name" : why;
   if (!r.AtEnd()) return "screenshot takes one file name (quote a name with blanks)";
   if (!d.screenshot()) return "screenshots need the desktop build's renderer";
-  return d.screenshot()(t->text);
+  if (std::string bad = ScreenshotNameProblem(t->text); !bad.empty()) return bad;
+  namespace fs = std::filesystem;
+  const std::string& shots = d.options().shotsDir;
+  const fs::path file = shots.empty() ? fs::path(t->text) : fs::path(shots) / t->text;
+  std::error_code ec;
+  if (fs::is_symlink(file, ec)) return "screenshot " + t->text + " is a link, which is not followed";
+  return d.screenshot()(file.string());
 }
 
 std::string DumpOrMark(Driver& d, LineReader& r, bool print) {
@@ -41,6 +48,15 @@ std::string DumpOrMark(Driver& d, LineReader& r, bool print) {
 }
 
 }  // namespace
+
+std::string ScreenshotNameProblem(const std::string& name) {
+  const std::filesystem::path p(name);
+  if (name.empty() || p.is_absolute())
+    return "screenshot takes a path relative to the working folder (or to --shots), not " + name;
+  for (const auto& part : p)
+    if (part == "..") return "screenshot " + name + " would leave its folder";
+  return {};
+}
 
 void Driver::Collect() {
   for (auto& l : engine::World::Get().TakeLoads()) loads_.push_back(std::move(l));

@@ -41,9 +41,18 @@ bool operator==(const Json& a, const Json& b) {
     const auto& ao = a.asObject();
     const auto& bo = b.asObject();
     if (ao.size() != bo.size()) return false;
-    for (auto& [k, v] : ao) {
-      const Json* other = b.Find(k);
-      if (!other || !(*other == v)) return false;
+    // In any order; a key given twice matches its occurrences in turn.
+    for (std::size_t i = 0; i < ao.size(); ++i) {
+      const std::string& k = ao[i].first;
+      std::size_t nth = 0;
+      for (std::size_t j = 0; j < i; ++j) nth += ao[j].first == k;
+      const Json* other = nullptr;
+      for (const auto& [bk, bv] : bo)
+        if (bk == k && nth-- == 0) {
+          other = &bv;
+          break;
+        }
+      if (!other || !(*other == ao[i].second)) return false;
     }
     return true;
   }
@@ -117,7 +126,12 @@ void JsonQuoteTo(std::string& out, std::string_view s) {
     if (c >= 0x80) {
       std::size_t n = Utf8Length(s, i);
       if (n == 0) {
-        out += "\xEF\xBF\xBD";
+        // A byte that is not UTF-8 as the low surrogate U+DC00 + byte:
+        // still valid JSON, and read back as that byte, so the dump of a
+        // file holds exactly what the file holds.
+        out += "\\udc";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
         ++i;
       } else {
         out.append(s.substr(i, n));
@@ -249,6 +263,10 @@ class Parser {
             if (!low) return std::nullopt;
             if (*low < 0xDC00 || *low > 0xDFFF) return FailS("unpaired surrogate in \\u escape");
             code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+          } else if (code >= 0xDC80 && code <= 0xDCFF) {
+            // A byte that is not UTF-8, as the dump writes it.
+            out += static_cast<char>(code - 0xDC00);
+            break;
           } else if (code >= 0xDC00 && code <= 0xDFFF) {
             return FailS("unpaired surrogate in \\u escape");
           }
@@ -394,6 +412,8 @@ class Parser {
     }
     const char* b = s_.data() + start;
     const char* e = s_.data() + pos_;
+    // "-0" is the dump of a negative zero, and reads back as one.
+    if (integral && e - b == 2 && b[0] == '-' && b[1] == '0') return Json(-0.0);
     if (integral) {
       std::int64_t i = 0;
       auto r = std::from_chars(b, e, i);

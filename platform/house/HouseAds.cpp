@@ -17,13 +17,14 @@ class HouseFullScreen : public Base {
   HouseFullScreen(const std::string& unitId, std::shared_ptr<HouseStage> stage, CardKind kind)
       : Base(unitId), stage_(std::move(stage)), kind_(kind) {}
   ~HouseFullScreen() override {
-    if (load_) stage_->Cancel(load_);
+    if (auto stage = stage_.lock(); stage && load_) stage->Cancel(load_);
   }
 
   void LoadAd(const gs::AdRequest&) override {
-    if (gone_ || loaded_ || load_) return;  // one load at a time, as a network's object does
+    auto stage = stage_.lock();
+    if (!stage || gone_ || loaded_ || load_) return;  // one load at a time, as a network's object does
     std::weak_ptr<gs::AdObject> weak = this->weak_from_this();
-    load_ = stage_->Load([this, weak] {
+    load_ = stage->Load([this, weak] {
       if (weak.expired()) return;
       load_ = 0;
       loaded_ = true;
@@ -46,7 +47,8 @@ class HouseFullScreen : public Base {
     calls.closed = [this, self](bool) {
       if (!gone_) this->PostClosedEvent();
     };
-    if (!stage_->ShowCard(kind_, std::move(calls))) {
+    auto stage = stage_.lock();
+    if (!stage || !stage->ShowCard(kind_, std::move(calls))) {
       this->PostShowFailure("another ad is on screen");
       return;
     }
@@ -58,12 +60,14 @@ class HouseFullScreen : public Base {
   void Gone() {
     gone_ = true;
     loaded_ = false;
-    if (load_) stage_->Cancel(load_);
+    if (auto stage = stage_.lock(); stage && load_) stage->Cancel(load_);
     load_ = 0;
   }
 
  private:
-  std::shared_ptr<HouseStage> stage_;
+  // Weak: a card on the stage holds its ad, so a strong pointer back would
+  // keep a stage and its ad alive for ever once the services are replaced.
+  std::weak_ptr<HouseStage> stage_;
   CardKind kind_;
   std::uint64_t load_ = 0;
   bool loaded_ = false;

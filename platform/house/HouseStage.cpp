@@ -8,6 +8,9 @@
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "game/core/Economy.h"
+#include "game/core/PlayerKeys.h"
+#include "game/core/SceneIds.h"
 #include "platform/house/HouseViews.h"
 
 namespace platform::house {
@@ -42,8 +45,8 @@ struct PlayerNow {
 PlayerNow Now() {
   engine::PrefStore& p = engine::Prefs();
   const std::string& scene = engine::W().ActiveSceneName();
-  return {p.GetInt("Create") == 1 || p.GetInt("Diamond") >= 100, scene == "01Menu" || scene == "02Game",
-          std::max(1, p.GetInt("Level", 1))};
+  return {p.GetInt(game::keys::kCreate) == 1 || p.GetInt(game::keys::kDiamond) >= game::kEditorThreshold,
+          scene == game::kMenuSceneName || scene == game::kGameSceneName, std::max(1, p.GetInt(game::keys::kLevel, 1))};
 }
 
 CardContent EditorCard(const PlayerNow& now) {
@@ -51,13 +54,16 @@ CardContent EditorCard(const PlayerNow& now) {
     return {"edit", "YOUR EDITOR IS OPEN",
             "Size a board, place doors, figures and blocks, test it and save it to My levels."};
   return {"edit", "MAKE YOUR OWN LEVELS",
-          "Hold 100 diamonds and the editor is yours: size a board, place doors, figures and blocks, test it and save it."};
+          "Hold " + std::to_string(game::kEditorThreshold) +
+              " diamonds and the editor is yours: size a board, place doors, figures and blocks, test it and save it."};
 }
 
 const CardContent kShareCard{"share", "SHARE WHAT YOU BUILD",
                              "Every level you make goes out as plain text. Send one to a friend and paste theirs into the editor."};
 const CardContent kHintCard{"hint", "STUCK ON A LEVEL?",
-                            "For 20 diamonds a hint lights the way, one move at a time, until every figure is home."};
+                            "For " + std::to_string(game::kHintPrice) +
+                                " diamonds a hint lights the way, one move at a time, until every figure is home."};
+const std::string kEditorOpensAt = "The editor opens at " + std::to_string(game::kEditorThreshold) + " diamonds";
 
 std::vector<CardContent> Features(const PlayerNow& now) {
   std::vector<CardContent> cards{EditorCard(now), kShareCard};
@@ -68,7 +74,7 @@ std::vector<CardContent> Features(const PlayerNow& now) {
 std::vector<CardContent> Banners(const PlayerNow& now) {
   std::vector<CardContent> strips;
   strips.push_back(now.editorOpen ? CardContent{"edit", "Build your own levels", "Your editor is open in the menu"}
-                                  : CardContent{"edit", "Build your own levels", "The editor opens at 100 diamonds"});
+                                  : CardContent{"edit", "Build your own levels", kEditorOpensAt});
   strips.push_back({"share", "Share a level with a friend", "It goes out as plain text"});
   if (now.hintUseful) strips.push_back({"hint", "Stuck on a level?", "A hint shows the way, move by move"});
   return strips;

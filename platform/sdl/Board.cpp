@@ -314,35 +314,42 @@ Mesh MakeSpark() {
   return m;
 }
 
-const Mesh* MeshFor(std::string_view name) {
-  static const Mesh tile = MakeTile(), marker = MakeMarker(), block = MakeBlock(), door = MakeDoor(),
-                    figure = MakeFigure(), enemy = MakeEnemy(), spark = MakeSpark();
-  if (name == "tile") return &tile;
-  if (name == "marker") return &marker;
-  if (name == "block") return &block;
-  if (name == "door") return &door;
-  if (name == "figure") return &figure;
-  if (name == "enemy") return &enemy;
-  if (name == "spark") return &spark;
+}  // namespace
+
+// The board's meshes by name, each with its kind, its colour when the
+// renderer gives none and whether it is part of the floor. A renderer's name
+// is looked up once a frame; everything after works with what it found.
+enum class MeshKind { Tile, Marker, Block, Door, Figure, Enemy, Spark };
+struct MeshInfo {
+  MeshKind kind;
+  Mesh mesh;
+  Color colour;
+  bool floor;  // its faces lie on the floor layer; nothing else changes the floor
+};
+
+namespace {
+
+const MeshInfo* InfoOf(std::string_view name) {
+  static const MeshInfo kMeshes[] = {
+      {MeshKind::Tile, MakeTile(), {0.86f, 0.90f, 0.93f, 1}, true},
+      {MeshKind::Marker, MakeMarker(), {0.26f, 0.55f, 0.80f, 1}, false},
+      {MeshKind::Block, MakeBlock(), {0.42f, 0.47f, 0.58f, 1}, false},
+      {MeshKind::Door, MakeDoor(), {0.30f, 0.69f, 0.49f, 1}, true},
+      {MeshKind::Figure, MakeFigure(), {0.98f, 0.75f, 0.30f, 1}, false},
+      {MeshKind::Enemy, MakeEnemy(), {0.90f, 0.33f, 0.40f, 1}, false},
+      {MeshKind::Spark, MakeSpark(), {1.0f, 0.84f, 0.3f, 1}, false},
+  };
+  static constexpr std::string_view kNames[] = {"tile", "marker", "block", "door", "figure", "enemy", "spark"};
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    if (name == kNames[i]) return &kMeshes[i];
   return nullptr;
 }
 
-// Colours a mesh takes when its renderer keeps the default white.
-Color DefaultColour(std::string_view mesh) {
-  if (mesh == "tile") return {0.86f, 0.90f, 0.93f, 1};
-  if (mesh == "marker") return {0.26f, 0.55f, 0.80f, 1};
-  if (mesh == "block") return {0.42f, 0.47f, 0.58f, 1};
-  if (mesh == "door") return {0.30f, 0.69f, 0.49f, 1};
-  if (mesh == "figure") return {0.98f, 0.75f, 0.30f, 1};
-  if (mesh == "enemy") return {0.90f, 0.33f, 0.40f, 1};
-  if (mesh == "spark") return {1.0f, 0.84f, 0.3f, 1};
-  return {0.7f, 0.7f, 0.7f, 1};
-}
-
-// The meshes with faces on the floor layer; nothing else changes the floor.
-bool MakesFloor(std::string_view mesh) { return mesh == "tile" || mesh == "door"; }
+bool MakesFloor(const MeshInfo* info) { return info && info->floor; }
 
 // --- painting --------------------------------------------------------------------
+
+}  // namespace
 
 struct Face {
   int layer;
@@ -354,6 +361,10 @@ struct Face {
   int n;
   Color colour;
 };
+
+namespace {
+
+}  // namespace
 
 struct Scene {
   const engine::Camera& cam;
@@ -372,6 +383,8 @@ struct Scene {
   int item = 0;
   int order = 0;
 };
+
+namespace {
 
 Color Flatten(const Scene& s, Color c, int layer) {
   if (!s.flatten || c.a >= 0.999f) return c;
@@ -398,6 +411,8 @@ float Hash(std::uint64_t a, std::uint64_t b) {
   return static_cast<float>(h >> 40) / static_cast<float>(1ull << 24);
 }
 
+}  // namespace
+
 struct Instance {
   Vec3 pos;
   Quat rot;
@@ -409,6 +424,8 @@ struct Instance {
   bool eyes = true;
   float itemDepth = 0;
 };
+
+namespace {
 
 void Emit(Scene& s, const Mesh& mesh, const Instance& in) {
   const int item = s.item++;
@@ -526,6 +543,9 @@ float QuatDot(Quat a, Quat b) { return std::abs(a.x * b.x + a.y * b.y + a.z * b.
 
 }  // namespace
 
+BoardView::BoardView() = default;
+BoardView::~BoardView() = default;
+
 std::uint64_t BoardView::FloorKey(const engine::Camera& cam) const {
   std::uint64_t h = 1469598103934665603ull;
   auto bytes = [&h](const void* p, std::size_t n) {
@@ -541,15 +561,16 @@ std::uint64_t BoardView::FloorKey(const engine::Camera& cam) const {
     const GameObject& o = *sp;
     if (o.destroyed() || !o.activeInHierarchy()) continue;
     auto* mr = o.GetComponent<engine::MeshRenderer>();
-    if (!mr || !MakesFloor(mr->mesh)) continue;
+    const MeshInfo* info = mr ? InfoOf(mr->mesh) : nullptr;
+    if (!MakesFloor(info)) continue;
     add(&o);
-    add(mr->mesh == "door"), add(mr->visible), add(mr->color), add(mr->emission);
+    add(info->kind == MeshKind::Door), add(mr->visible), add(mr->color), add(mr->emission);
     add(mr->textureOffset), add(o.position()), add(o.rotation()), add(o.localScale);
   }
   return h;
 }
 
-BoardView::Shown& BoardView::Track(const GameObject& o) {
+BoardView::Shown& BoardView::Track(const GameObject& o, bool glides) {
   auto it = shown_.find(&o);
   if (it == shown_.end() || it->second.object.expired() || it->second.object.lock().get() != &o) {
     Shown s;
@@ -560,6 +581,7 @@ BoardView::Shown& BoardView::Track(const GameObject& o) {
     it = shown_.insert_or_assign(&o, s).first;
   }
   it->second.seen = pass_;
+  it->second.glides = glides;
   return it->second;
 }
 
@@ -567,11 +589,7 @@ BoardView::Xform BoardView::WorldOf(const GameObject& o) {
   if (auto it = xforms_.find(&o); it != xforms_.end()) return it->second;
   Xform x;
   auto found = shown_.find(&o);
-  bool glides = false;
-  if (found != shown_.end() && found->second.seen == pass_) {
-    if (auto* mr = o.GetComponent<engine::MeshRenderer>(); mr && mr->mesh == "figure") glides = true;
-  }
-  if (glides) {
+  if (found != shown_.end() && found->second.seen == pass_ && found->second.glides) {
     x.pos = found->second.pos;
     x.rot = found->second.rot;
   } else if (o.parent()) {
@@ -586,52 +604,49 @@ BoardView::Xform BoardView::WorldOf(const GameObject& o) {
   return x;
 }
 
-void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
-  // The floor alone moves nothing on: the frame's own Draw does that.
-  const bool floorOnly = which == Faces::Floor;
-  if (!floorOnly) {
-    ++pass_;
-    busy_ = false;
-  }
-  xforms_.clear();
-  const double now = engine::Time::time;
-  // The first frame after a still spell may be long; a glide still starts gently.
-  const float dt = std::clamp(engine::Time::deltaTime, 0.0f, 1.0f / 30.0f);
-
-  // Glide the figures toward where the rules have put them.
-  std::vector<const GameObject*> drawn;
+void BoardView::Collect(bool floorOnly) {
+  drawn_.clear();
   for (auto& sp : engine::W().Objects()) {
     const GameObject& o = *sp;
     if (o.destroyed() || !o.activeInHierarchy()) continue;
     auto* mr = o.GetComponent<engine::MeshRenderer>();
     auto* ps = o.GetComponent<engine::ParticleSystem>();
     if (!mr && !ps) continue;
-    drawn.push_back(&o);
-    if (floorOnly) continue;
-    if ((mr && mr->mesh == "figure") || ps) {
-      Shown& s = Track(o);
-      if (mr && mr->mesh == "figure") {
-        Vec3 target = o.position();
-        Quat targetRot = o.rotation();
-        if (!smooth_) {
-          s.pos = target;
-          s.rot = targetRot;
-        } else {
-          float k = 1.0f - std::exp(-dt / 0.05f);
-          s.pos = s.pos + (target - s.pos) * k;
-          s.rot = Nlerp(s.rot, targetRot, std::min(1.0f, k * 1.4f));
-          if (engine::Length(target - s.pos) < 0.002f) s.pos = target;
-          if (QuatDot(s.rot, targetRot) > 0.99999f) s.rot = targetRot;
-          if (!(s.pos == target) || !(s.rot == targetRot)) busy_ = true;
-        }
-      }
-    }
+    const MeshInfo* info = mr ? InfoOf(mr->mesh) : nullptr;
+    if (floorOnly && !MakesFloor(info)) continue;
+    drawn_.push_back({&o, mr, ps, info});
   }
-  if (!floorOnly) std::erase_if(shown_, [&](auto& kv) { return kv.second.seen != pass_; });
+}
 
+void BoardView::GlideFigures(float dt) {
+  for (const Drawn& d : drawn_) {
+    const bool figure = d.info && d.info->kind == MeshKind::Figure;
+    if (!figure && !d.particles) continue;
+    Shown& s = Track(*d.object, figure);
+    if (figure) Glide(s, d.object->position(), d.object->rotation(), dt);
+  }
+  std::erase_if(shown_, [&](auto& kv) { return kv.second.seen != pass_; });
+}
+
+// Toward where the rules have put the figure, quickly but not at once.
+void BoardView::Glide(Shown& s, Vec3 target, Quat targetRot, float dt) {
+  if (!smooth_) {
+    s.pos = target;
+    s.rot = targetRot;
+    return;
+  }
+  const float k = 1.0f - std::exp(-dt / 0.05f);
+  s.pos = s.pos + (target - s.pos) * k;
+  s.rot = Nlerp(s.rot, targetRot, std::min(1.0f, k * 1.4f));
+  if (engine::Length(target - s.pos) < 0.002f) s.pos = target;
+  if (QuatDot(s.rot, targetRot) > 0.99999f) s.rot = targetRot;
+  if (!(s.pos == target) || !(s.rot == targetRot)) busy_ = true;
+}
+
+namespace {
+
+Scene MakeScene(Painter& painter, const engine::Camera& cam, std::vector<Face>& faces, BoardView::Faces which) {
   const GameObject& camObject = cam.gameObject();
-  std::vector<Face> faces;
-  faces.reserve(2048);
   const float viewH = cam.viewportHeight > 0 ? cam.viewportHeight : engine::kCanvasHeight;
   Scene s{cam,
           painter,
@@ -641,121 +656,96 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
           faces};
   s.flatten = !painter.softEdges();
   s.sky = cam.background;
-  s.floorFaces = which != Faces::AboveFloor;
-  s.otherFaces = !floorOnly;
-  for (const GameObject* op : drawn)
-    if (auto* mr = op->GetComponent<engine::MeshRenderer>(); mr && mr->mesh == "tile") {
-      Color c = mr->color == Color{1, 1, 1, 1} ? DefaultColour("tile") : mr->color;
-      // The darker half of a tile's top: a shadow must darken both halves.
-      s.floor = Mix(c, {1, 1, 1, 1}, 0.1f);
-      break;
-    }
+  s.floorFaces = which != BoardView::Faces::AboveFloor;
+  s.otherFaces = which != BoardView::Faces::Floor;
+  return s;
+}
 
-  for (const GameObject* op : drawn) {
-    const GameObject& o = *op;
-    auto* mr = o.GetComponent<engine::MeshRenderer>();
-    if (floorOnly && !(mr && MakesFloor(mr->mesh))) continue;
-    Xform x = WorldOf(o);
+// The colour see-through shadows are flattened onto: the darker half of the
+// first tile's top, so that a shadow darkens both halves alike.
+void TakeFloorColour(Scene& s, const engine::MeshRenderer& tile, const MeshInfo& info) {
+  const Color c = tile.color == Color{1, 1, 1, 1} ? info.colour : tile.color;
+  s.floor = Mix(c, {1, 1, 1, 1}, 0.1f);
+}
 
-    if (auto* ps = o.GetComponent<engine::ParticleSystem>(); ps && ps->playing && !floorOnly) {
-      double start = ps->started;
-      if (auto it = shown_.find(&o); it != shown_.end()) start = std::max(start, it->second.visibleSince);
-      float t = static_cast<float>(now - start);
-      float life = std::max(0.05f, ps->duration);
-      if (t >= 0 && t < life) {
-        busy_ = true;
-        const auto seed = reinterpret_cast<std::uintptr_t>(&o);
-        Vec3 origin = x.pos + Vec3{0, 0.5f, 0};
-        for (int i = 0; i < 18; ++i) {
-          float a = (static_cast<float>(i) / 18.0f + Hash(seed, static_cast<std::uint64_t>(i)) * 0.05f) * 2 * engine::kPi;
-          float sh = 0.9f + 0.9f * Hash(seed, static_cast<std::uint64_t>(i) + 100);
-          float up = 1.2f + 1.6f * Hash(seed, static_cast<std::uint64_t>(i) + 200);
-          Vec3 p = origin + Vec3{std::cos(a) * sh * t, up * t - 2.2f * t * t, std::sin(a) * sh * t};
-          float fade = 1.0f - t / life;
-          Color c = ps->color;
-          c.a *= fade;
-          Glint(s, p, 0.07f * (0.6f + 0.4f * fade), c);
-        }
-      }
-    }
-
-    if (!mr || !mr->visible) continue;
-    const Mesh* mesh = MeshFor(mr->mesh);
-    if (!mesh) continue;
-
-    Instance in;
-    in.pos = x.pos;
-    in.rot = x.rot;
-    in.scale = o.localScale;
-    in.colour = mr->color == Color{1, 1, 1, 1} ? DefaultColour(mr->mesh) : mr->color;
-    in.emission = mr->emission;
-    in.offset = mr->textureOffset;
-    in.itemDepth = ViewDepth(cam, x.pos);
-
-    if (floorOnly) {
-      // Only the floor's own faces: no shadows, nothing standing.
-    } else if (mr->mesh == "marker") {
-      // Only an arrow lying on the floor shows a direction.
-      Vec3 normal = x.rot.Rotate({0, 0, 1});
-      if (std::abs(normal.y) < 0.9f) continue;
-      in.pos.y += 0.002f;
-    } else if (mr->mesh == "enemy") {
-      Vec3 d = s.eye - x.pos;
-      in.rot = Quat::AngleAxis(std::atan2(d.x, d.z) / engine::kDeg2Rad, {0, 1, 0});
-      Shadow(s, {x.pos.x, 0.003f, x.pos.z}, 0.38f, 0.16f);
-    } else if (mr->mesh == "block") {
-      Shadow(s, {x.pos.x + 0.06f, 0.003f, x.pos.z + 0.06f}, 0.56f, 0.12f);
-    } else if (mr->mesh == "spark") {
-      // Turns as its figure rises; still once it has stopped.
-      float spin = x.pos.y * 160.0f;
-      in.rot = x.rot * Quat::AngleAxis(spin, {0, 1, 0});
-      in.itemDepth -= 0.5f;
-    } else if (mr->mesh == "figure") {
-      // Over whatever shares its cell: the door it has stepped onto.
-      in.itemDepth -= 0.3f;
-      auto it = shown_.find(&o);
-      Vec3 target = o.position();
-      float height = std::max(0.0f, x.pos.y);
-      // A little hop while crossing a cell.
-      float d = it != shown_.end() ? std::min(1.0f, std::hypot(target.x - x.pos.x, target.z - x.pos.z)) : 0.0f;
-      in.pos.y += 0.28f * 4 * d * (1 - d);
-      // Spinning up and away once it has left through a door.
-      if (height > 0.05f) {
-        in.rot = x.rot * Quat::AngleAxis(height * 140.0f, {0, 1, 0});
-        in.alpha = Clamp01((4.0f - height) / 2.5f);
-      }
-      auto* anim = o.GetComponent<engine::Animator>();
-      if (anim && anim->GetBool("PlayerDeath")) {
-        float t = std::max(0.0f, anim->TimeInState("PlayerDeath"));
-        if (t < 0.9f) busy_ = true;
-        float k = 1.0f - Smooth(0.08f, 0.5f, t);
-        in.colour = Mix(in.colour, {1.0f, 0.3f, 0.3f, in.colour.a}, Clamp01(t / 0.12f));
-        in.emission = {0, 0, 0, 1};
-        in.scale = {in.scale.x * (1 + 0.3f * (1 - k)) * k, in.scale.y * k, in.scale.z * (1 + 0.3f * (1 - k)) * k};
-        if (t < 0.3f) in.pos.x += 0.04f * std::sin(t * 70.0f);
-        in.eyes = t < 0.1f;
-        const auto seed = reinterpret_cast<std::uintptr_t>(&o);
-        if (t < 0.8f) {
-          for (int i = 0; i < 12; ++i) {
-            float a = (static_cast<float>(i) / 12.0f) * 2 * engine::kPi;
-            float sh = 1.0f + Hash(seed, static_cast<std::uint64_t>(i));
-            float up = 1.5f + 1.5f * Hash(seed, static_cast<std::uint64_t>(i) + 50);
-            Vec3 p = x.pos + Vec3{std::cos(a) * sh * t, 0.35f + up * t - 4.0f * t * t, std::sin(a) * sh * t};
-            Color c = in.colour;
-            c.a = 1.0f - t / 0.8f;
-            Glint(s, p, 0.06f, c);
-          }
-        }
-        if (k <= 0.01f) continue;
-      }
-      Shadow(s, {x.pos.x, 0.003f, x.pos.z}, 0.34f * in.scale.x / (1 + height * 0.4f),
-             0.18f * in.alpha / (1 + height));
-    }
-    Emit(s, *mesh, in);
+// A burst of glints from a playing particle system; false once it is over.
+bool Sparks(Scene& s, const GameObject& o, const engine::ParticleSystem& ps, Vec3 at, float t) {
+  const float life = std::max(0.05f, ps.duration);
+  if (t < 0 || t >= life) return false;
+  const auto seed = reinterpret_cast<std::uintptr_t>(&o);
+  const Vec3 origin = at + Vec3{0, 0.5f, 0};
+  for (int i = 0; i < 18; ++i) {
+    float a = (static_cast<float>(i) / 18.0f + Hash(seed, static_cast<std::uint64_t>(i)) * 0.05f) * 2 * engine::kPi;
+    float sh = 0.9f + 0.9f * Hash(seed, static_cast<std::uint64_t>(i) + 100);
+    float up = 1.2f + 1.6f * Hash(seed, static_cast<std::uint64_t>(i) + 200);
+    Vec3 p = origin + Vec3{std::cos(a) * sh * t, up * t - 2.2f * t * t, std::sin(a) * sh * t};
+    float fade = 1.0f - t / life;
+    Color c = ps.color;
+    c.a *= fade;
+    Glint(s, p, 0.07f * (0.6f + 0.4f * fade), c);
   }
+  return true;
+}
 
-  // Far to near by item; within an item, the floor pieces keep the order
-  // they were made in and the rest go far to near.
+Instance InstanceOf(const Scene& s, const GameObject& o, const engine::MeshRenderer& mr, const MeshInfo& info,
+                    Vec3 pos, Quat rot) {
+  Instance in;
+  in.pos = pos;
+  in.rot = rot;
+  in.scale = o.localScale;
+  in.colour = mr.color == Color{1, 1, 1, 1} ? info.colour : mr.color;
+  in.emission = mr.emission;
+  in.offset = mr.textureOffset;
+  in.itemDepth = ViewDepth(s.cam, pos);
+  return in;
+}
+
+// A figure walking into an enemy: it flushes red, shakes, squashes and
+// scatters glints. False once nothing of it is left to draw.
+bool DeathLook(Scene& s, const GameObject& o, Vec3 at, float t, Instance& in) {
+  const float k = 1.0f - Smooth(0.08f, 0.5f, t);
+  in.colour = Mix(in.colour, {1.0f, 0.3f, 0.3f, in.colour.a}, Clamp01(t / 0.12f));
+  in.emission = {0, 0, 0, 1};
+  in.scale = {in.scale.x * (1 + 0.3f * (1 - k)) * k, in.scale.y * k, in.scale.z * (1 + 0.3f * (1 - k)) * k};
+  if (t < 0.3f) in.pos.x += 0.04f * std::sin(t * 70.0f);
+  in.eyes = t < 0.1f;
+  const auto seed = reinterpret_cast<std::uintptr_t>(&o);
+  if (t < 0.8f) {
+    for (int i = 0; i < 12; ++i) {
+      float a = (static_cast<float>(i) / 12.0f) * 2 * engine::kPi;
+      float sh = 1.0f + Hash(seed, static_cast<std::uint64_t>(i));
+      float up = 1.5f + 1.5f * Hash(seed, static_cast<std::uint64_t>(i) + 50);
+      Vec3 p = at + Vec3{std::cos(a) * sh * t, 0.35f + up * t - 4.0f * t * t, std::sin(a) * sh * t};
+      Color c = in.colour;
+      c.a = 1.0f - t / 0.8f;
+      Glint(s, p, 0.06f, c);
+    }
+  }
+  return k > 0.01f;
+}
+
+// A figure over whatever shares its cell (the door it has stepped onto):
+// a little hop while crossing a cell, spinning up and away once it has left
+// through a door, and its shadow.
+void FigureLook(Vec3 target, Vec3 at, Quat rot, bool tracked, Instance& in) {
+  in.itemDepth -= 0.3f;
+  const float height = std::max(0.0f, at.y);
+  const float d = tracked ? std::min(1.0f, std::hypot(target.x - at.x, target.z - at.z)) : 0.0f;
+  in.pos.y += 0.28f * 4 * d * (1 - d);
+  if (height > 0.05f) {
+    in.rot = rot * Quat::AngleAxis(height * 140.0f, {0, 1, 0});
+    in.alpha = Clamp01((4.0f - height) / 2.5f);
+  }
+}
+
+void FigureShadow(Scene& s, Vec3 at, const Instance& in) {
+  const float height = std::max(0.0f, at.y);
+  Shadow(s, {at.x, 0.003f, at.z}, 0.34f * in.scale.x / (1 + height * 0.4f), 0.18f * in.alpha / (1 + height));
+}
+
+// Far to near by item; within an item, the floor pieces keep the order
+// they were made in and the rest go far to near.
+void SortFaces(std::vector<Face>& faces) {
   std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.item != b.item) {
@@ -766,7 +756,11 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.order < b.order;
   });
+}
 
+// Inside the camera's viewport only.
+void PaintFaces(Painter& painter, const engine::Camera& cam, const std::vector<Face>& faces) {
+  const float viewH = cam.viewportHeight > 0 ? cam.viewportHeight : engine::kCanvasHeight;
   const CanvasMap& m = painter.map();
   SDL_Rect clip{static_cast<int>(std::floor(m.ox)), static_cast<int>(std::floor(m.oy + cam.viewportY * m.scale)),
                 static_cast<int>(std::ceil(engine::kCanvasWidth * m.scale)), static_cast<int>(std::ceil(viewH * m.scale))};
@@ -774,6 +768,84 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
   for (const Face& f : faces)
     painter.ConvexPx(std::span<const Vec2>(f.px.data(), static_cast<std::size_t>(f.n)), f.colour);
   painter.PopClip();
+}
+
+}  // namespace
+
+// What a mesh adds to its object's faces: a marker shows only while it lies
+// on the floor, an enemy turns to the camera, a spark spins as it rises, a
+// figure hops, lifts off or dies; the standing ones cast a shadow. False when
+// the object is not drawn at all.
+bool BoardView::Dress(Scene& s, const Drawn& d, Vec3 at, Quat rot, Instance& in) {
+  switch (d.info->kind) {
+    case MeshKind::Tile:
+    case MeshKind::Door: return true;
+    case MeshKind::Marker:
+      if (std::abs(rot.Rotate({0, 0, 1}).y) < 0.9f) return false;
+      in.pos.y += 0.002f;
+      return true;
+    case MeshKind::Enemy: {
+      const Vec3 look = s.eye - at;
+      in.rot = Quat::AngleAxis(std::atan2(look.x, look.z) / engine::kDeg2Rad, {0, 1, 0});
+      Shadow(s, {at.x, 0.003f, at.z}, 0.38f, 0.16f);
+      return true;
+    }
+    case MeshKind::Block: Shadow(s, {at.x + 0.06f, 0.003f, at.z + 0.06f}, 0.56f, 0.12f); return true;
+    case MeshKind::Spark:
+      // Turns as its figure rises; still once it has stopped.
+      in.rot = rot * Quat::AngleAxis(at.y * 160.0f, {0, 1, 0});
+      in.itemDepth -= 0.5f;
+      return true;
+    case MeshKind::Figure: {
+      FigureLook(d.object->position(), at, rot, shown_.count(d.object) != 0, in);
+      auto* anim = d.object->GetComponent<engine::Animator>();
+      if (anim && anim->GetBool("PlayerDeath")) {
+        const float t = std::max(0.0f, anim->TimeInState("PlayerDeath"));
+        if (t < 0.9f) busy_ = true;
+        if (!DeathLook(s, *d.object, at, t, in)) return false;
+      }
+      FigureShadow(s, at, in);
+      return true;
+    }
+  }
+  return true;
+}
+
+void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
+  // The floor alone moves nothing on: the frame's own Draw does that.
+  const bool floorOnly = which == Faces::Floor;
+  if (!floorOnly) {
+    ++pass_;
+    busy_ = false;
+  }
+  xforms_.clear();
+  Collect(floorOnly);
+  // The first frame after a still spell may be long; a glide still starts gently.
+  if (!floorOnly) GlideFigures(std::clamp(engine::Time::deltaTime, 0.0f, 1.0f / 30.0f));
+
+  faces_.clear();
+  Scene s = MakeScene(painter, cam, faces_, which);
+  for (const Drawn& d : drawn_)
+    if (d.info && d.info->kind == MeshKind::Tile) {
+      TakeFloorColour(s, *d.renderer, *d.info);
+      break;
+    }
+
+  for (const Drawn& d : drawn_) {
+    const Xform x = WorldOf(*d.object);
+    if (d.particles && d.particles->playing && !floorOnly) {
+      double start = d.particles->started;
+      if (auto it = shown_.find(d.object); it != shown_.end()) start = std::max(start, it->second.visibleSince);
+      if (Sparks(s, *d.object, *d.particles, x.pos, static_cast<float>(engine::Time::time - start))) busy_ = true;
+    }
+    if (!d.renderer || !d.renderer->visible || !d.info) continue;
+    Instance in = InstanceOf(s, *d.object, *d.renderer, *d.info, x.pos, x.rot);
+    // The floor alone: no shadows, nothing standing.
+    if (!floorOnly && !Dress(s, d, x.pos, x.rot, in)) continue;
+    Emit(s, d.info->mesh, in);
+  }
+  SortFaces(faces_);
+  PaintFaces(painter, cam, faces_);
 }
 
 }  // namespace platform::sdl

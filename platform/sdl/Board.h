@@ -22,10 +22,25 @@
 #include "engine/Object.h"
 #include "platform/sdl/Painter.h"
 
+namespace engine {
+class MeshRenderer;
+class ParticleSystem;
+}  // namespace engine
+
 namespace platform::sdl {
+
+struct MeshInfo;
+struct Scene;
+struct Instance;
+struct Face;
 
 class BoardView {
  public:
+  BoardView();
+  ~BoardView();
+  BoardView(const BoardView&) = delete;
+  BoardView& operator=(const BoardView&) = delete;
+
   // Off: everything is drawn where it is (screenshots of a scripted run).
   void SetSmoothing(bool on) { smooth_ = on; }
 
@@ -46,13 +61,27 @@ class BoardView {
     engine::Quat rot;
     double visibleSince = 0;
     std::uint64_t seen = 0;
+    bool glides = false;  // a figure: drawn where it has glided to
   };
   struct Xform {
     engine::Vec3 pos;
     engine::Quat rot;
   };
+  // An object this frame draws, with its mesh looked up once.
+  struct Drawn {
+    const engine::GameObject* object;
+    const engine::MeshRenderer* renderer;
+    const engine::ParticleSystem* particles;
+    const MeshInfo* info;  // none for an unknown mesh or no renderer
+  };
 
-  Shown& Track(const engine::GameObject& o);
+  // The steps of a Draw, in order.
+  void Collect(bool floorOnly);
+  void GlideFigures(float dt);
+  void Glide(Shown& s, engine::Vec3 target, engine::Quat targetRot, float dt);
+  bool Dress(Scene& s, const Drawn& d, engine::Vec3 at, engine::Quat rot, Instance& in);
+
+  Shown& Track(const engine::GameObject& o, bool glides);
   Xform WorldOf(const engine::GameObject& o);
 
   bool smooth_ = true;
@@ -60,6 +89,9 @@ class BoardView {
   std::uint64_t pass_ = 0;
   std::unordered_map<const engine::GameObject*, Shown> shown_;
   std::unordered_map<const engine::GameObject*, Xform> xforms_;  // this pass only
+  // Kept from frame to frame, so that a frame allocates nothing new.
+  std::vector<Drawn> drawn_;
+  std::vector<Face> faces_;
 };
 
 }  // namespace platform::sdl

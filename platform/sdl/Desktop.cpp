@@ -345,6 +345,9 @@ void DesktopApp::OpenSound() {
 }
 
 int DesktopApp::Run() {
+  // Without a display no one could close the refusal: it has been said on
+  // stderr, and that is the end.
+  if (refused_ && headless_) return 1;
   while (Step()) {
   }
   return refused_ ? 1 : 0;
@@ -382,11 +385,7 @@ void DesktopApp::RunQueued() {
 }
 
 void DesktopApp::EndEdit(engine::GameObject* element) {
-  engine::InputField* f = FieldOf(element);
-  if (!f) return;
-  auto handlers = f->onEndEdit;
-  std::string text = f->text;
-  for (auto& h : handlers) h(text);
+  if (engine::InputField* f = FieldOf(element)) f->EndEdit();
 }
 
 void DesktopApp::Handle(const SDL_Event& e) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::sdl {
@@ -116,189 +118,285 @@ void Gear(const Pen& pen) {
 
 }  // namespace
 
+// A symbol: its name, how it is drawn, and the colour that suits it on a
+// light ground (none: the caller's own).
+struct Icon {
+  std::string_view name;
+  void (*draw)(const Pen& pen);
+  std::optional<Color> tint;
+};
+
+namespace {
+
+// clang-format off
+const Icon kIcons[] = {
+    {"right", [](const Pen& pen) {
+       Arrow(pen, 0);
+     }, std::nullopt},
+    {"down", [](const Pen& pen) {
+       Arrow(pen, 90);
+     }, std::nullopt},
+    {"left", [](const Pen& pen) {
+       Arrow(pen, 180);
+     }, std::nullopt},
+    {"up", [](const Pen& pen) {
+       Arrow(pen, 270);
+     }, std::nullopt},
+    {"heart", [](const Pen& pen) {
+       Heart(pen, pen.ink);
+     }, Color{0.90f, 0.33f, 0.40f, 1}},
+    {"diamond", [](const Pen& pen) {
+       Gem(pen);
+     }, Color{0.30f, 0.70f, 0.90f, 1}},
+    {"lock", [](const Pen& pen) {
+       pen.Arc(0, -0.1f, 0.2f, 0.1f, 180, 360);
+       pen.Line(-0.2f, -0.1f, -0.2f, 0.0f, 0.1f, pen.ink, false);
+       pen.Line(0.2f, -0.1f, 0.2f, 0.0f, 0.1f, pen.ink, false);
+       pen.Round(-0.34f, -0.04f, 0.34f, 0.42f, 0.08f, pen.ink);
+       pen.Dot(0, 0.14f, 0.065f, pen.ground);
+       pen.Rect(-0.03f, 0.14f, 0.03f, 0.28f, pen.ground);
+     }, std::nullopt},
+    {"restart", [](const Pen& pen) {
+       pen.Arc(0, 0, 0.3f, 0.11f, -30, 255);
+       float a = 255 * engine::kDeg2Rad;
+       Vec2 at{std::cos(a) * 0.3f, std::sin(a) * 0.3f};
+       Vec2 t{-std::sin(a), std::cos(a)}, n{std::cos(a), std::sin(a)};
+       pen.Poly({at + n * 0.17f - t * 0.03f, at + t * 0.2f, at - n * 0.17f - t * 0.03f});
+     }, std::nullopt},
+    {"home", [](const Pen& pen) {
+       pen.Poly({{-0.46f, -0.02f}, {0.0f, -0.42f}, {0.46f, -0.02f}});
+       pen.Rect(-0.3f, -0.06f, 0.3f, 0.4f, pen.ink);
+       pen.Round(-0.09f, 0.13f, 0.09f, 0.42f, 0.03f, pen.ground);
+     }, std::nullopt},
+    {"back", [](const Pen& pen) {
+       Chevron(pen, false);
+     }, std::nullopt},
+    {"next", [](const Pen& pen) {
+       Chevron(pen, true);
+     }, std::nullopt},
+    {"hint", [](const Pen& pen) {
+       pen.Dot(0, -0.1f, 0.27f);
+       pen.Poly({{-0.14f, 0.08f}, {0.14f, 0.08f}, {0.11f, 0.24f}, {-0.11f, 0.24f}});
+       pen.Round(-0.12f, 0.27f, 0.12f, 0.33f, 0.03f, pen.ink);
+       pen.Round(-0.08f, 0.36f, 0.08f, 0.42f, 0.03f, pen.ink);
+       pen.Arc(0, -0.1f, 0.15f, 0.05f, 200, 260, Mix(pen.ink, pen.ground, 0.6f));
+     }, Color{0.96f, 0.64f, 0.20f, 1}},
+    {"settings", [](const Pen& pen) {
+       Gear(pen);
+     }, std::nullopt},
+    {"sound", [](const Pen& pen) {
+       Speaker(pen);
+       pen.Arc(0.02f, 0, 0.17f, 0.07f, -45, 45);
+       pen.Arc(0.02f, 0, 0.32f, 0.07f, -45, 45);
+     }, std::nullopt},
+    {"sound-off", [](const Pen& pen) {
+       Speaker(pen);
+       pen.Line(0.14f, -0.12f, 0.38f, 0.12f, 0.08f);
+       pen.Line(0.14f, 0.12f, 0.38f, -0.12f, 0.08f);
+     }, std::nullopt},
+    {"music", [](const Pen& pen) {
+       Note(pen);
+     }, std::nullopt},
+    {"music-off", [](const Pen& pen) {
+       Note(pen);
+       Slash(pen);
+     }, std::nullopt},
+    {"share", [](const Pen& pen) {
+       pen.Line(0.22f, -0.24f, -0.2f, 0.0f, 0.07f);
+       pen.Line(-0.2f, 0.0f, 0.22f, 0.24f, 0.07f);
+       pen.Dot(0.22f, -0.24f, 0.12f);
+       pen.Dot(-0.2f, 0.0f, 0.12f);
+       pen.Dot(0.22f, 0.24f, 0.12f);
+     }, std::nullopt},
+    {"trash", [](const Pen& pen) {
+       pen.Round(-0.38f, -0.31f, 0.38f, -0.21f, 0.03f, pen.ink);
+       pen.Round(-0.11f, -0.4f, 0.11f, -0.28f, 0.03f, pen.ink);
+       pen.Poly({{-0.29f, -0.16f}, {0.29f, -0.16f}, {0.24f, 0.42f}, {-0.24f, 0.42f}});
+       pen.Line(-0.11f, -0.05f, -0.09f, 0.3f, 0.05f, pen.ground);
+       pen.Line(0.11f, -0.05f, 0.09f, 0.3f, 0.05f, pen.ground);
+     }, Color{0.90f, 0.33f, 0.40f, 1}},
+    {"star", [](const Pen& pen) {
+       pen.Star(0, 0.03f, 0.48f, 0.2f, 5, pen.ink);
+     }, Color{0.98f, 0.76f, 0.22f, 1}},
+    {"play", [](const Pen& pen) {
+       pen.Poly({{-0.2f, -0.36f}, {0.38f, 0.0f}, {-0.2f, 0.36f}});
+     }, std::nullopt},
+    {"close", [](const Pen& pen) {
+       pen.Line(-0.27f, -0.27f, 0.27f, 0.27f, 0.13f);
+       pen.Line(-0.27f, 0.27f, 0.27f, -0.27f, 0.13f);
+     }, std::nullopt},
+    {"figure", [](const Pen& pen) {
+       pen.Dot(0, -0.24f, 0.16f);
+       pen.Dot(0, 0.1f, 0.2f);
+       pen.Round(-0.28f, 0.1f, 0.28f, 0.42f, 0.08f, pen.ink);
+     }, Color{0.95f, 0.55f, 0.35f, 1}},
+    {"moves", [](const Pen& pen) {
+       pen.Poly({{0.0f, -0.46f}, {0.14f, -0.28f}, {-0.14f, -0.28f}});
+       pen.Poly({{0.0f, 0.46f}, {-0.14f, 0.28f}, {0.14f, 0.28f}});
+       pen.Poly({{-0.46f, 0.0f}, {-0.28f, -0.14f}, {-0.28f, 0.14f}});
+       pen.Poly({{0.46f, 0.0f}, {0.28f, 0.14f}, {0.28f, -0.14f}});
+       pen.Dot(0, 0, 0.13f);
+     }, std::nullopt},
+    {"plus", [](const Pen& pen) {
+       pen.Line(-0.3f, 0, 0.3f, 0, 0.14f);
+       pen.Line(0, -0.3f, 0, 0.3f, 0.14f);
+     }, std::nullopt},
+    {"minus", [](const Pen& pen) {
+       pen.Line(-0.3f, 0, 0.3f, 0, 0.14f);
+     }, std::nullopt},
+    {"check", [](const Pen& pen) {
+       pen.Line(-0.3f, 0.02f, -0.08f, 0.24f, 0.14f);
+       pen.Line(-0.08f, 0.24f, 0.32f, -0.22f, 0.14f);
+     }, std::nullopt},
+    {"edit", [](const Pen& pen) {
+       pen.Line(-0.22f, 0.22f, 0.24f, -0.24f, 0.17f, pen.ink, false);
+       pen.Poly({{-0.34f, 0.34f}, {-0.3f, 0.14f}, {-0.14f, 0.3f}});
+       pen.Line(0.2f, -0.2f, 0.28f, -0.28f, 0.17f, Mix(pen.ink, pen.ground, 0.45f), false);
+     }, std::nullopt},
+    {"list", [](const Pen& pen) {
+       for (int i = 0; i < 3; ++i) {
+         float y = -0.24f + 0.24f * static_cast<float>(i);
+         pen.Dot(-0.3f, y, 0.06f);
+         pen.Line(-0.14f, y, 0.34f, y, 0.1f);
+       }
+     }, std::nullopt},
+    {"trophy", [](const Pen& pen) {
+       pen.Poly({{-0.28f, -0.38f}, {0.28f, -0.38f}, {0.2f, 0.02f}, {-0.2f, 0.02f}});
+       pen.Dot(0, -0.02f, 0.2f);
+       pen.Arc(-0.27f, -0.2f, 0.1f, 0.06f, 90, 270);
+       pen.Arc(0.27f, -0.2f, 0.1f, 0.06f, -90, 90);
+       pen.Rect(-0.05f, 0.1f, 0.05f, 0.28f, pen.ink);
+       pen.Round(-0.22f, 0.28f, 0.22f, 0.4f, 0.03f, pen.ink);
+     }, Color{0.98f, 0.76f, 0.22f, 1}},
+    {"leaderboard", [](const Pen& pen) {
+       pen.Round(-0.4f, 0.0f, -0.14f, 0.4f, 0.03f, pen.ink);
+       pen.Round(-0.13f, -0.34f, 0.13f, 0.4f, 0.03f, pen.ink);
+       pen.Round(0.14f, -0.14f, 0.4f, 0.4f, 0.03f, pen.ink);
+     }, std::nullopt},
+    {"video", [](const Pen& pen) {
+       pen.Round(-0.42f, -0.24f, 0.18f, 0.24f, 0.07f, pen.ink);
+       pen.Poly({{0.2f, -0.04f}, {0.42f, -0.2f}, {0.42f, 0.2f}, {0.2f, 0.04f}});
+       pen.Poly({{-0.18f, -0.12f}, {0.02f, 0.0f}, {-0.18f, 0.12f}}, pen.ground);
+     }, std::nullopt},
+    {"info", [](const Pen& pen) {
+       pen.Dot(0, -0.27f, 0.08f);
+       pen.Line(0, -0.08f, 0, 0.34f, 0.15f);
+     }, std::nullopt},
+    {"clock", [](const Pen& pen) {
+       pen.Arc(0, 0, 0.36f, 0.09f, 0, 360);
+       pen.Line(0, 0, 0, -0.2f, 0.08f);
+       pen.Line(0, 0, 0.15f, 0.08f, 0.08f);
+     }, std::nullopt},
+    {"timer", [](const Pen& pen) {
+       pen.Arc(0, 0, 0.36f, 0.09f, 0, 360);
+       pen.Line(0, 0, 0, -0.2f, 0.08f);
+       pen.Line(0, 0, 0.15f, 0.08f, 0.08f);
+     }, std::nullopt},
+    {"dice", [](const Pen& pen) {
+       pen.Round(-0.38f, -0.38f, 0.38f, 0.38f, 0.1f, pen.ink);
+       pen.Dot(-0.18f, -0.18f, 0.07f, pen.ground);
+       pen.Dot(0.0f, 0.0f, 0.07f, pen.ground);
+       pen.Dot(0.18f, 0.18f, 0.07f, pen.ground);
+     }, std::nullopt},
+    {"random", [](const Pen& pen) {
+       pen.Round(-0.38f, -0.38f, 0.38f, 0.38f, 0.1f, pen.ink);
+       pen.Dot(-0.18f, -0.18f, 0.07f, pen.ground);
+       pen.Dot(0.0f, 0.0f, 0.07f, pen.ground);
+       pen.Dot(0.18f, 0.18f, 0.07f, pen.ground);
+     }, std::nullopt},
+    {"save", [](const Pen& pen) {
+       pen.Round(-0.38f, -0.38f, 0.38f, 0.38f, 0.07f, pen.ink);
+       pen.Rect(-0.2f, -0.38f, 0.16f, -0.14f, pen.ground);
+       pen.Round(-0.22f, 0.06f, 0.22f, 0.3f, 0.03f, pen.ground);
+     }, std::nullopt},
+    {"door", [](const Pen& pen) {
+       pen.Round(-0.28f, -0.42f, 0.28f, 0.42f, 0.06f, pen.ink);
+       pen.Rect(-0.18f, -0.32f, 0.18f, 0.42f, pen.ground);
+       pen.Dot(0.1f, 0.06f, 0.045f, pen.ink);
+     }, Color{0.30f, 0.69f, 0.49f, 1}},
+    {"block", [](const Pen& pen) {
+       pen.Round(-0.36f, -0.36f, 0.36f, 0.36f, 0.07f, pen.ink);
+       pen.Round(-0.22f, -0.22f, 0.22f, 0.22f, 0.04f, Mix(pen.ink, pen.ground, 0.3f));
+     }, std::nullopt},
+    {"enemy", [](const Pen& pen) {
+       pen.Star(0, 0.04f, 0.46f, 0.3f, 8, pen.ink);
+       pen.Line(-0.2f, -0.06f, -0.05f, 0.02f, 0.07f, pen.ground);
+       pen.Line(0.2f, -0.06f, 0.05f, 0.02f, 0.07f, pen.ground);
+     }, Color{0.90f, 0.33f, 0.40f, 1}},
+    {"remove", [](const Pen& pen) {
+       pen.Line(-0.2f, 0.2f, 0.16f, -0.16f, 0.3f, pen.ink, false);
+       pen.Line(-0.3f, 0.38f, 0.36f, 0.38f, 0.06f);
+     }, std::nullopt},
+    {"eraser", [](const Pen& pen) {
+       pen.Line(-0.2f, 0.2f, 0.16f, -0.16f, 0.3f, pen.ink, false);
+       pen.Line(-0.3f, 0.38f, 0.36f, 0.38f, 0.06f);
+     }, std::nullopt},
+    {"paste", [](const Pen& pen) {
+       pen.Round(-0.32f, -0.3f, 0.32f, 0.42f, 0.06f, pen.ink);
+       pen.Round(-0.14f, -0.4f, 0.14f, -0.24f, 0.04f, pen.ink);
+       pen.Rect(-0.2f, -0.14f, 0.2f, 0.32f, pen.ground);
+       pen.Line(-0.1f, 0.0f, 0.1f, 0.0f, 0.05f);
+       pen.Line(-0.1f, 0.14f, 0.1f, 0.14f, 0.05f);
+     }, std::nullopt},
+    {"import", [](const Pen& pen) {
+       pen.Round(-0.32f, -0.3f, 0.32f, 0.42f, 0.06f, pen.ink);
+       pen.Round(-0.14f, -0.4f, 0.14f, -0.24f, 0.04f, pen.ink);
+       pen.Rect(-0.2f, -0.14f, 0.2f, 0.32f, pen.ground);
+       pen.Line(-0.1f, 0.0f, 0.1f, 0.0f, 0.05f);
+       pen.Line(-0.1f, 0.14f, 0.1f, 0.14f, 0.05f);
+     }, std::nullopt},
+    {"copy", [](const Pen& pen) {
+       pen.Round(-0.34f, -0.38f, 0.14f, 0.16f, 0.05f, Mix(pen.ink, pen.ground, 0.4f));
+       pen.Round(-0.14f, -0.16f, 0.36f, 0.4f, 0.05f, pen.ink);
+     }, std::nullopt},
+    {"store", [](const Pen& pen) {
+       pen.Arc(0, -0.16f, 0.14f, 0.07f, 180, 360);
+       pen.Round(-0.34f, -0.16f, 0.34f, 0.42f, 0.06f, pen.ink);
+     }, std::nullopt},
+    {"quit", [](const Pen& pen) {
+       pen.Arc(0, 0.04f, 0.3f, 0.1f, -50, 230);
+       pen.Line(0, -0.4f, 0, -0.04f, 0.1f);
+     }, std::nullopt},
+    {"power", [](const Pen& pen) {
+       pen.Arc(0, 0.04f, 0.3f, 0.1f, -50, 230);
+       pen.Line(0, -0.4f, 0, -0.04f, 0.1f);
+     }, std::nullopt},
+    {"gift", [](const Pen& pen) {
+       pen.Round(-0.36f, -0.12f, 0.36f, 0.42f, 0.04f, pen.ink);
+       pen.Rect(-0.06f, -0.12f, 0.06f, 0.42f, pen.ground);
+       pen.Arc(-0.12f, -0.2f, 0.09f, 0.06f, 0, 360);
+       pen.Arc(0.12f, -0.2f, 0.09f, 0.06f, 0, 360);
+     }, std::nullopt},
+};
+// clang-format on
+
+}  // namespace
+
+const Icon* FindIcon(std::string_view name) {
+  static const std::unordered_map<std::string_view, const Icon*> kByName = [] {
+    std::unordered_map<std::string_view, const Icon*> byName;
+    for (const Icon& icon : kIcons) byName.emplace(icon.name, &icon);
+    return byName;
+  }();
+  auto it = kByName.find(name);
+  return it == kByName.end() ? nullptr : it->second;
+}
+
 Color IconTint(std::string_view name, Color fallback) {
-  if (name == "heart") return {0.90f, 0.33f, 0.40f, 1};
-  if (name == "diamond") return {0.30f, 0.70f, 0.90f, 1};
-  if (name == "star" || name == "trophy") return {0.98f, 0.76f, 0.22f, 1};
-  if (name == "figure") return {0.95f, 0.55f, 0.35f, 1};
-  if (name == "enemy") return {0.90f, 0.33f, 0.40f, 1};
-  if (name == "door") return {0.30f, 0.69f, 0.49f, 1};
-  if (name == "hint") return {0.96f, 0.64f, 0.20f, 1};
-  if (name == "trash") return {0.90f, 0.33f, 0.40f, 1};
-  return fallback;
+  const Icon* icon = FindIcon(name);
+  return icon ? IconTint(*icon, fallback) : fallback;
+}
+
+Color IconTint(const Icon& icon, Color fallback) { return icon.tint.value_or(fallback); }
+
+void DrawIcon(Painter& p, const Icon& icon, Vec2 centre, float size, Color ink, Color ground) {
+  icon.draw(Pen{p, centre, size, ink, ground});
 }
 
 bool DrawIcon(Painter& p, std::string_view name, Vec2 centre, float size, Color ink, Color ground) {
-  Pen pen{p, centre, size, ink, ground};
-  if (name == "right") {
-    Arrow(pen, 0);
-  } else if (name == "down") {
-    Arrow(pen, 90);
-  } else if (name == "left") {
-    Arrow(pen, 180);
-  } else if (name == "up") {
-    Arrow(pen, 270);
-  } else if (name == "heart") {
-    Heart(pen, ink);
-  } else if (name == "diamond") {
-    Gem(pen);
-  } else if (name == "lock") {
-    pen.Arc(0, -0.1f, 0.2f, 0.1f, 180, 360);
-    pen.Line(-0.2f, -0.1f, -0.2f, 0.0f, 0.1f, ink, false);
-    pen.Line(0.2f, -0.1f, 0.2f, 0.0f, 0.1f, ink, false);
-    pen.Round(-0.34f, -0.04f, 0.34f, 0.42f, 0.08f, ink);
-    pen.Dot(0, 0.14f, 0.065f, ground);
-    pen.Rect(-0.03f, 0.14f, 0.03f, 0.28f, ground);
-  } else if (name == "restart") {
-    pen.Arc(0, 0, 0.3f, 0.11f, -30, 255);
-    float a = 255 * engine::kDeg2Rad;
-    Vec2 at{std::cos(a) * 0.3f, std::sin(a) * 0.3f};
-    Vec2 t{-std::sin(a), std::cos(a)}, n{std::cos(a), std::sin(a)};
-    pen.Poly({at + n * 0.17f - t * 0.03f, at + t * 0.2f, at - n * 0.17f - t * 0.03f});
-  } else if (name == "home") {
-    pen.Poly({{-0.46f, -0.02f}, {0.0f, -0.42f}, {0.46f, -0.02f}});
-    pen.Rect(-0.3f, -0.06f, 0.3f, 0.4f, ink);
-    pen.Round(-0.09f, 0.13f, 0.09f, 0.42f, 0.03f, ground);
-  } else if (name == "back") {
-    Chevron(pen, false);
-  } else if (name == "next") {
-    Chevron(pen, true);
-  } else if (name == "hint") {
-    pen.Dot(0, -0.1f, 0.27f);
-    pen.Poly({{-0.14f, 0.08f}, {0.14f, 0.08f}, {0.11f, 0.24f}, {-0.11f, 0.24f}});
-    pen.Round(-0.12f, 0.27f, 0.12f, 0.33f, 0.03f, ink);
-    pen.Round(-0.08f, 0.36f, 0.08f, 0.42f, 0.03f, ink);
-    pen.Arc(0, -0.1f, 0.15f, 0.05f, 200, 260, Mix(ink, ground, 0.6f));
-  } else if (name == "settings") {
-    Gear(pen);
-  } else if (name == "sound") {
-    Speaker(pen);
-    pen.Arc(0.02f, 0, 0.17f, 0.07f, -45, 45);
-    pen.Arc(0.02f, 0, 0.32f, 0.07f, -45, 45);
-  } else if (name == "sound-off") {
-    Speaker(pen);
-    pen.Line(0.14f, -0.12f, 0.38f, 0.12f, 0.08f);
-    pen.Line(0.14f, 0.12f, 0.38f, -0.12f, 0.08f);
-  } else if (name == "music") {
-    Note(pen);
-  } else if (name == "music-off") {
-    Note(pen);
-    Slash(pen);
-  } else if (name == "share") {
-    pen.Line(0.22f, -0.24f, -0.2f, 0.0f, 0.07f);
-    pen.Line(-0.2f, 0.0f, 0.22f, 0.24f, 0.07f);
-    pen.Dot(0.22f, -0.24f, 0.12f);
-    pen.Dot(-0.2f, 0.0f, 0.12f);
-    pen.Dot(0.22f, 0.24f, 0.12f);
-  } else if (name == "trash") {
-    pen.Round(-0.38f, -0.31f, 0.38f, -0.21f, 0.03f, ink);
-    pen.Round(-0.11f, -0.4f, 0.11f, -0.28f, 0.03f, ink);
-    pen.Poly({{-0.29f, -0.16f}, {0.29f, -0.16f}, {0.24f, 0.42f}, {-0.24f, 0.42f}});
-    pen.Line(-0.11f, -0.05f, -0.09f, 0.3f, 0.05f, ground);
-    pen.Line(0.11f, -0.05f, 0.09f, 0.3f, 0.05f, ground);
-  } else if (name == "star") {
-    pen.Star(0, 0.03f, 0.48f, 0.2f, 5, ink);
-  } else if (name == "play") {
-    pen.Poly({{-0.2f, -0.36f}, {0.38f, 0.0f}, {-0.2f, 0.36f}});
-  } else if (name == "close") {
-    pen.Line(-0.27f, -0.27f, 0.27f, 0.27f, 0.13f);
-    pen.Line(-0.27f, 0.27f, 0.27f, -0.27f, 0.13f);
-  } else if (name == "figure") {
-    pen.Dot(0, -0.24f, 0.16f);
-    pen.Dot(0, 0.1f, 0.2f);
-    pen.Round(-0.28f, 0.1f, 0.28f, 0.42f, 0.08f, ink);
-  } else if (name == "moves") {
-    pen.Poly({{0.0f, -0.46f}, {0.14f, -0.28f}, {-0.14f, -0.28f}});
-    pen.Poly({{0.0f, 0.46f}, {-0.14f, 0.28f}, {0.14f, 0.28f}});
-    pen.Poly({{-0.46f, 0.0f}, {-0.28f, -0.14f}, {-0.28f, 0.14f}});
-    pen.Poly({{0.46f, 0.0f}, {0.28f, 0.14f}, {0.28f, -0.14f}});
-    pen.Dot(0, 0, 0.13f);
-  } else if (name == "plus") {
-    pen.Line(-0.3f, 0, 0.3f, 0, 0.14f);
-    pen.Line(0, -0.3f, 0, 0.3f, 0.14f);
-  } else if (name == "minus") {
-    pen.Line(-0.3f, 0, 0.3f, 0, 0.14f);
-  } else if (name == "check") {
-    pen.Line(-0.3f, 0.02f, -0.08f, 0.24f, 0.14f);
-    pen.Line(-0.08f, 0.24f, 0.32f, -0.22f, 0.14f);
-  } else if (name == "edit") {
-    pen.Line(-0.22f, 0.22f, 0.24f, -0.24f, 0.17f, ink, false);
-    pen.Poly({{-0.34f, 0.34f}, {-0.3f, 0.14f}, {-0.14f, 0.3f}});
-    pen.Line(0.2f, -0.2f, 0.28f, -0.28f, 0.17f, Mix(ink, ground, 0.45f), false);
-  } else if (name == "list") {
-    for (int i = 0; i < 3; ++i) {
-      float y = -0.24f + 0.24f * static_cast<float>(i);
-      pen.Dot(-0.3f, y, 0.06f);
-      pen.Line(-0.14f, y, 0.34f, y, 0.1f);
-    }
-  } else if (name == "trophy") {
-    pen.Poly({{-0.28f, -0.38f}, {0.28f, -0.38f}, {0.2f, 0.02f}, {-0.2f, 0.02f}});
-    pen.Dot(0, -0.02f, 0.2f);
-    pen.Arc(-0.27f, -0.2f, 0.1f, 0.06f, 90, 270);
-    pen.Arc(0.27f, -0.2f, 0.1f, 0.06f, -90, 90);
-    pen.Rect(-0.05f, 0.1f, 0.05f, 0.28f, ink);
-    pen.Round(-0.22f, 0.28f, 0.22f, 0.4f, 0.03f, ink);
-  } else if (name == "leaderboard") {
-    pen.Round(-0.4f, 0.0f, -0.14f, 0.4f, 0.03f, ink);
-    pen.Round(-0.13f, -0.34f, 0.13f, 0.4f, 0.03f, ink);
-    pen.Round(0.14f, -0.14f, 0.4f, 0.4f, 0.03f, ink);
-  } else if (name == "video") {
-    pen.Round(-0.42f, -0.24f, 0.18f, 0.24f, 0.07f, ink);
-    pen.Poly({{0.2f, -0.04f}, {0.42f, -0.2f}, {0.42f, 0.2f}, {0.2f, 0.04f}});
-    pen.Poly({{-0.18f, -0.12f}, {0.02f, 0.0f}, {-0.18f, 0.12f}}, ground);
-  } else if (name == "info") {
-    pen.Dot(0, -0.27f, 0.08f);
-    pen.Line(0, -0.08f, 0, 0.34f, 0.15f);
-  } else if (name == "clock" || name == "timer") {
-    pen.Arc(0, 0, 0.36f, 0.09f, 0, 360);
-    pen.Line(0, 0, 0, -0.2f, 0.08f);
-    pen.Line(0, 0, 0.15f, 0.08f, 0.08f);
-  } else if (name == "dice" || name == "random") {
-    pen.Round(-0.38f, -0.38f, 0.38f, 0.38f, 0.1f, ink);
-    pen.Dot(-0.18f, -0.18f, 0.07f, ground);
-    pen.Dot(0.0f, 0.0f, 0.07f, ground);
-    pen.Dot(0.18f, 0.18f, 0.07f, ground);
-  } else if (name == "save") {
-    pen.Round(-0.38f, -0.38f, 0.38f, 0.38f, 0.07f, ink);
-    pen.Rect(-0.2f, -0.38f, 0.16f, -0.14f, ground);
-    pen.Round(-0.22f, 0.06f, 0.22f, 0.3f, 0.03f, ground);
-  } else if (name == "door") {
-    pen.Round(-0.28f, -0.42f, 0.28f, 0.42f, 0.06f, ink);
-    pen.Rect(-0.18f, -0.32f, 0.18f, 0.42f, ground);
-    pen.Dot(0.1f, 0.06f, 0.045f, ink);
-  } else if (name == "block") {
-    pen.Round(-0.36f, -0.36f, 0.36f, 0.36f, 0.07f, ink);
-    pen.Round(-0.22f, -0.22f, 0.22f, 0.22f, 0.04f, Mix(ink, ground, 0.3f));
-  } else if (name == "enemy") {
-    pen.Star(0, 0.04f, 0.46f, 0.3f, 8, ink);
-    pen.Line(-0.2f, -0.06f, -0.05f, 0.02f, 0.07f, ground);
-    pen.Line(0.2f, -0.06f, 0.05f, 0.02f, 0.07f, ground);
-  } else if (name == "remove" || name == "eraser") {
-    pen.Line(-0.2f, 0.2f, 0.16f, -0.16f, 0.3f, ink, false);
-    pen.Line(-0.3f, 0.38f, 0.36f, 0.38f, 0.06f);
-  } else if (name == "paste" || name == "import") {
-    pen.Round(-0.32f, -0.3f, 0.32f, 0.42f, 0.06f, ink);
-    pen.Round(-0.14f, -0.4f, 0.14f, -0.24f, 0.04f, ink);
-    pen.Rect(-0.2f, -0.14f, 0.2f, 0.32f, ground);
-    pen.Line(-0.1f, 0.0f, 0.1f, 0.0f, 0.05f);
-    pen.Line(-0.1f, 0.14f, 0.1f, 0.14f, 0.05f);
-  } else if (name == "copy") {
-    pen.Round(-0.34f, -0.38f, 0.14f, 0.16f, 0.05f, Mix(ink, ground, 0.4f));
-    pen.Round(-0.14f, -0.16f, 0.36f, 0.4f, 0.05f, ink);
-  } else if (name == "store") {
-    pen.Arc(0, -0.16f, 0.14f, 0.07f, 180, 360);
-    pen.Round(-0.34f, -0.16f, 0.34f, 0.42f, 0.06f, ink);
-  } else if (name == "quit" || name == "power") {
-    pen.Arc(0, 0.04f, 0.3f, 0.1f, -50, 230);
-    pen.Line(0, -0.4f, 0, -0.04f, 0.1f);
-  } else if (name == "gift") {
-    pen.Round(-0.36f, -0.12f, 0.36f, 0.42f, 0.04f, ink);
-    pen.Rect(-0.06f, -0.12f, 0.06f, 0.42f, ground);
-    pen.Arc(-0.12f, -0.2f, 0.09f, 0.06f, 0, 360);
-    pen.Arc(0.12f, -0.2f, 0.09f, 0.06f, 0, 360);
-  } else {
-    return false;
-  }
+  const Icon* icon = FindIcon(name);
+  if (!icon) return false;
+  DrawIcon(p, *icon, centre, size, ink, ground);
   return true;
 }
 

@@ -7,12 +7,18 @@
 
 namespace platform::sdl {
 
-// Draws `name` centred in a square of `size` canvas units. `ground` is the
-// colour behind the symbol, used for the cut-outs (a lock's keyhole).
-// Unknown names draw nothing and return false.
+// A symbol, found by its name once; nothing for a name no symbol has.
+struct Icon;
+const Icon* FindIcon(std::string_view name);
+
+// Draws the symbol centred in a square of `size` canvas units. `ground` is
+// the colour behind it, used for the cut-outs (a lock's keyhole).
+void DrawIcon(Painter& p, const Icon& icon, Vec2 centre, float size, Color ink, Color ground);
+// The same by name: an unknown name draws nothing and returns false.
 bool DrawIcon(Painter& p, std::string_view name, Vec2 centre, float size, Color ink, Color ground);
 
 // A colour that suits the symbol on a light ground (a heart is red).
+Color IconTint(const Icon& icon, Color fallback);
 Color IconTint(std::string_view name, Color fallback);
 
 }  // namespace platform::sdl

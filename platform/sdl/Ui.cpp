@@ -178,180 +178,226 @@ void UiView::DrawTree(const GameObject& o) {
   while (pushed-- > 0) p.PopScale();
 }
 
+namespace {
+
+// What an element's surface leaves for its icon and text to go on.
+struct Surface {
+  Rect content;            // where the icon and the text go
+  Color ink = pal::kInk;   // icon colour
+  Color ground = kWhite;   // colour behind the icon
+  float textAlpha = 1.0f;
+  bool tintIcon = true;
+};
+
+Surface LabelSurface(const engine::UIRect& r, Surface s) {
+  s.ink = IsDefault(r.color) ? pal::kAccent : r.color;
+  s.ground = pal::kBackdrop;
+  return s;
+}
+
+Surface PanelSurface(Painter& p, const engine::UIRect& r, Surface s) {
+  const float rad = r.cornerRadius * 1.4f;
+  SoftShadow(p, r.rect, rad, 12, 0.06f);
+  p.RoundRect(r.rect, rad, r.color);
+  s.ground = r.color;
+  return s;
+}
+
+Surface PrimarySurface(Painter& p, const engine::UIRect& r, bool disabled, bool pressed, Surface s) {
+  Color face = IsDefault(r.color) ? pal::kAccent : r.color;
+  Color lip = Shade(face, 0.74f);
+  if (disabled) {
+    face = kDisabledFace;
+    lip = kDisabledLip;
+  } else if (pressed) {
+    face = Shade(face, 0.9f);
+  }
+  s.content = RaisedButton(p, r.rect, Radius(r, r.rect.h), face, lip, pressed, disabled);
+  s.ink = disabled ? Mix(kWhite, kDisabledFace, 0.2f) : kWhite;
+  s.ground = face;
+  s.tintIcon = false;
+  s.textAlpha = disabled ? 0.85f : 1.0f;
+  return s;
+}
+
+Surface SecondarySurface(Painter& p, const engine::UIRect& r, bool disabled, bool pressed, Surface s) {
+  Color face = kWhite;
+  Color lip = kLightLip;
+  if (disabled) {
+    face = {0.90f, 0.91f, 0.93f, 1};
+    lip = {0.82f, 0.84f, 0.88f, 1};
+  } else if (pressed) {
+    face = {0.90f, 0.93f, 0.97f, 1};
+  }
+  if (!IsDefault(r.color) && !disabled) face = pressed ? Shade(r.color, 0.92f) : r.color;
+  const float rad = r.style == UIStyle::Icon ? std::min(r.rect.w, r.rect.h) * 0.5f : Radius(r, r.rect.h);
+  s.content = RaisedButton(p, r.rect, rad, face, lip, pressed, disabled);
+  s.ink = disabled ? Color{0.62f, 0.66f, 0.72f, 1} : pal::kAccent;
+  s.ground = face;
+  s.tintIcon = !disabled;
+  return s;
+}
+
+// A pill; its symbol in a coloured disc at its left end.
+Surface BadgeSurface(Painter& p, const engine::UIRect& r, const Icon* icon, Surface s) {
+  const Rect& rect = r.rect;
+  const float rad = rect.h * 0.5f;
+  SoftShadow(p, rect, rad, 5, 0.06f);
+  p.RoundRect(rect, rad, kWhite);
+  s.ground = kWhite;
+  if (icon) {
+    const float d = rect.h - 18;
+    const Vec2 c{rect.x + 9 + d * 0.5f, rect.y + rect.h * 0.5f};
+    const Color disc = IsDefault(r.color) ? IconTint(*icon, pal::kAccent) : r.color;
+    p.Circle(c, d * 0.5f, disc);
+    DrawIcon(p, *icon, c, d * 0.56f, kWhite, disc);
+  }
+  return s;
+}
+
+// The caret after the last character, when the text fits unshrunk.
+void DrawCaret(Painter& p, TextRenderer& tr, const engine::InputField& field, float size, const TextBox& tb) {
+  const float scale = p.map().scale;
+  const int px = std::max(4, static_cast<int>(std::lround(size * scale)));
+  const TextLayout& lay = tr.Fit(field.text, false, px, std::max(1, static_cast<int>(tb.box.w * scale)),
+                                 std::max(1, static_cast<int>(tb.box.h * scale)));
+  const float lineH = static_cast<float>(lay.lineSkip) / scale;
+  const int n = std::max<int>(1, static_cast<int>(lay.lines.size()));
+  const float lastW = lay.widths.empty() || field.text.empty() ? 0 : static_cast<float>(lay.widths.back()) / scale;
+  const float top = field.multiline ? tb.box.y : tb.box.Center().y - lineH * 0.5f;
+  const float cy = top + lineH * static_cast<float>(n - 1);
+  p.FillRect({tb.box.x + lastW + 3, cy + lineH * 0.12f, 4, lineH * 0.8f}, pal::kAccent);
+}
+
+// The input field: a sunken box with its text, the caret while selected.
+void DrawField(Painter& p, TextRenderer& tr, const engine::UIRect& r, const engine::InputField& field,
+               const engine::Text* text, bool selected, bool disabled, float textAlpha) {
+  const Rect box = r.rect;
+  if (r.style == UIStyle::None || r.style == UIStyle::Label) {
+    const Color border = selected ? pal::kAccent : Color{0.78f, 0.82f, 0.88f, 1};
+    p.RoundRect(box, 22, border);
+    p.RoundRect(Inset(box, selected ? 5.0f : 3.0f), 19, disabled ? Color{0.95f, 0.96f, 0.97f, 1} : kWhite);
+  } else if (selected) {
+    p.RoundRectRing(box, Radius(r, box.h), 5, pal::kAccent);
+  }
+  // Pasted text may be longer than the box: it stays inside it.
+  const Vec2 c0 = p.Px({box.x, box.y}), c1 = p.Px({box.x + box.w, box.y + box.h});
+  p.PushClip({static_cast<int>(c0.x), static_cast<int>(c0.y), static_cast<int>(c1.x - c0.x),
+              static_cast<int>(c1.y - c0.y)});
+  const float size = text ? text->fontSize : 40.0f;
+  const bool showPlaceholder = field.text.empty();
+  const std::string& s = showPlaceholder ? field.placeholder : field.text;
+  const Color c = showPlaceholder ? pal::kMuted : (text ? text->color : pal::kInk);
+  const TextBox tb{Inset(box, 24), 0, field.multiline};
+  DrawText(p, tr, s, size, false, engine::TextAlign::Left, tb, WithAlpha(c, c.a * textAlpha));
+  if (selected && tr.available()) DrawCaret(p, tr, field, size, tb);
+  p.PopClip();
+}
+
+// A hint ring is drawn round its box, not inside it.
+void DrawHintRing(Painter& p, const engine::UIRect& r) {
+  const Color c = IsDefault(r.color) ? pal::kWarm : r.color;
+  p.RoundRectRing(Inset(r.rect, -6), 46, 10, WithAlpha(c, 0.35f));
+  p.RoundRectRing(r.rect, 40, 10, c);
+}
+
+// The symbol's colour: its own tint on buttons and on labels of no colour of
+// their own, the surface's ink otherwise.
+Color IconInk(const engine::UIRect& r, const Icon& icon, const Surface& s) {
+  if (!s.tintIcon) return s.ink;
+  const bool button = r.style == UIStyle::Secondary || r.style == UIStyle::Icon;
+  const bool plainLabel = (r.style == UIStyle::Label || r.style == UIStyle::None) && IsDefault(r.color);
+  return button || plainLabel ? IconTint(icon, s.ink) : s.ink;
+}
+
+// Icon and caption side by side, centred together.
+void DrawIconAndCaption(Painter& p, TextRenderer& tr, const Icon& icon, Color iconInk, const engine::Text& text,
+                        const Surface& s, Color tc) {
+  const Rect& content = s.content;
+  const float padX = content.w > 200 ? 24.0f : 8.0f;
+  const float scale = p.map().scale;
+  const float iconSize = std::min(content.h * 0.46f, 80.0f);
+  const float gap = iconSize * 0.35f;
+  const float avail = content.w - 2 * padX - iconSize - gap;
+  const int px = std::max(4, static_cast<int>(std::lround(text.fontSize * scale)));
+  float textW = 0;
+  if (tr.available()) {
+    const TextLayout& lay = tr.Fit(text.text, text.bold, px, std::max(1, static_cast<int>(avail * scale)),
+                                   std::max(1, static_cast<int>(content.h * scale)));
+    for (int w : lay.widths) textW = std::max(textW, static_cast<float>(w) / scale);
+  }
+  const float total = iconSize + gap + textW;
+  const float x0 = content.x + (content.w - total) * 0.5f;
+  DrawIcon(p, icon, {x0 + iconSize * 0.5f, content.Center().y}, iconSize, iconInk, s.ground);
+  const TextBox side{{x0 + iconSize + gap, content.y, textW + 2, content.h}, 0, false};
+  DrawText(p, tr, text.text, text.fontSize, text.bold, engine::TextAlign::Left, side, tc);
+}
+
+// What goes on the surface: the icon alone, the text alone, or both.
+void DrawContent(Painter& p, TextRenderer& tr, const engine::UIRect& r, const Icon* icon, const engine::Text* text,
+                 const Surface& s) {
+  const bool hasText = text && !text->text.empty();
+  const Icon* inside = r.style != UIStyle::Badge ? icon : nullptr;
+  if (inside && !hasText) {
+    const float frac = r.style == UIStyle::Label || r.style == UIStyle::None ? 0.95f : 0.52f;
+    DrawIcon(p, *inside, s.content.Center(), std::min(s.content.w, s.content.h) * frac, IconInk(r, *inside, s),
+             s.ground);
+    return;
+  }
+  if (!hasText) return;
+  Color tc = text->color;
+  tc.a *= s.textAlpha;
+  if (inside) {
+    DrawIconAndCaption(p, tr, *inside, IconInk(r, *inside, s), *text, s, tc);
+    return;
+  }
+  const TextBox tb{s.content, s.content.w > 200 ? 24.0f : 8.0f, false};
+  DrawText(p, tr, text->text, text->fontSize, text->bold, text->align, tb, tc);
+}
+
+}  // namespace
+
+// A dimming overlay fades in when it appears.
+void UiView::DrawOverlay(const GameObject& o, const engine::UIRect& r) {
+  const float s = ShownFor(o);  // marked in DrawTree already; this reads the time
+  const float fade = s < 0.18f ? s / 0.18f : 1.0f;
+  if (s < 0.18f) busy_ = true;
+  Color dim = IsDefault(r.color) ? WithAlpha(pal::kInk, 0.55f) : r.color;
+  dim.a *= fade;
+  painter_->FillRect(r.rect, dim);
+}
+
 void UiView::DrawElement(const GameObject& o) {
   Painter& p = *painter_;
-  TextRenderer& tr = *text_;
   const auto& r = *o.GetComponent<engine::UIRect>();
-  const Rect rect = r.rect;
   auto* text = o.GetComponent<engine::Text>();
   auto* button = o.GetComponent<engine::Button>();
   auto* field = o.GetComponent<engine::InputField>();
   const bool disabled = (button && !button->interactable) || (field && !field->interactable);
   const bool pressed = button && button->pressed && !disabled;
+  // The name is looked up once: the surface and the content share what it found.
+  const Icon* icon = r.icon.empty() ? nullptr : FindIcon(r.icon);
 
-  Rect content = rect;   // where the icon and the text go
-  Color ink = pal::kInk;  // icon colour
-  Color ground = kWhite;  // colour behind the icon
-  float textAlpha = disabled ? 0.55f : 1.0f;
-  bool tintIcon = true;
-
+  Surface s{r.rect, pal::kInk, kWhite, disabled ? 0.55f : 1.0f, true};
   switch (r.style) {
     case UIStyle::None:
-    case UIStyle::Label:
-      ink = IsDefault(r.color) ? pal::kAccent : r.color;
-      ground = pal::kBackdrop;
-      break;
-    case UIStyle::Overlay: {
-      float s = ShownFor(o);  // marked in DrawTree already; this reads the time
-      float fade = s < 0.18f ? s / 0.18f : 1.0f;
-      if (s < 0.18f) busy_ = true;
-      Color dim = IsDefault(r.color) ? WithAlpha(pal::kInk, 0.55f) : r.color;
-      dim.a *= fade;
-      p.FillRect(rect, dim);
-      break;
-    }
-    case UIStyle::Panel: {
-      float rad = r.cornerRadius * 1.4f;
-      SoftShadow(p, rect, rad, 12, 0.06f);
-      Color face = r.color;
-      p.RoundRect(rect, rad, face);
-      ground = face;
-      break;
-    }
-    case UIStyle::Primary: {
-      Color face = IsDefault(r.color) ? pal::kAccent : r.color;
-      Color lip = Shade(face, 0.74f);
-      if (disabled) {
-        face = kDisabledFace;
-        lip = kDisabledLip;
-      } else if (pressed) {
-        face = Shade(face, 0.9f);
-      }
-      content = RaisedButton(p, rect, Radius(r, rect.h), face, lip, pressed, disabled);
-      ink = disabled ? Mix(kWhite, kDisabledFace, 0.2f) : kWhite;
-      ground = face;
-      tintIcon = false;
-      textAlpha = disabled ? 0.85f : 1.0f;
-      break;
-    }
+    case UIStyle::Label: s = LabelSurface(r, s); break;
+    case UIStyle::Overlay: DrawOverlay(o, r); break;
+    case UIStyle::Panel: s = PanelSurface(p, r, s); break;
+    case UIStyle::Primary: s = PrimarySurface(p, r, disabled, pressed, s); break;
     case UIStyle::Secondary:
-    case UIStyle::Icon: {
-      Color face = kWhite;
-      Color lip = kLightLip;
-      if (disabled) {
-        face = {0.90f, 0.91f, 0.93f, 1};
-        lip = {0.82f, 0.84f, 0.88f, 1};
-      } else if (pressed) {
-        face = {0.90f, 0.93f, 0.97f, 1};
-      }
-      if (!IsDefault(r.color) && !disabled) face = pressed ? Shade(r.color, 0.92f) : r.color;
-      float rad = r.style == UIStyle::Icon ? std::min(rect.w, rect.h) * 0.5f : Radius(r, rect.h);
-      content = RaisedButton(p, rect, rad, face, lip, pressed, disabled);
-      ink = disabled ? Color{0.62f, 0.66f, 0.72f, 1} : pal::kAccent;
-      ground = face;
-      tintIcon = !disabled;
-      break;
-    }
-    case UIStyle::Badge: {
-      float rad = rect.h * 0.5f;
-      SoftShadow(p, rect, rad, 5, 0.06f);
-      p.RoundRect(rect, rad, kWhite);
-      ground = kWhite;
-      if (!r.icon.empty()) {
-        // The symbol in a coloured disc at the pill's left end.
-        float d = rect.h - 18;
-        Vec2 c{rect.x + 9 + d * 0.5f, rect.y + rect.h * 0.5f};
-        Color disc = IsDefault(r.color) ? IconTint(r.icon, pal::kAccent) : r.color;
-        p.Circle(c, d * 0.5f, disc);
-        DrawIcon(p, r.icon, c, d * 0.56f, kWhite, disc);
-      }
-      break;
-    }
+    case UIStyle::Icon: s = SecondarySurface(p, r, disabled, pressed, s); break;
+    case UIStyle::Badge: s = BadgeSurface(p, r, icon, s); break;
   }
-
-  // The input field: a sunken box with its text, the caret while selected.
   if (field) {
-    bool selected = engine::UI::Selected() == &o;
-    Rect box = rect;
-    if (r.style == UIStyle::None || r.style == UIStyle::Label) {
-      Color border = selected ? pal::kAccent : Color{0.78f, 0.82f, 0.88f, 1};
-      p.RoundRect(box, 22, border);
-      p.RoundRect(Inset(box, selected ? 5.0f : 3.0f), 19, disabled ? Color{0.95f, 0.96f, 0.97f, 1} : kWhite);
-    } else if (selected) {
-      p.RoundRectRing(box, Radius(r, box.h), 5, pal::kAccent);
-    }
-    // Pasted text may be longer than the box: it stays inside it.
-    Vec2 c0 = p.Px({box.x, box.y}), c1 = p.Px({box.x + box.w, box.y + box.h});
-    p.PushClip({static_cast<int>(c0.x), static_cast<int>(c0.y), static_cast<int>(c1.x - c0.x),
-                static_cast<int>(c1.y - c0.y)});
-    float size = text ? text->fontSize : 40.0f;
-    bool showPlaceholder = field->text.empty();
-    const std::string& s = showPlaceholder ? field->placeholder : field->text;
-    Color c = showPlaceholder ? pal::kMuted : (text ? text->color : pal::kInk);
-    TextBox tb{Inset(box, 24), 0, field->multiline};
-    DrawText(p, tr, s, size, false, engine::TextAlign::Left, tb, WithAlpha(c, c.a * textAlpha));
-    if (selected && tr.available()) {
-      // The caret after the last character, when the text fits unshrunk.
-      int px = std::max(4, static_cast<int>(std::lround(size * p.map().scale)));
-      const TextLayout& lay = tr.Fit(field->text, false, px, std::max(1, static_cast<int>(tb.box.w * p.map().scale)),
-                                     std::max(1, static_cast<int>(tb.box.h * p.map().scale)));
-      float lineH = static_cast<float>(lay.lineSkip) / p.map().scale;
-      int n = std::max<int>(1, static_cast<int>(lay.lines.size()));
-      float lastW = lay.widths.empty() || field->text.empty() ? 0 : static_cast<float>(lay.widths.back()) / p.map().scale;
-      float top = field->multiline ? tb.box.y : tb.box.Center().y - lineH * 0.5f;
-      float cy = top + lineH * static_cast<float>(n - 1);
-      p.FillRect({tb.box.x + lastW + 3, cy + lineH * 0.12f, 4, lineH * 0.8f}, pal::kAccent);
-    }
-    p.PopClip();
+    DrawField(p, *text_, r, *field, text, engine::UI::Selected() == &o, disabled, s.textAlpha);
     return;
   }
-
-  // A hint ring is drawn round its box, not inside it.
-  if (r.icon == "hint-ring") {
-    Color c = IsDefault(r.color) ? pal::kWarm : r.color;
-    p.RoundRectRing(Inset(rect, -6), 46, 10, WithAlpha(c, 0.35f));
-    p.RoundRectRing(rect, 40, 10, c);
+  if (r.icon == game::ui::kHintRingIcon) {
+    DrawHintRing(p, r);
     return;
   }
-
-  const bool hasText = text && !text->text.empty();
-  const bool iconInside = !r.icon.empty() && r.style != UIStyle::Badge;
-  Color iconInk = ink;
-  if (tintIcon && (r.style == UIStyle::Secondary || r.style == UIStyle::Icon)) iconInk = IconTint(r.icon, ink);
-  if (tintIcon && (r.style == UIStyle::Label || r.style == UIStyle::None) && IsDefault(r.color))
-    iconInk = IconTint(r.icon, ink);
-
-  if (iconInside && !hasText) {
-    float frac = r.style == UIStyle::Label || r.style == UIStyle::None ? 0.95f : 0.52f;
-    float size = std::min(content.w, content.h) * frac;
-    DrawIcon(p, r.icon, content.Center(), size, iconInk, ground);
-    return;
-  }
-  if (!hasText) return;
-
-  Color tc = text->color;
-  tc.a *= textAlpha;
-  TextBox tb{content, content.w > 200 ? 24.0f : 8.0f, false};
-  if (iconInside) {
-    // Icon and caption side by side, centred together.
-    float iconSize = std::min(content.h * 0.46f, 80.0f);
-    float gap = iconSize * 0.35f;
-    float avail = content.w - 2 * tb.padX - iconSize - gap;
-    int px = std::max(4, static_cast<int>(std::lround(text->fontSize * p.map().scale)));
-    float textW = 0;
-    if (tr.available()) {
-      const TextLayout& lay = tr.Fit(text->text, text->bold, px, std::max(1, static_cast<int>(avail * p.map().scale)),
-                                     std::max(1, static_cast<int>(content.h * p.map().scale)));
-      for (int w : lay.widths) textW = std::max(textW, static_cast<float>(w) / p.map().scale);
-    }
-    float total = iconSize + gap + textW;
-    float x0 = content.x + (content.w - total) * 0.5f;
-    DrawIcon(p, r.icon, {x0 + iconSize * 0.5f, content.Center().y}, iconSize, iconInk, ground);
-    TextBox side{{x0 + iconSize + gap, content.y, textW + 2, content.h}, 0, false};
-    DrawText(p, tr, text->text, text->fontSize, text->bold, engine::TextAlign::Left, side, tc);
-    return;
-  }
-  DrawText(p, tr, text->text, text->fontSize, text->bold, text->align, tb, tc);
+  DrawContent(p, *text_, r, icon, text, s);
 }
 
 }  // namespace platform::sdl

@@ -10,6 +10,10 @@
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/Text.h"
 
+namespace engine {
+class UIRect;
+}  // namespace engine
+
 namespace platform::sdl {
 
 class UiView {
@@ -26,6 +30,7 @@ class UiView {
  private:
   void DrawTree(const engine::GameObject& o);
   void DrawElement(const engine::GameObject& o);
+  void DrawOverlay(const engine::GameObject& o, const engine::UIRect& r);
   // Seconds since the element came into view this time.
   float ShownFor(const engine::GameObject& o);
 

@@ -19,7 +19,7 @@ const char* const kUsage =
     "usage: quillfen [--data-dir DIR] [--levels FILE] [--ads house|none] [--renderer auto|software|gpu]\n"
     "                [--help] [--version]\n"
     "       quillfen --headless [--script FILE] [--data-dir DIR] [--seed N] [--levels FILE] [--fps N]\n"
-    "                           [--ads scripted|house|none]\n"
+    "                           [--ads scripted|house|none] [--shots DIR]\n"
     "\n"
     "  --data-dir DIR  keep the player's progress and levels in DIR\n"
     "                  (default: $XDG_DATA_HOME/quillfen or ~/.local/share/quillfen)\n"

@@ -29,21 +29,14 @@
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/RendererChoice.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qf-desk-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : scratch::ScratchDir {
+  TempDir() : ScratchDir("qf-desk") {}
 };
 
 struct Counts {

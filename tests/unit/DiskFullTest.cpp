@@ -10,8 +10,12 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "engine/PrefStore.h"
+#include "game/core/DataWriteRead.h"
 #include "platform/headless/Json.h"
 #include "tests/unit/GameProcess.h"
 #include "tests/unit/TestFiles.h"
@@ -61,12 +65,10 @@ class DiskFull : public ::testing::Test {
     ASSERT_EQ(p.Wait(), 0) << p.Output() << p.Errors();
   }
   void Start() {
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     game = std::make_unique<GameProcess>(
         std::vector<std::string>{kGame, "--headless", "--data-dir", data.string()}, dir.path / "game.out",
-        std::vector<std::string>{"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + data.string(),
-                                 "QF_DISK_FULL_WHILE=" + full.string()});
+        testfiles::PreloadEnv(QF_DISK_FULL_PATH,
+                              {"QF_DISK_FULL_DIR=" + data.string(), "QF_DISK_FULL_WHILE=" + full.string()}));
   }
   void FillDisk() { testfiles::WriteBytes(full, ""); }
   void MakeRoom() { fs::remove(full); }
@@ -196,12 +198,10 @@ TEST_F(DiskFull, AnImportCutShortLeavesTheFileAsItWas) {
     testfiles::WriteBytes(script, std::string(kOpenImport) + "enter CreateLevel.sharingDataLoadinputField " +
                                       kTwoShared + "\nclick CreateLevel.SaveSharingDataLoad\n" +
                                       "expect ui CreateLevel.infoSharingDataLoadTxt text == \"No level added: the disk is full\"\n");
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     GameProcess p({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
                   dir.path / "import.out",
-                  {"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + (data / "LevelData.txt").string(),
-                   "QF_DISK_FULL_AFTER=" + std::to_string(budget)});
+                  testfiles::PreloadEnv(QF_DISK_FULL_PATH, {"QF_DISK_FULL_DIR=" + (data / "LevelData.txt").string(),
+                                                            "QF_DISK_FULL_AFTER=" + std::to_string(budget)}));
     EXPECT_EQ(p.Wait(), 0) << "budget " << budget << ": " << p.Output();
     EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before) << "budget " << budget;
   }
@@ -222,6 +222,110 @@ TEST_F(DiskFull, ADeleteOnAFullDiskSaysSoAndKeepsTheLevel) {
   game->Send("quit\n");
   game->CloseInput();
   game->Wait();
+}
+
+// A won test saved on a full disk: the own levels stay as they were, the
+// save can be pressed again, and once there is room the level is there once.
+TEST_F(DiskFull, ASaveOnAFullDiskStoresNothingAndARetryStoresTheLevelOnce) {
+  Prepare("launch\nwait 0.1\nfile set TestData.txt #1#3#1#P|1,0#D|2,0#\nfile set LevelData.txt #1#4#1#P|1,0#D|3,0#\\n\n");
+  const std::string before = testfiles::ReadBytes(data / "LevelData.txt");
+  Start();
+  Run("launch 04Test\nclick Movement.buttons/1\nwait 3\n");
+  FillDisk();
+  const Json refused = Run("click GameManager.SaveCreateLevel\nframes 1\n");
+  EXPECT_EQ(refused.Find("scene")->asString(), "04Test") << "the save did not claim success";
+  EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before);
+  MakeRoom();
+  Run("click GameManager.SaveCreateLevel\nframes 1\n");
+  EXPECT_EQ(testfiles::ReadBytes(data / "LevelData.txt"), before + "R#1#3#1#P|1,0#D|2,0#\n");
+  game->Send("quit\n");
+  game->CloseInput();
+  game->Wait();
+}
+
+// The store on disk as the dump shows prefs.
+Json StoredPrefs(const fs::path& data, std::string* message) {
+  auto store = engine::OpenSqlitePrefStore(data / engine::kPrefFileName, message);
+  Json::Object prefs;
+  for (const engine::PrefStore::Entry& e : store->All()) {
+    switch (e.type) {
+      case engine::PrefStore::Type::Int: prefs.emplace_back(e.key, Json(e.i)); break;
+      case engine::PrefStore::Type::Float: prefs.emplace_back(e.key, Json::FromFloat(e.f)); break;
+      case engine::PrefStore::Type::String: prefs.emplace_back(e.key, Json(e.s)); break;
+    }
+  }
+  return Json(std::move(prefs));
+}
+
+// The disk fills up at every point of a session that wins, deletes, imports
+// and saves: whatever the point, the store opens cleanly afterwards, every
+// level line is whole and none is stored twice; and when the store holds
+// less than the game showed, the note said so.
+TEST_F(DiskFull, FillingUpAtAnyPointLosesNothingAndDoublesNothing) {
+  const std::string levels = "#1#3#1#P|1,0#D|2,0#\n#1#4#1#P|1,0#D|3,0#\n#1#5#1#P|1,0#D|4,0#\n";
+  const fs::path start = dir.path / "start";
+  Prepare(std::string(kPlayer) + "file set LevelData.txt #1#3#1#P|1,0#D|2,0#\\n#1#4#1#P|1,0#D|3,0#\\n#1#5#1#P|1,0#D|4,0#\\n\n" +
+          "file set TestData.txt #1#4#4#P|0,0#D|3,0#\npref set TempWidth int 4\npref set TempHeight int 4\n"
+          "pref set TempMove int 1\n");
+  fs::copy(data, start, fs::copy_options::recursive);
+  const fs::path script = dir.path / "session.qfs";
+  testfiles::WriteBytes(script,
+                        "launch 02Game\nclick Movement.buttons/1\nwait 3\ndump\nkey Enter\nwait 0.5\n"
+                        "click LevelLoad.deletedLevelBtn\nwait 2\ndump\n"
+                        "launch 03Create\nclick CreateLevel.SharingDataLoadPanel\n"
+                        "enter CreateLevel.sharingDataLoadinputField A#1#3#1#P|1,0#D|2,0#\\nB#1#3#1#P|0,0#D|2,0#\n"
+                        "click CreateLevel.SaveSharingDataLoad\nwait 3\ndump\n"
+                        "launch 04Test\nclick Movement.buttons/1\nwait 3\nclick GameManager.SaveCreateLevel\nwait 1\n"
+                        "dump\n");
+  auto run = [&](const std::string& limit) {
+    fs::remove_all(data);
+    fs::copy(start, data, fs::copy_options::recursive);
+    GameProcess p({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
+                  dir.path / "session.out",
+                  testfiles::PreloadEnv(QF_DISK_FULL_PATH, {"QF_DISK_FULL_DIR=" + data.string(), limit,
+                                                            "QF_DISK_WRITTEN=" + (dir.path / "written").string()}));
+    return p.Wait();
+  };
+  // The whole session on a disk with room: how much it writes, and what it
+  // leaves.
+  ASSERT_EQ(run("QF_DISK_FULL_AFTER=" + std::to_string(1LL << 40)), 0) << testfiles::ReadBytes(dir.path / "session.out");
+  const long long total = std::stoll(testfiles::ReadBytes(dir.path / "written"));
+  const std::string finished = testfiles::ReadBytes(data / "LevelData.txt");
+  ASSERT_NE(finished, levels) << "the session changed the own levels";
+
+  const std::set<std::string> known{"#1#3#1#P|1,0#D|2,0#", "#1#4#1#P|1,0#D|3,0#", "#1#5#1#P|1,0#D|4,0#",
+                                    "A#1#3#1#P|1,0#D|2,0#", "B#1#3#1#P|0,0#D|2,0#", "R#1#4#4#P|0,0#D|3,0#"};
+  // Most of what is written is the store's log, a page at a time; the
+  // level files' writes fall between its pages, so the steps are fine.
+  constexpr int kSteps = 40;
+  for (int step = 0; step <= kSteps; ++step) {
+    const long long budget = total * step / kSteps;
+    SCOPED_TRACE("full after " + std::to_string(budget) + " of " + std::to_string(total) + " bytes");
+    const int rc = run("QF_DISK_FULL_AFTER=" + std::to_string(budget));
+    EXPECT_TRUE(rc == 0 || rc == 1) << "the game ended by itself: " << rc;
+    std::string message;
+    const Json stored = StoredPrefs(data, &message);
+    EXPECT_EQ(message, "") << "the store opens cleanly";
+    Json shown;
+    bool noted = false;
+    std::istringstream out(testfiles::ReadBytes(dir.path / "session.out"));
+    for (std::string line; std::getline(out, line);) {
+      std::string error;
+      const auto dump = platform::ParseJson(line, &error);
+      if (!dump || !dump->Find("prefs")) continue;
+      shown = *dump->Find("prefs");
+      noted = noted || !Note(*dump).empty();
+    }
+    EXPECT_TRUE(stored == shown || noted) << "the store lost what the game showed, without a word";
+    std::map<std::string, int> seen;
+    for (const std::string& line : game::DataWriteRead::SplitFileLines(testfiles::ReadBytes(data / "LevelData.txt"))) {
+      EXPECT_TRUE(known.count(line)) << "a torn or glued line: " << line;
+      ++seen[line];
+    }
+    for (const char* once : {"A#1#3#1#P|1,0#D|2,0#", "B#1#3#1#P|0,0#D|2,0#"}) EXPECT_LE(seen[once], 1) << once;
+    EXPECT_LE(seen["#1#3#1#P|1,0#D|2,0#"], 1);
+    EXPECT_LE(seen["R#1#4#4#P|0,0#D|3,0#"], 1);
+  }
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // JSON the dumps are written in.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "game/core/BoardGrid.h"
 #include "game/core/DataWriteRead.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace platform {
 namespace {
@@ -95,11 +99,12 @@ TEST(DriverJson, QuotesEveryAwkwardCharacter) {
       {std::string("nul\0x", 5), "\"nul\\u0000x\""},
       {"\x01\x1f\x7f\b\f", "\"\\u0001\\u001f\\u007f\\b\\f\""},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
-      // Not UTF-8: each stray byte becomes U+FFFD so the line stays valid JSON.
-      {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
-      {"\xe2\x82", "\"\xef\xbf\xbd\xef\xbf\xbd\""},      // cut short
-      {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},      // overlong '/'
-      {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // a surrogate
+      // Not UTF-8: each stray byte becomes the escape \udcXX of its value,
+      // valid JSON that reads back as the same byte.
+      {"a\xff" "b", "\"a\\udcff" "b\""},
+      {"\xe2\x82", "\"\\udce2\\udc82\""},            // cut short
+      {"\xc0\xaf", "\"\\udcc0\\udcaf\""},            // overlong '/'
+      {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},  // a surrogate
   };
   for (auto& c : cases) EXPECT_EQ(JsonQuote(c.in), c.out) << c.in;
 }
@@ -129,6 +134,30 @@ TEST(DriverJson, ReadsBackWhatItWrites) {
   EXPECT_EQ(*ParseJson("{\"a\": 1, \"b\": 2}", &error), *ParseJson("{\"b\": 2, \"a\": 1}", &error));
 }
 
+// What the dump shows reads back to the very bytes and values: a file's
+// text that is not UTF-8, a negative zero, an object that repeats a key.
+TEST(DriverJson, TheDumpReadsBackByteForByte) {
+  std::string error;
+  for (std::string bytes : {std::string("a\xff" "b"), std::string("\xe2\x82"), std::string("\xc0\xaf\xed\xa0\x80"),
+                            std::string("\x80\xbf caf\xc3\xa9")}) {
+    auto back = ParseJson(JsonQuote(bytes), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->asString(), bytes);
+  }
+  auto zero = ParseJson("-0", &error);
+  ASSERT_TRUE(zero) << error;
+  EXPECT_EQ(zero->Dump(), "-0");
+  EXPECT_TRUE(std::signbit(zero->asNumber()));
+  for (const char* text : {"{\"a\": 1, \"a\": 2}", "{\"a\": [1, {\"b\": 1, \"b\": 1}], \"a\": 2}"}) {
+    auto twice = ParseJson(text, &error);
+    ASSERT_TRUE(twice) << error;
+    EXPECT_EQ(*twice, *twice) << text;
+    EXPECT_EQ(twice->Dump(), text);
+  }
+  EXPECT_NE(*ParseJson("{\"a\": 1, \"a\": 2}", &error), *ParseJson("{\"a\": 1, \"a\": 1}", &error));
+  EXPECT_EQ(*ParseJson("{\"a\": 1, \"a\": 2}", &error), *ParseJson("{\"a\": 1, \"a\": 2}", &error));
+}
+
 TEST(DriverJson, RefusesMalformedValues) {
   for (const char* bad : {"", "[1,", "[1 2]", "{\"a\" 1}", "{a: 1}", "01", "1.", "-", "1e", "\"\\x\"", "\"open",
                           "\"\\ud800\"", "\"\\udc00\"", "\"tab\there\"", "tru", "1 2", "1e999"}) {
@@ -146,14 +175,10 @@ TEST(DriverJson, RefusesMalformedValues) {
 class DriverRun : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qf-driver-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    scratch_ = std::make_unique<scratch::ScratchDir>("qf-driver");
+    root_ = scratch_->path;
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { scratch_.reset(); }
 
   // Runs `script` and keeps each output line parsed.
   int Run(const std::string& script, DriverOptions options = {}) {
@@ -189,6 +214,7 @@ class DriverRun : public testing::Test {
     return out;
   }
 
+  std::unique_ptr<scratch::ScratchDir> scratch_;
   fs::path root_;
   ScreenshotFn shot_;
   std::string raw_;
@@ -322,6 +348,29 @@ TEST_F(DriverRun, ScreenshotsGoThroughTheFrontEnd) {
   };
   EXPECT_EQ(Run("screenshot \"my shot.png\"\nscreenshot bad.png\nexpect-error \"cannot write bad.png\"\n"), 0) << raw_;
   EXPECT_EQ(asked, (std::vector<std::string>{"my shot.png", "bad.png"}));
+}
+
+// A picture goes below the working folder, or below --shots: never anywhere
+// a script names.
+TEST_F(DriverRun, ScreenshotsStayBelowTheirFolder) {
+  std::vector<std::string> asked;
+  shot_ = [&](const std::string& f) -> std::string {
+    asked.push_back(f);
+    return "";
+  };
+  for (const char* bad : {"/tmp/x.png", "../x.png", "shots/../../x.png", "\"\""}) {
+    asked.clear();
+    EXPECT_EQ(Run(std::string("screenshot ") + bad + "\n"), 1) << bad;
+    EXPECT_TRUE(asked.empty()) << bad;
+  }
+  fs::create_directories(root_ / "out");
+  fs::create_symlink(root_ / "elsewhere.png", root_ / "out" / "link.png");
+  DriverOptions o;
+  o.dataDir = (root_ / "data").string();
+  o.shotsDir = (root_ / "out").string();
+  asked.clear();
+  EXPECT_EQ(Run("screenshot sub/a.png\nscreenshot link.png\n", o), 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{(root_ / "out" / "sub/a.png").string()}));
 }
 
 TEST_F(DriverRun, DumpsTheBoardOfTheLevelFromTheLevelsFile) {

@@ -3,23 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "tools/levels/Checker.h"
-#include "tools/levels/Generator.h"
+#include "tools/levels/Pack.h"
 
 namespace {
 
 TEST(LevelPack, ShippedListPassesTheChecker) {
-  // The near-duplicate and object rules hold from the pack that replaces
-  // this one.
   levels::PackRules rules;
-  rules.nearDuplicates = false;
+#ifdef QF_SANITIZED
+  // Measuring every level once more per object takes two seconds in a
+  // release build, far longer under the sanitizers; the release suite
+  // holds that rule.
   rules.everyObjectMatters = false;
+#endif
   const levels::ListReport report = levels::CheckPack(game::BuiltInLevelText(), rules);
   EXPECT_TRUE(report.ok()) << levels::ReportText(report);
   for (const levels::LineReport& l : report.lines) {
@@ -29,27 +33,38 @@ TEST(LevelPack, ShippedListPassesTheChecker) {
   }
 }
 
-// Harder as the list goes on: no level needs fewer moves or figures than
-// the tier before it, and the budget's margin never grows.
-TEST(LevelPack, DifficultyRisesSteadily) {
-  const levels::ListReport report = levels::CheckPack(game::BuiltInLevelText());
-  ASSERT_GE(report.lines.size(), 60u);
-  std::size_t bestMovesSoFar = 0;
-  int mostFiguresSoFar = 0;
-  int largestSoFar = 0;
+// Harder as the list goes on, by the measure: the careful player's
+// difficulty rises with the level number and steps back only a little (a
+// new idea is taught on a small board); the last quarter is full of ways
+// to lose and ends on long levels on 8 x 8.
+TEST(LevelPack, DifficultyRises) {
+  const levels::ListReport report = levels::CheckList(game::BuiltInLevelText());
+  const std::size_t n = report.lines.size();
+  ASSERT_GE(n, 100u);
+  std::vector<double> difficulty;
+  double hardestSoFar = 0;
   for (const levels::LineReport& l : report.lines) {
-    ASSERT_TRUE(l.ok()) << l.text;
-    const std::size_t moves = l.solve.moves.size();
-    // Within a tier the order may step back by a move or two, never more.
-    EXPECT_GE(moves + 2, bestMovesSoFar) << "line " << l.line;
-    EXPECT_GE(l.figures + 1, mostFiguresSoFar) << "line " << l.line;
-    EXPECT_GE(l.width * l.height, largestSoFar) << "line " << l.line;
-    bestMovesSoFar = std::max(bestMovesSoFar, moves);
-    mostFiguresSoFar = std::max(mostFiguresSoFar, l.figures);
-    largestSoFar = std::max(largestSoFar, l.width * l.height);
+    ASSERT_TRUE(l.measure.measured && l.measure.solvable) << l.text;
+    EXPECT_GE(l.measure.difficulty, hardestSoFar - 4.0) << "line " << l.line;
+    hardestSoFar = std::max(hardestSoFar, l.measure.difficulty);
+    difficulty.push_back(l.measure.difficulty);
+  }
+  EXPECT_GE(levels::RankCorrelation(difficulty), 0.95);
+
+  std::vector<std::size_t> positions;
+  for (std::size_t i = n - n / 4; i < n; ++i) {
+    const levels::LineReport& l = report.lines[i];
+    EXPECT_GT(l.measure.deadEndShare, 0.5) << "line " << l.line;
+    positions.push_back(l.measure.positions);
+  }
+  std::sort(positions.begin(), positions.end());
+  EXPECT_GE(positions[positions.size() / 2], 2000u);
+  for (std::size_t i = n - 10; i < n; ++i) {
+    const levels::LineReport& l = report.lines[i];
+    EXPECT_GE(l.solve.moves.size(), 40u) << "line " << l.line;
+    EXPECT_EQ(l.width * l.height, 64) << "line " << l.line;
   }
   EXPECT_EQ(report.lines.front().width * report.lines.front().height, 9);
-  EXPECT_EQ(largestSoFar, 64);
 }
 
 // The compiled-in list is the data file itself: a final line break there
@@ -65,8 +80,10 @@ TEST(LevelPack, DataFileIsTheCompiledListWithoutFinalBreak) {
 }
 
 // The list is the generator's output for seed 1 (docs/levels.md): a change
-// to the solver or the generator that alters any answer or search order
-// shows up here as a different list.
+// to the solver, the measure or the generator that alters any answer or
+// search order shows up here as a different list. The generator runs only
+// on the tools' own code and random numbers. It takes some 20 seconds in a
+// release build, too long under the sanitizers.
 TEST(LevelPack, GeneratorRebuildsTheShippedList) {
 #ifdef QF_SANITIZED
   // A minute of solving under the sanitizers proves nothing the release
@@ -74,9 +91,14 @@ TEST(LevelPack, GeneratorRebuildsTheShippedList) {
   GTEST_SKIP() << "the pack is regenerated in the release suite";
 #endif
   std::string text;
-  for (const game::LevelRecord& record : levels::GeneratePack(1)) {
+  for (const levels::PackLevel& level : levels::GeneratePack(1)) {
     if (!text.empty()) text += '\n';
-    text += game::WriteLevelRecord(record);
+    text += game::WriteLevelRecord(level.record);
+    // A teaching level shows its idea on a small board.
+    if (level.teaching && level.idea != levels::Idea::Tutorial) {
+      EXPECT_LE(level.record.width * level.record.height, 25) << game::WriteLevelRecord(level.record);
+      EXPECT_TRUE(levels::ShowsIdea(level.record, level.idea)) << levels::IdeaName(level.idea);
+    }
   }
   EXPECT_EQ(text, game::BuiltInLevelText());
 }

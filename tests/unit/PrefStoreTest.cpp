@@ -1,4 +1,5 @@
 #include "engine/PrefStore.h"
+#include "engine/SaveStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -532,6 +533,37 @@ TEST(PrefStoreFiles, ABatchIsSavedWholeOrNotAtAll) {
     EXPECT_EQ(g_commits, 2);
   }
   sqlite3_cancel_auto_extension(hook);
+}
+
+// Every opening after which progress is not saved as it should be leaves
+// the one note the game shows on screen; a clean one leaves none.
+TEST(PrefStoreFiles, AnOpeningThatWillNotSaveLeavesTheNoteForTheScreen) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"healthy", [](const fs::path& f) { MakeStore(f, 2); }, ""},
+      {"damaged", [](const fs::path& f) { WriteBytes(f, std::string(5000, 'z')); },
+       "The saved progress was damaged: it was set aside and the game starts afresh"},
+      {"a link", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f); },
+       "Progress will not be saved: the player store is a link"},
+      {"no folder", [](const fs::path& f) { WriteBytes(f.parent_path().parent_path() / "blocker", "x"); },
+       "Progress will not be saved: the player store could not be opened"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path file = dir.path / "data" / engine::kPrefFileName;
+    fs::create_directories(file.parent_path());
+    if (std::string(c.name) == "no folder") file = dir.path / "blocker" / engine::kPrefFileName;
+    c.make(file);
+    engine::SaveStatus::Reset();
+    std::string message;
+    auto store = engine::OpenSqlitePrefStore(file, &message);
+    EXPECT_EQ(engine::SaveStatus::TakeNote(), c.note) << c.name << ": " << message;
+  }
+  engine::SaveStatus::Reset();
 }
 
 // A healthy store the game may not write (the file read-only, its folder

@@ -29,22 +29,15 @@
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Renderer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::sdl::Image;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qf-shot-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : scratch::ScratchDir {
+  TempDir() : ScratchDir("qf-shot") {}
 };
 
 std::string ReadFile(const fs::path& p) {

@@ -100,8 +100,6 @@ std::vector<int> ShuffledCells(int cells, Rng& rng) {
   return order;
 }
 
-namespace {
-
 LevelRecord RandomRecord(const LevelRecipe& recipe, Rng& rng) {
   LevelRecord rec;
   rec.width = recipe.width;
@@ -120,7 +118,6 @@ LevelRecord RandomRecord(const LevelRecipe& recipe, Rng& rng) {
   return rec;
 }
 
-// Drops every block, enemy and spare door that adds nothing to the puzzle.
 Candidate Prune(Candidate best) {
   bool changed = true;
   while (changed) {
@@ -143,8 +140,6 @@ Candidate Prune(Candidate best) {
   }
   return best;
 }
-
-}  // namespace
 
 std::vector<Candidate> GenerateLevels(const LevelRecipe& recipe, int count, int attempts, Rng& rng,
                                       std::set<std::string>& taken) {
@@ -173,61 +168,6 @@ std::vector<Candidate> GenerateLevels(const LevelRecipe& recipe, int count, int 
     c.record.moveCount = static_cast<int>(c.solve.moves.size()) + recipe.margin;
   }
   return pool;
-}
-
-}  // namespace levels
-
-namespace levels {
-
-namespace {
-
-struct Tier {
-  int count;
-  LevelRecipe recipe;
-};
-
-// From one figure on 3 x 3 to five figures on 8 x 8: the shortest solution
-// grows a move or so per tier while the budget's margin shrinks.
-const std::vector<Tier>& PackTiers() {
-  //                        w  h  fig blk door en  min max margin
-  static const std::vector<Tier> tiers = {
-      {4, {3, 3, 1, 2, 1, 0, 3, 4, 3}},
-      {4, {4, 4, 1, 3, 1, 1, 4, 5, 3}},
-      {4, {4, 4, 2, 3, 1, 0, 4, 6, 3}},
-      {5, {4, 4, 2, 3, 1, 1, 5, 7, 2}},
-      {5, {5, 4, 2, 4, 1, 1, 6, 8, 2}},
-      {5, {5, 5, 2, 5, 2, 2, 7, 9, 2}},
-      {5, {5, 5, 3, 6, 1, 2, 8, 10, 2}},
-      {5, {6, 5, 3, 7, 2, 2, 9, 11, 1}},
-      {5, {6, 6, 3, 8, 2, 2, 10, 12, 1}},
-      {5, {7, 6, 4, 9, 2, 3, 11, 13, 1}},
-      {4, {7, 7, 4, 10, 2, 3, 12, 14, 1}},
-      {4, {8, 7, 4, 11, 3, 3, 13, 16, 1}},
-      {5, {8, 8, 5, 12, 3, 3, 14, 18, 1}},
-  };
-  return tiers;
-}
-
-}  // namespace
-
-std::vector<LevelRecord> GeneratePack(std::uint64_t seed, int attemptsPerLevel) {
-  // The tutorial: its hints are played for the player, so they are short
-  // and each shows one thing. Level 1: a block stops the figure, the enemy
-  // above it must be avoided. Level 2: figures move together and queue into
-  // a door.
-  std::vector<LevelRecord> pack;
-  for (const char* text : {"RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#", "UL#4#3#3#D|0,2#P|1,0#P|2,0#"}) {
-    pack.push_back(game::ReadLevelRecord(text).record);
-  }
-  std::set<std::string> taken;
-  for (const LevelRecord& r : pack) taken.insert(PuzzleKey(LoadLevel(r).board));
-  Rng rng(seed);
-  for (const Tier& tier : PackTiers()) {
-    for (Candidate& c : GenerateLevels(tier.recipe, tier.count, attemptsPerLevel * tier.count, rng, taken)) {
-      pack.push_back(std::move(c.record));
-    }
-  }
-  return pack;
 }
 
 }  // namespace levels

@@ -47,6 +47,13 @@ class Rng {
 // takes its objects' cells from, so that a seed always gives the same boards.
 std::vector<int> ShuffledCells(int cells, Rng& rng);
 
+// A board of the recipe's size with its objects on random cells.
+game::LevelRecord RandomRecord(const LevelRecipe& recipe, Rng& rng);
+
+// Drops every block, enemy and spare door that adds nothing to the puzzle
+// (the level stays as long and scores as high without it).
+Candidate Prune(Candidate best);
+
 // Draws up to `attempts` boards and returns the best `count` distinct ones
 // whose puzzle key is not in `taken` (the keys of the chosen ones are added).
 std::vector<Candidate> GenerateLevels(const LevelRecipe& recipe, int count, int attempts, Rng& rng,
@@ -58,9 +65,5 @@ Candidate Evaluate(const game::LevelRecord& record);
 
 // The record with its objects in the writer's order.
 game::LevelRecord SortedRecord(game::LevelRecord record);
-
-// The shipped pack: the two tutorial levels and the generated tiers, each
-// tier ordered from easier to harder. Deterministic for a seed.
-std::vector<game::LevelRecord> GeneratePack(std::uint64_t seed, int attemptsPerLevel = 1000);
 
 }  // namespace levels

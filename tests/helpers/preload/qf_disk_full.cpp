@@ -6,6 +6,8 @@
 // written only in part. With QF_DISK_FULL_WHILE=FILE instead, the disk is
 // full exactly while FILE exists, so a test can fill it and make room again
 // as the game runs. Files elsewhere (the driver's output) are never touched.
+// With QF_DISK_WRITTEN=FILE the bytes written into the folder are counted
+// and their number written to FILE when the process ends by itself.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -27,6 +29,7 @@ struct Settings {
   std::string dir;
   long long budget = -1;  // bytes that may still be written; -1: no limit
   const char* fullWhile = nullptr;
+  const char* writtenFile = nullptr;
 };
 
 Settings& Get() {
@@ -42,6 +45,8 @@ Settings& Get() {
     }
     if (const char* n = ::getenv("QF_DISK_FULL_AFTER")) out.budget = std::atoll(n);
     out.fullWhile = ::getenv("QF_DISK_FULL_WHILE");
+    out.writtenFile = ::getenv("QF_DISK_WRITTEN");
+    if (out.writtenFile && out.budget < 0 && !out.fullWhile) out.budget = 1LL << 62;
     return out;
   }();
   return s;
@@ -83,6 +88,15 @@ ssize_t Allowed(int fd, size_t size) {
   const auto n = static_cast<long long>(size) < left ? static_cast<long long>(size) : left;
   written += n;
   return static_cast<ssize_t>(n);
+}
+
+__attribute__((destructor)) void WriteCount() {
+  const char* file = Get().writtenFile;
+  if (!file) return;
+  if (FILE* f = std::fopen(file, "w")) {
+    std::fprintf(f, "%lld\n", written.load());
+    std::fclose(f);
+  }
 }
 
 template <class Fn>

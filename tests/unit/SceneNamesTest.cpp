@@ -1,0 +1,121 @@
+// What the scenes still name by string is there: the symbols their elements
+// show, the operations their animation clips call, and the operations the
+// driver's scenarios call. Controls are bound through the members
+// themselves, so a wrong binding does not build; these names would only fail
+// when they are used.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Files.h"
+#include "engine/PrefStore.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
+#include "tests/unit/TestFiles.h"
+#if QF_HAS_DESKTOP
+#include "platform/sdl/Icons.h"
+#endif
+
+namespace {
+
+const char* const kScenes[] = {"01Menu", "02Game", "03Create", "04Test"};
+
+class SceneNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::W().Reset();
+    engine::InstallPrefs(engine::MakeMemoryPrefStore());
+    dir_ = std::make_unique<testfiles::TempDir>("qf-names");
+    engine::Files::SetDataDirectory(dir_->path);
+    // A level for the play scenes, so that they build their boards.
+    testfiles::WriteBytes(dir_->path / "TestData.txt", "#5#3#3#P|0,0#D|2,2#\n");
+  }
+  void TearDown() override {
+    engine::W().Reset();
+    dir_.reset();
+  }
+  void Build(const char* scene) {
+    engine::W().Reset();
+    game::Launch(scene);
+    engine::W().Frame(1.0f / 60);
+  }
+  std::unique_ptr<testfiles::TempDir> dir_;
+};
+
+#if QF_HAS_DESKTOP
+TEST_F(SceneNames, EverySymbolAnElementShowsIsDrawn) {
+  for (const char* scene : kScenes) {
+    Build(scene);
+    for (auto& o : engine::W().Objects()) {
+      const auto* r = o->GetComponent<engine::UIRect>();
+      if (!r || r->icon.empty() || r->icon == game::ui::kHintRingIcon) continue;
+      EXPECT_NE(platform::sdl::FindIcon(r->icon), nullptr) << scene << ": " << o->name << " shows \"" << r->icon << '"';
+    }
+  }
+  // The loss view's symbols, which the rules set after the scene is built.
+  for (const char* icon : {"moves", "enemy", "restart"}) EXPECT_NE(platform::sdl::FindIcon(icon), nullptr) << icon;
+  EXPECT_EQ(platform::sdl::FindIcon("no-such-symbol"), nullptr);
+}
+#endif
+
+TEST_F(SceneNames, EveryAnimationEventIsAnOperationOfItsObject) {
+  for (const char* scene : kScenes) {
+    Build(scene);
+    for (auto& o : engine::W().Objects()) {
+      const auto* anim = o->GetComponent<engine::Animator>();
+      if (!anim) continue;
+      for (const auto& clip : anim->clips) {
+        if (clip.event.empty()) continue;
+        bool found = false;
+        for (auto& c : o->components()) found = found || c->FindOperation(clip.event) != nullptr;
+        EXPECT_TRUE(found) << scene << ": " << o->name << " calls " << clip.event;
+      }
+    }
+  }
+}
+
+// Each `call Class.Operation` of a scenario names an operation that Class
+// exposes in a scene that holds it.
+TEST_F(SceneNames, EveryOperationTheScenariosCallIsExposed) {
+  std::map<std::string, std::set<std::string>> exposed;
+  for (const char* scene : kScenes) {
+    Build(scene);
+    for (auto& o : engine::W().Objects())
+      for (auto& c : o->components())
+        for (const auto& op : c->Operations()) exposed[std::string(c->TypeName())].insert(op.first);
+  }
+  int calls = 0;
+  const auto root = std::filesystem::path(QF_SOURCE_DIR) / "tests" / "scenarios";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".qfs") continue;
+    std::ifstream in(entry.path());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::istringstream words(lines[i]);
+      std::string command, target;
+      if (!(words >> command >> target) || command != "call") continue;
+      // A call the scenario expects to fail checks the driver's answer.
+      if (i + 1 < lines.size() && lines[i + 1].rfind("expect-error", 0) == 0) continue;
+      const auto dot = target.find('.');
+      ASSERT_NE(dot, std::string::npos) << entry.path().filename() << ": call " << target;
+      const std::string cls = target.substr(0, dot), op = target.substr(dot + 1);
+      ++calls;
+      EXPECT_TRUE(exposed[cls].count(op)) << entry.path().filename() << ": call " << target;
+    }
+  }
+  EXPECT_GT(calls, 20) << "the scenarios' calls were not found";
+}
+
+}  // namespace
