@@ -12,9 +12,11 @@ source scripts/web-libs.sh
 
 qf_web_test_install() {
   local missing=() p
-  for p in chromium nodejs npm; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
+  dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
+  # Node and npm may come from another packaging of Node.js (whose nodejs
+  # carries npm and conflicts with Debian's npm): what counts is the command.
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     qf_sudo apt-get update -qq

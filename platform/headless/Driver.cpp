@@ -93,6 +93,7 @@ const DriverFamilies& Families() {
     AddExpectCommands(f);
     AddServiceCommands(f);
     AddEditorCommands(f);
+    AddOverviewCommands(f);
     AddGestureCommands(f);
     return f;
   }();
