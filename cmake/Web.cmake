@@ -78,7 +78,7 @@ function(qf_web_page)
     -sFORCE_FILESYSTEM=1
     -sEXIT_RUNTIME=0
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','addRunDependency','removeRunDependency']"
-    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_qf_back','_qf_paste','_qf_pump','_qf_frames_presented']")
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_qf_back','_qf_paste','_qf_pump','_qf_frames_presented','_qf_state','_qf_cell']")
   set_property(TARGET quillfen APPEND PROPERTY LINK_DEPENDS ${js} ${fonts})
   set_target_properties(quillfen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_SITE_DIR} SUFFIX .js)
 

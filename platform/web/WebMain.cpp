@@ -15,7 +15,10 @@
 #include "platform/headless/Driver.h"
 #include "platform/headless/Options.h"
 #include "platform/sdl/Desktop.h"
+#include "engine/Files.h"
+#include "platform/web/LevelLink.h"
 #include "platform/web/PageServices.h"
+#include "platform/web/PageState.h"
 
 extern "C" void qf_js_driver_done(const char* lines, int exitCode);
 
@@ -94,6 +97,19 @@ EMSCRIPTEN_KEEPALIVE void qf_paste(const char* text) {
 // as the player's doing, so pop-up blockers let it through.
 EMSCRIPTEN_KEEPALIVE void qf_pump() { Turn(nullptr); }
 
+// For the page's tests: the game's state, and where a board cell is.
+EMSCRIPTEN_KEEPALIVE const char* qf_state() {
+  static std::string json;
+  json = gApp ? platform::web::StateJson(gApp->window()) : "null";
+  return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qf_cell(int x, int z) {
+  static std::string json;
+  json = gApp ? platform::web::CellJson(gApp->window(), x, z) : "null";
+  return json.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double qf_frames_presented() {
   return gApp ? static_cast<double>(gApp->framesPresented()) : 0;
 }
@@ -107,12 +123,18 @@ int main(int argc, char** argv) {
   platform::sdl::DesktopOptions options;
   options.dataDir = "/data";
   options.renderer = platform::sdl::RendererMode::Gpu;  // WebGL
+  std::string offered;  // level records of a level link, for the import box
   for (int i = 1; i < argc; ++i) {
     platform::Option option;
-    if (std::string why = platform::ReadOption(argc, argv, i, {"--data-dir", "--levels", "--ads"}, option);
+    if (std::string why =
+            platform::ReadOption(argc, argv, i, {"--data-dir", "--levels", "--ads", "--import"}, option);
         !why.empty()) {
       std::fprintf(stderr, "quillfen: %s\n", why.c_str());
       return 2;
+    }
+    if (option.name == "--import") {
+      offered = engine::Files::Read(option.value).value_or("");
+      continue;
     }
     if (option.name == "--ads") {
       if (auto ads = platform::house::ParseAdsChoice(option.value)) options.ads = *ads;
@@ -125,6 +147,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillfen: %s\n", e.c_str());
     return 1;
   }
+  if (!offered.empty()) platform::web::OfferLevels(std::move(offered));
   game::InstallShareSheet(&gShare);
   game::InstallLinkOpener(&gLinks);
   gFirstShown = gApp->framesPresented() > 0;

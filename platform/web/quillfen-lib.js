@@ -7,9 +7,27 @@ mergeInto(LibraryManager.library, {
   // commits, a level file replaced or appended). The files live in memory,
   // so here an fsync marks the data folder as changed, and the front end
   // copies it to IndexedDB before the game goes on (qf_js_sync).
-  __syscall_fdatasync__deps: ['$SYSCALLS'],
+  // (fsync is WASI's fd_sync here, fdatasync a syscall: both mark.)
+  fd_sync__deps: ['$SYSCALLS', '$FS'],
+  fd_sync__sig: 'ii',
+  fd_sync: function(fd) {
+    try {
+      SYSCALLS.getStreamFromFD(fd);
+    } catch (e) {
+      if (!(e instanceof FS.ErrnoError)) throw e;
+      return e.errno;
+    }
+    Module.qfUnsynced = true;
+    return 0;
+  },
+  __syscall_fdatasync__deps: ['$SYSCALLS', '$FS'],
   __syscall_fdatasync: function(fd) {
-    SYSCALLS.getStreamFromFD(fd);
+    try {
+      SYSCALLS.getStreamFromFD(fd);
+    } catch (e) {
+      if (!(e instanceof FS.ErrnoError)) throw e;
+      return -e.errno;
+    }
     Module.qfUnsynced = true;
     return 0;
   },
@@ -37,8 +55,11 @@ mergeInto(LibraryManager.library, {
   qf_js_share: function(text, title) {
     var t = UTF8ToString(text), name = UTF8ToString(title);
     Module.qfShared = t;
+    // The levels also travel as a link that opens the game's import with them.
+    var link = window.qfLevelLink ? window.qfLevelLink(t) : undefined;
+    Module.qfSharedLink = link;
     if (navigator.share && (!navigator.canShare || navigator.canShare({text: t}))) {
-      navigator.share({title: name, text: t}).catch(function(e) { console.log('quillfen: share: ' + e); });
+      navigator.share({title: name, text: t, url: link}).catch(function(e) { console.log('quillfen: share: ' + e); });
       return 1;
     }
     // A text area and the copy command work inside the press's own event,
