@@ -89,9 +89,14 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   auto& gain = ChildLabel(won, {kCard.x, 890, kCard.w, 90}, "", 54, palette::kGood);
   gain.bold = true;
   gm.winGainTxt = &gain;
-  gm.winNoteTxt = &ChildLabel(won, {kCard.x + 40, 985, kCard.w - 80, 60}, "", 38, palette::kMuted);
+  gm.winNoteTxt = &ChildLabel(won, {kCard.x + 40, 1030, kCard.w - 80, 50}, "", 34, palette::kMuted);
   auto& next = Main(ChildButton(won, {bx, mainY, bw, 140}, UIStyle::Primary, "NEXT", "next"));
   BindClick(next, gm, &GameManager::Refresh);
+  // How well it went: the moves used against the fewest possible (after the
+  // button, so that the view's children keep their numbers).
+  auto& moves = Label("GameManager.winMovesTxt", &won, {kCard.x, 975, kCard.w, 56}, "", 42, palette::kInk);
+  moves.bold = true;
+  gm.winMovesTxt = &moves;
 
   GameObject& lost = view(ResultView::Lost, false);  // lost, hearts remain
   gm.lossTitleTxt = &Card(lost, "OUT OF MOVES", palette::kWarm);

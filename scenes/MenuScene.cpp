@@ -18,6 +18,7 @@
 #include "game/meta/MyTimer.h"
 #include "game/meta/WinManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
+#include "scenes/LevelOverviewPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneCommon.h"
 #include "scenes/ServiceScene.h"
@@ -193,7 +194,7 @@ void BuildTitle() {
 }
 
 // The level selector card, with the list switch.
-void BuildSelector(MenuManager& menu, Levels& levels) {
+GameObject& BuildSelector(MenuManager& menu, Levels& levels) {
   GameObject& selector = Element("Levels.card", nullptr, layout::kSelector, UIStyle::Panel);
   auto& listTxt = Label("MenuManager.myLevelsTxt", &selector, layout::kListName, "GAME", 48, palette::kAccent);
   listTxt.bold = true;
@@ -221,6 +222,7 @@ void BuildSelector(MenuManager& menu, Levels& levels) {
                             "GAME LEVELS", "home");
   BindClick(toGame, menu, &MenuManager::MyLevels);
   menu.buttonsMylevels = {&toMine, &toGame};
+  return selector;
 }
 
 // Start, or while no hearts are left the countdown card in its place.
@@ -326,12 +328,15 @@ void BuildMenuScene() {
 
   BuildTopBar(buttons, menu, badges);
   BuildTitle();
-  BuildSelector(menu, levels);
+  // The level overview opens from a button in the selector card and lies
+  // over the whole menu (scenes/LevelOverviewPanel.cpp).
+  LevelOverview& overview = BuildLevelOverviewButton(levels, BuildSelector(menu, levels));
   BuildStart(timer, levels);
   BuildEditorEntry(menu);
   BuildStoreRow(buttons, menu);
   BuildSettings(menu);
   menu.resetConfirm = &ResetConfirmPanel(menu);
+  BuildLevelOverviewPanel(overview);
 
   // Reward cards, over everything.
   win.heartWinPanel = &RewardPanel("WinManager.heartWinPanel", "HEARTS REFILLED", "heart", palette::kHeart);

@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
+#include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/PlayerKeys.h"
@@ -71,6 +72,10 @@ void LevelLoad::BuildBoard(const std::string& text) {
     moveCount = r.moveCount;
     if (gameManager) {
       gameManager->moveCount = moveCount;
+      gameManager->levelBudget = moveCount;
+      // The built-in hints are shortest solutions; an own level's is only
+      // the way it was first won.
+      gameManager->fewestMoves = engine::Prefs().GetInt(keys::kMyGame) == 0 ? FewestMovesOf(text) : 0;
       gameManager->MoveCountWrite();
     }
   }

@@ -23,5 +23,8 @@ inline constexpr std::string_view kVersion = "Version";
 inline constexpr std::string_view kTempWidth = "TempWidth";    // the working level's size and budget
 inline constexpr std::string_view kTempHeight = "TempHeight";
 inline constexpr std::string_view kTempMove = "TempMove";
+// A built-in level's best, the fewest moves it was won in: kBestMoves and
+// the level's number ("BestMoves12"; game/core/BestMoves.h).
+inline constexpr std::string_view kBestMoves = "BestMoves";
 
 }  // namespace game::keys

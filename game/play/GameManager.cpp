@@ -1,5 +1,7 @@
 #include "game/play/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/Animator.h"
 #include "engine/Errors.h"
 #include "engine/Format.h"
@@ -8,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/PlayerKeys.h"
@@ -207,16 +210,26 @@ void GameManager::Settle(PlayResult result) {
   const PlayerState before = StoredPlayerState();
   const Settlement s = SettlePlay(before, result, pageIndex != kGameScene);
   if (result == PlayResult::Won) PlayWin();
+  // The moves of a won built-in level count toward its best, stored with
+  // the rest of the result; no rule of the economy looks at them.
+  const bool builtInWin = result == PlayResult::Won && pageIndex == kGameScene && !before.ownLevel;
+  const int movesUsed = levelBudget - moveCount;
   if (pageIndex == kGameScene) {
     // Everything a result stores is saved as one, so a kill can never pay a
     // win without moving on, or take a heart without the score.
     engine::PrefBatch batch(P());
     StoreSettlement(s);
+    if (builtInWin) KeepBestMoves(P(), before.tempLevel, movesUsed);
     // The diamond's pulse adds nothing, but writes the count again.
     if (s.diamondShown) StartCoroutine(AddDiamondShow(2, 0));
   }
   if (s.scoreCounts) StartCoroutine(ScoreCount(before.score, s.scoreChange, s.scoreAsked));
-  if (result == PlayResult::Won && pageIndex == kGameScene) WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
+  if (result == PlayResult::Won && pageIndex == kGameScene) {
+    WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
+    // A hint that is not a shortest solution (a list given to the driver)
+    // never says the player beat the best possible.
+    SetText(winMovesTxt, MovesLine(movesUsed, builtInWin ? std::min(movesUsed, fewestMoves) : 0));
+  }
   if (result == PlayResult::Lost) WriteLoss(s.scoreChange);
   ShowSettlement(s);
   if (result == PlayResult::Lost && s.testButtons) ShowTestLoss();

@@ -92,6 +92,7 @@ const DriverFamilies& Families() {
     AddExpectCommands(f);
     AddServiceCommands(f);
     AddEditorCommands(f);
+    AddOverviewCommands(f);
     AddGestureCommands(f);
     return f;
   }();

@@ -41,7 +41,9 @@ struct Repository {
     for (auto it = fs::recursive_directory_iterator(kRoot); it != fs::recursive_directory_iterator(); ++it) {
       const fs::path rel = fs::relative(it->path(), kRoot);
       const std::string top = rel.begin()->string();
-      if (top.rfind("build", 0) == 0 || top[0] == '.') {
+      // Build folders, hidden folders and the browser test's npm packages are
+      // not the repository's own.
+      if (top.rfind("build", 0) == 0 || top[0] == '.' || it->path().filename() == "node_modules") {
         if (it->is_directory()) it.disable_recursion_pending();
         continue;
       }
