@@ -213,7 +213,8 @@ TEST_F(DiskFull, ADeleteOnAFullDiskSaysSoAndKeepsTheLevel) {
   Start();
   Run("launch 02Game\n");
   FillDisk();
-  const Json refused = Run("click LevelLoad.deletedLevelBtn\n");
+  // The trash asks first; DELETE is the write that fails.
+  const Json refused = Run("click LevelLoad.deletedLevelBtn\nclick LevelLoad.DeleteLevel\n");
   const Json* info = refused.Find("ui") ? refused.Find("ui")->Find("GameManager.infoTxt") : nullptr;
   ASSERT_TRUE(info);
   EXPECT_EQ(info->Find("text")->asString(), "Level not deleted: the disk is full");
