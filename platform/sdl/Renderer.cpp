@@ -56,7 +56,6 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
 
 FrameRenderer::~FrameRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
-  if (uiCache_) SDL_DestroyTexture(uiCache_);
 }
 
 bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
@@ -218,7 +217,8 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
   if (!backdrop_) return;
-  SDL_Rect dst{static_cast<int>(map_.ox), static_cast<int>(map_.oy), w, h};
+  // Floored: the floor layer paints with the map moved up, above the picture.
+  SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), w, h};
   SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
 }
 
@@ -247,15 +247,21 @@ bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bo
     key = (key ^ bits) * 1099511628211ull;
   }
   key = (key ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
-  if (floor_.Fresh(key, outW, outH)) return true;
-  if (!floor_.BeginPaint(outW, outH)) return false;
   const SDL_Rect band = BoardBand(cam, outW, outH);
+  if (floor_.Fresh(key, band)) return true;
+  if (!floor_.BeginPaint(band)) return false;
+  // The layer holds the band alone: painted as the screen would be, moved up
+  // by the band's top.
+  const CanvasMap screen = map_;
+  map_.oy -= static_cast<float>(band.y);
+  const SDL_Rect layer{0, 0, band.w, band.h};
   painter_.Begin(map_);
-  painter_.PushClip(band);
-  UnderBoard(cam, band, bars);
+  painter_.PushClip(layer);
+  UnderBoard(cam, layer, bars);
   board_.Draw(painter_, cam, BoardView::Faces::Floor);
   painter_.PopClip();
   painter_.Flush();
+  map_ = screen;
   floor_.EndPaint(key);
   return true;
 }
@@ -313,7 +319,7 @@ void FrameRenderer::Draw(int outW, int outH) {
     if (bars) clearBars();
     painter_.Begin(map_);
     Backdrop(cam != nullptr, cam ? cam->background : Color{});
-    if (layered) floor_.Show(BoardBand(*cam, outW, outH));
+    if (layered) floor_.Show();
     if (cam) board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
     ui_.Draw(painter_, text_);
     painter_.Flush();
@@ -325,46 +331,29 @@ void FrameRenderer::Draw(int outW, int outH) {
   }
 
   // The software renderer in a window: what lies above and below the board
-  // (backdrop and controls) is kept as a picture while it does not change,
-  // so a frame paints only the board and what reaches into it.
+  // (backdrop and controls) stays in the window's own memory from the last
+  // frame while it does not change, so a frame paints only the board and
+  // what reaches into it. When it changes (or what was presented is gone),
+  // the whole UI is painted straight onto the screen; the band is painted
+  // over just below, as in every frame.
   const std::uint64_t sig = UiSignature(outW, outH);
-  const bool uiChanged = !cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_;
-  if (uiChanged) {
-    if (!uiCache_ || outW != cacheW_ || outH != cacheH_) {
-      if (uiCache_) SDL_DestroyTexture(uiCache_);
-      uiCache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
-      cacheW_ = outW;
-      cacheH_ = outH;
-      if (!uiCache_) {
-        cacheAllowed_ = false;
-        Draw(outW, outH);
-        return;
-      }
-      SDL_SetTextureBlendMode(uiCache_, SDL_BLENDMODE_NONE);
-    }
-    SDL_SetRenderTarget(renderer_, uiCache_);
+  if (!cacheValid_ || !screenKept_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
     clearBars();
     painter_.Begin(map_);
     Backdrop(true, cam->background);
     ui_.Draw(painter_, text_);
     painter_.Flush();
-    SDL_SetRenderTarget(renderer_, nullptr);
     cacheSig_ = sig;
+    cacheW_ = outW;
+    cacheH_ = outH;
     cacheValid_ = true;
+    screenKept_ = true;
   }
   const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
   const SDL_Rect band = BoardBand(*cam, outW, outH);
-  const SDL_Rect above{0, 0, outW, band.y}, below{0, band.y + band.h, outW, outH - band.y - band.h};
-  // The window's own memory keeps what lies above and below the board from
-  // the last frame: copied again only when it changed or was lost.
-  if (uiChanged || !screenKept_) {
-    if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
-    if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
-    screenKept_ = true;
-  }
   const bool layered = FloorReady(*cam, outW, outH, bars);
   painter_.Begin(map_);
-  if (layered) floor_.Show(band);
+  if (layered) floor_.Show();
   painter_.PushClip(band);
   if (!layered) UnderBoard(*cam, band, bars);
   board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);

@@ -65,15 +65,14 @@ class FrameRenderer {
   int backdropW_ = 0, backdropH_ = 0;
   bool backdropCamera_ = false;
   Color backdropTop_;
-  // The UI over the backdrop, kept while it does not change (live software
-  // drawing only).
-  SDL_Texture* uiCache_ = nullptr;
+  // The UI over the backdrop, kept on the screen while it does not change
+  // (live software drawing only): what it showed when last painted.
   int cacheW_ = 0, cacheH_ = 0;
   std::uint64_t cacheSig_ = 0;
   bool cacheValid_ = false;
   bool cacheAllowed_ = false;
   bool uiBusy_ = true;
-  // The output still holds what the UI cache shows above and below the board.
+  // The output still holds that UI above and below the board.
   bool screenKept_ = false;
   FloorLayer floor_;
   Painter painter_;

@@ -626,6 +626,37 @@ TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
   EXPECT_TRUE(Playing().empty()) << "a destroyed source falls silent";
 }
 
+// A streamed clip keeps no samples: its voice makes them in the callback,
+// at its source's volume, and a looping one runs on into the next round; one
+// played once ends with its period.
+TEST_F(Mixer, StreamsAStreamedClipInsteadOfKeepingIt) {
+  // A counting stream of 5 frames a round: 1, 2, 3, 4, 5, 1, 2, ...
+  struct Count : engine::SampleStream {
+    int at = 0;
+    void AddTo(float* out, int frames, float gain) override {
+      for (int i = 0; i < frames; ++i, at = (at + 1) % 5) out[i] += gain * static_cast<float>(at + 1) / 8;
+    }
+  };
+  auto counted = std::make_shared<engine::AudioClip>("count", platform::sdl::MixerSink::kRate, 5,
+                                                     [] { return std::make_unique<Count>(); });
+  auto& looped = engine::W().CreateObject("Looped").AddComponent<engine::AudioSource>();
+  auto& once = engine::W().CreateObject("Once").AddComponent<engine::AudioSource>();
+  looped.clip = counted;
+  looped.SetLoop(true);
+  looped.SetVolume(0.5f);
+  looped.Play();
+  once.PlayOneShot(counted);
+  std::vector<float> out(12, 9.0f);
+  sink.Mix(out.data(), 7);
+  sink.Mix(out.data() + 7, 5);  // the rounds go on across callbacks
+  for (int i = 0; i < 12; ++i) {
+    const float step = static_cast<float>(i % 5 + 1) / 8;
+    EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(i)], 0.5f * step + (i < 5 ? step : 0.0f)) << "sample " << i;
+  }
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"count"})) << "the one-shot ended with its round";
+  EXPECT_FALSE(counted->made()) << "nothing asked for the clip whole";
+}
+
 // What the callback hands the device: the clips' samples at their sources'
 // volumes, added up; a one-shot ends with its clip, a looping clip runs on
 // from its start.
