@@ -204,6 +204,7 @@ GameObject& BuildSelector(MenuManager& menu, Levels& levels) {
   auto& prev = MakeButton("Levels.levelPreviewBtn", &selector, layout::kPrevious, UIStyle::Primary, "", "left");
   BindPress(prev, levels, &Levels::LevelPreview);
   BindRelease(prev, levels, &Levels::LevelPreviewFalse);
+  prev.gameObject().tag = std::string(kFocusNextTag);
   levels.levelPreviewBtn = &prev;
   auto& counter = Label("Levels.levelValueTxt", &selector, layout::kLevelNumber, "1/1", 110, palette::kInk);
   counter.bold = true;
@@ -211,6 +212,7 @@ GameObject& BuildSelector(MenuManager& menu, Levels& levels) {
   auto& next = MakeButton("Levels.levelNextBtn", &selector, layout::kNext, UIStyle::Primary, "", "right");
   BindPress(next, levels, &Levels::LevelNext);
   BindRelease(next, levels, &Levels::LevelNextFalse);
+  next.gameObject().tag = std::string(kFocusNextTag);
   levels.levelNextBtn = &next;
 
   // The list switch: 0 while the built-in list is active (goes to own

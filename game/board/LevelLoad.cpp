@@ -11,6 +11,7 @@
 #include "game/board/EnvironmentDesing.h"
 #include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
+#include "game/meta/SoundManager.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
@@ -21,7 +22,23 @@ namespace game {
 namespace {
 }
 
-void LevelLoad::RegisterOperations() { Expose("LevelDataRead", &LevelLoad::LevelDataRead); }
+void LevelLoad::RegisterOperations() {
+  Expose("LevelDataRead", &LevelLoad::LevelDataRead);
+  Expose("DeleteConfirm", &LevelLoad::DeleteConfirm);
+  Expose("DeleteConfirmClose", &LevelLoad::DeleteConfirmClose);
+}
+
+// The trash asks first, as the menu's reset does: one click must not take
+// a level the player made.
+void LevelLoad::DeleteConfirm() {
+  if (auto* sound = SoundManager::Instance.get()) sound->SoundPlayClick();
+  if (deleteConfirm) deleteConfirm->SetActive(true);
+}
+
+void LevelLoad::DeleteConfirmClose() {
+  if (auto* sound = SoundManager::Instance.get()) sound->SoundPlayClick();
+  if (deleteConfirm) deleteConfirm->SetActive(false);
+}
 
 void LevelLoad::Start() {
   gameManager = engine::W().FindObjectOfType<GameManager>();

@@ -1,5 +1,7 @@
 #include "platform/sdl/Renderer.h"
 
+#include "platform/sdl/WideLayout.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/UI.h"
+#include "engine/MainThread.h"
 #include "engine/World.h"
 #include "platform/sdl/Png.h"
 #include "scenes/UiKit.h"
@@ -263,7 +266,42 @@ bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bo
   return true;
 }
 
+void FrameRenderer::DrawWide(const ScreenLayout& layout) {
+  engine::Camera* cam = engine::Camera::Main();
+  // One colour across the window: the parts stand on it apart.
+  const Color ground = cam ? Mix(cam->background, {1, 1, 1, 1}, 0.3f) : Color{0.96f, 0.975f, 0.99f, 1};
+  const SDL_Color g = ToSdl(ground);
+  SDL_SetRenderDrawColor(renderer_, g.r, g.g, g.b, 255);
+  SDL_RenderClear(renderer_);
+  bool first = true;
+  for (const ScreenPart& part : layout.parts()) {
+    map_ = part.map;
+    painter_.Begin(map_);
+    painter_.PushClip(part.window);
+    if (part.board && cam) board_.Draw(painter_, *cam, BoardView::Faces::All);
+    ui_.Draw(painter_, text_, &part.canvas, UiView::Pass::Scene, first);
+    painter_.PopClip();
+    first = false;
+  }
+  // A card or a question over the scene: in the middle, its dimmed screen
+  // across the whole window.
+  map_ = layout.whole();
+  painter_.Begin(map_);
+  ui_.SetCoverArea(layout.WindowInCanvas());
+  ui_.Draw(painter_, text_, nullptr, UiView::Pass::Cover, false);
+  ui_.SetCoverArea(std::nullopt);
+  painter_.Flush();
+  uiBusy_ = ui_.busy();
+  cacheValid_ = false;
+  screenKept_ = false;
+  text_.EndFrame();
+}
+
 void FrameRenderer::Draw(int outW, int outH) {
+  if (const ScreenLayout layout = ScreenLayout::For(engine::W().ActiveSceneName(), outW, outH); layout.wide()) {
+    DrawWide(layout);
+    return;
+  }
   map_ = CanvasMap::Letterbox(outW, outH);
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
   const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
@@ -383,6 +421,22 @@ std::string Screenshotter::Start() {
 
 std::string Screenshotter::operator()(const std::string& file) {
   if (auto e = Start(); !e.empty()) return e;
+  // Another screen size asked for (the driver's `screen`): a picture of it.
+  const int w = engine::Application::shotWidth > 0 ? engine::Application::shotWidth
+                                                   : static_cast<int>(engine::kCanvasWidth);
+  const int h = engine::Application::shotHeight > 0 ? engine::Application::shotHeight
+                                                    : static_cast<int>(engine::kCanvasHeight);
+  if (surface_->w != w || surface_->h != h) {
+    frame_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return std::string("cannot make the picture: ") + SDL_GetError();
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return std::string("cannot start the software renderer: ") + SDL_GetError();
+    frame_ = std::make_unique<FrameRenderer>(renderer_, false);
+  }
   frame_->Draw(surface_->w, surface_->h);
   SDL_RenderFlush(renderer_);
   return SavePng(renderer_, surface_->w, surface_->h, file);

@@ -17,6 +17,8 @@
 
 namespace platform::sdl {
 
+class ScreenLayout;
+
 class FrameRenderer {
  public:
   // `live`: figures glide and panels pop in (the window); off, every frame
@@ -55,6 +57,8 @@ class FrameRenderer {
   // false where the renderer cannot keep one.
   bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars);
   std::uint64_t Digest(int outW, int outH, bool uiOnly) const;
+  // A wide window: the scene's parts side by side, painted whole each frame.
+  void DrawWide(const ScreenLayout& layout);
 
   SDL_Renderer* renderer_;
   SDL_Texture* backdrop_ = nullptr;

@@ -25,6 +25,7 @@
 #include "game/meta/MenuManager.h"
 #include "game/meta/SoundClips.h"
 #include "platform/sdl/Desktop.h"
+#include "platform/sdl/WideLayout.h"
 #include "platform/headless/Tap.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/RendererChoice.h"
@@ -95,6 +96,17 @@ class Desktop : public ::testing::Test {
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = p.x;
     e.button.y = p.y;
+    SDL_PushEvent(&e);
+    Turn();
+  }
+  void MouseAtPixel(Uint32 type, engine::Vec2 px) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(app->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(px.x);
+    e.button.y = static_cast<int>(px.y);
     SDL_PushEvent(&e);
     Turn();
   }
@@ -273,12 +285,17 @@ TEST_F(Desktop, FullScreenWithoutAWindowManagerCoversTheDisplayAndKeepsTheLayout
   SDL_GetWindowSize(app->window(), &w, &h);
   EXPECT_EQ(w, screen.w);
   EXPECT_EQ(h, screen.h);
-  // The canvas is letterboxed into the new size: a click on PLAY still plays.
+  // The canvas is laid out across the new size (wide: in parts side by
+  // side): a click where PLAY shows still plays.
   engine::GameObject* play = engine::W().FindByName("Levels.startGameBtn");
   ASSERT_NE(play, nullptr);
   const engine::Vec2 c = play->GetComponent<engine::UIRect>()->rect.Center();
-  Mouse(SDL_MOUSEBUTTONDOWN, c);
-  Mouse(SDL_MOUSEBUTTONUP, c);
+  const auto layout = platform::sdl::ScreenLayout::For("01Menu", w, h);
+  engine::Vec2 px = layout.whole().ToPixels(c);
+  for (const auto& part : layout.parts())
+    if (part.canvas.Contains(c)) px = part.map.ToPixels(c);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
   Turn();
   EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
   Key(SDLK_F11);
@@ -330,6 +347,48 @@ TEST_F(Desktop, TheWindowKeepsItsSizePlaceAndFullScreenBetweenRuns) {
   restart();
   SDL_GetWindowSize(app->window(), &w, &h);
   EXPECT_NE(w, 600);
+}
+
+// A wide window lays the canvas out in parts: a press lands on what the
+// part under it shows, and under a question the middle takes the presses.
+TEST_F(Desktop, AWideWindowTakesPressesWhereItsPartsShowThem) {
+  SDL_SetWindowSize(app->window(), 1280, 800);
+  Turn();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(app->window()), &w, &h);
+  ASSERT_GT(w, h);
+  const auto layout = platform::sdl::ScreenLayout::For("01Menu", w, h);
+  ASSERT_TRUE(layout.wide());
+  auto pixelOf = [&](const char* name, bool covered) {
+    engine::GameObject* o = engine::W().FindByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    const engine::Vec2 c = o ? o->GetComponent<engine::UIRect>()->rect.Center() : engine::Vec2{};
+    if (covered) return layout.whole().ToPixels(c);
+    for (const auto& part : layout.parts())
+      if (part.canvas.Contains(c)) return part.map.ToPixels(c);
+    return layout.whole().ToPixels(c);
+  };
+  // The settings, then RESET: its question covers the canvas.
+  engine::Vec2 px = pixelOf("MenuManager.settinOpenBtn", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  px = pixelOf("MenuManager.ResetConfirm", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  engine::GameObject* question = engine::W().FindByName("MenuManager.resetConfirm");
+  ASSERT_TRUE(question && engine::UI::Visible(*question));
+  px = pixelOf("MenuManager.ResetConfirmClose", true);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  EXPECT_FALSE(engine::UI::Visible(*question));
+  px = pixelOf("MenuManager.SettingPanel", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  px = pixelOf("Levels.startGameBtn", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  Turn();
+  EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
 }
 
 TEST_F(Desktop, ADragOnTheBoardSlidesTheFigures) {
