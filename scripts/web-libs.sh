@@ -7,7 +7,7 @@
 set -euo pipefail
 
 QF_WEB_SOURCES=(libsdl2 libsdl2-ttf libsdl2-mixer freetype harfbuzz sqlite3)
-QF_WEB_RECIPE=1   # bump when the flags below change
+QF_WEB_RECIPE=2   # bump when the flags below change
 
 qf_sudo() {
   if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
@@ -60,9 +60,9 @@ qf_web_build_libs() {
   local src="$work/src"
   srcdir() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-  local cm=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  local cm=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix"
             -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
-            -DCMAKE_C_FLAGS="-O2 -fexceptions" -DCMAKE_CXX_FLAGS="-O2 -fexceptions")
+            -DCMAKE_C_FLAGS="-fexceptions" -DCMAKE_CXX_FLAGS="-fexceptions")
   local log="$work/build/log.txt"
   step() { echo "  $1"; shift; "$@" >>"$log" 2>&1 || { tail -40 "$log"; return 1; }; }
 
@@ -97,7 +97,7 @@ qf_web_build_libs() {
   local sq
   sq=$(srcdir sqlite3)
   step "SQLite amalgamation" bash -c "mkdir -p '$work/build/sqlite' && cd '$work/build/sqlite' && '$sq/configure' --disable-tcl >/dev/null && make sqlite3.c"
-  step "SQLite build" bash -c "cd '$work/build/sqlite' && emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+  step "SQLite build" bash -c "cd '$work/build/sqlite' && emcc -Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
     -c sqlite3.c -o sqlite3.o && emar rcs '$prefix/lib/libsqlite3.a' sqlite3.o && cp sqlite3.h '$prefix/include/'"
 
   mkdir -p "$out"

@@ -1,8 +1,10 @@
 #include "game/meta/SoundClips.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -504,12 +506,21 @@ engine::ClipRef SoundClip(std::string_view name) {
   return ref;
 }
 
-void PrepareSoundClips() {
+bool PrepareNextSoundClip() {
   // The music first: a launch into the menu plays it as soon as the sound
   // device is open.
-  for (const char* name : {"music", "click", "run", "error", "exit", "crash", "cash", "win", "lose", "diamond",
-                           "remove", "timer"})
-    SoundClip(name)->Prepare();
+  static constexpr const char* kOrder[] = {"music", "click", "run",     "error",  "exit", "crash",
+                                           "cash",  "win",   "lose",    "diamond", "remove", "timer"};
+  static std::atomic<std::size_t> next{0};
+  const std::size_t i = next.fetch_add(1);
+  if (i >= std::size(kOrder)) return false;
+  SoundClip(kOrder[i])->Prepare();
+  return true;
+}
+
+void PrepareSoundClips() {
+  while (PrepareNextSoundClip()) {
+  }
 }
 
 }  // namespace game
