@@ -37,7 +37,7 @@ set(QF_FONT_DIR /usr/share/fonts/truetype/dejavu)
 function(qf_web_page)
   add_library(qf_web_libs INTERFACE)
   target_include_directories(qf_web_libs INTERFACE ${QF_WEB_LIBS}/include/SDL2 ${QF_WEB_LIBS}/include)
-  foreach(lib SDL2_ttf harfbuzz freetype SDL2_mixer SDL2)
+  foreach(lib SDL2_ttf harfbuzz freetype SDL2)
     target_link_libraries(qf_web_libs INTERFACE ${QF_WEB_LIBS}/lib/lib${lib}.a)
   endforeach()
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The libraries of the browser build, made with emscripten from Debian's own
-# source packages: SDL2, SDL2_ttf, SDL2_mixer, freetype, harfbuzz and SQLite.
+# source packages: SDL2, SDL2_ttf, freetype, harfbuzz and SQLite (the sound
+# goes through SDL's own audio, as on the desktop).
 # They are built once into a cache outside any build folder, keyed by the
 # source versions, the emscripten version and this recipe, so a second build
 # (or a fresh build folder) reuses them. Sourced by scripts/web-build.sh.
 set -euo pipefail
 
-QF_WEB_SOURCES=(libsdl2 libsdl2-ttf libsdl2-mixer freetype harfbuzz sqlite3)
+QF_WEB_SOURCES=(libsdl2 libsdl2-ttf freetype harfbuzz sqlite3)
 QF_WEB_RECIPE=2   # bump when the flags below change
 
 qf_sudo() {
@@ -85,13 +86,6 @@ qf_web_build_libs() {
     -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
     -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -Dharfbuzz_DIR="$prefix/lib/cmake/harfbuzz"
   step "SDL2_ttf build" cmake --build "$work/build/ttf" -j "$jobs" --target install
-
-  # The game's sounds are synthesised WAVE data: nothing else is decoded.
-  step "SDL2_mixer" emcmake cmake -S "$(srcdir libsdl2-mixer)" -B "$work/build/mixer" "${cm[@]}" \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_GME=OFF -DSDL2MIXER_WAVPACK=OFF
-  step "SDL2_mixer build" cmake --build "$work/build/mixer" -j "$jobs" --target install
 
   # SQLite: the amalgamation from the source tree, single-threaded.
   local sq

@@ -160,6 +160,30 @@ async function main() {
     const hearts = s.prefs.Heart;
     await shot(page, shots, 'menu-390x844.png');
 
+    step('rotated and resized, the picture follows (landscape, then a desktop window, then back)');
+    // (Touch and the mobile flag stay as they are: changing them reloads the page.)
+    for (const vp of [{...kPhone, width: 844, height: 390}, {...kPhone, width: 1280, height: 800, deviceScaleFactor: 1},
+                      kPhone]) {
+      await page.setViewport(vp);
+      s = await until(page, (st, v) => {
+        const b = st.ui['Levels.startGameBtn'];
+        return b && b.y < v.height && b.y > v.height / 2 && Math.abs(b.x - v.width / 2) < 2;
+      }, {width: vp.width, height: vp.height});
+    }
+    const sized = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {w: c.width, h: c.height, css: c.getBoundingClientRect().width, scroll: document.scrollingElement.scrollHeight};
+    });
+    check(sized.w === 390 * 3 && sized.h === 844 * 3, `the canvas draws ${sized.w} x ${sized.h} pixels, not at the phone's ratio`);
+    check(sized.scroll <= 844, 'the page scrolls');
+
+    step('"More games" opens the store page from inside the press (no pop-up blocker stops it)');
+    const opened = browser.waitForTarget(t => t.url().startsWith('https://quillfen.example/'), {timeout: kTimeout});
+    await touch(page, 'MenuManager.GoApp');
+    const store = await opened;
+    const storePage = await store.page();
+    if (storePage) await storePage.close();
+
     step('level 1 won by touch (PLAY, then swipes right and up)');
     await touch(page, 'Levels.startGameBtn');
     await scene(page, '02Game');
@@ -292,7 +316,7 @@ async function main() {
     // What the page showed when a step failed, for whoever reads the log.
     if (current && !current.isClosed()) {
       const seen = await current.evaluate(() => window.qfState ? window.qfState() : null).catch(() => null);
-      if (seen) console.log(`  scene ${seen.scene}, prefs ${JSON.stringify(seen.prefs)}, shown: ${Object.keys(seen.ui).join(' ')}`);
+      if (seen) console.log(`  scene ${seen.scene}, prefs ${JSON.stringify(seen.prefs)}, shown: ${JSON.stringify(seen.ui)}`);
       if (shots) await current.screenshot({path: path.join(shots, 'failure.png')}).catch(() => {});
     }
     throw e;
