@@ -25,6 +25,7 @@
 #include "platform/web/PageState.h"
 
 extern "C" void qf_js_driver_done(const char* lines, int exitCode);
+extern "C" void qf_js_text_input(int active);
 
 namespace {
 
@@ -36,6 +37,7 @@ bool gSyncing = false;     // a copy to the browser's storage is under way
 bool gFirstShown = false;
 bool gClipsMade = false;
 bool gSoundOpen = false;
+bool gTextInput = false;  // what the page was last told of the selected text box
 
 // What the turns that drew a frame took, in milliseconds, for the page's
 // measuring script (tests/web/measure.js): the last few hundred.
@@ -71,6 +73,10 @@ void Turn(void*) {
   if (!gFirstShown && gApp->framesPresented() > 0) {
     gFirstShown = true;
     platform::web::FirstFramePresented();
+  }
+  if (const bool typing = SDL_IsTextInputActive() == SDL_TRUE; typing != gTextInput) {
+    gTextInput = typing;
+    qf_js_text_input(typing ? 1 : 0);
   }
   if (platform::web::StorageUnsynced()) {
     gSyncing = true;

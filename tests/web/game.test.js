@@ -272,6 +272,21 @@ async function main() {
     check(/^RU#\d+#4#4#P\|0,0#D\|3,3#\n$/.test(shared), `shared ${JSON.stringify(shared)}`);
     const link = await page.evaluate(t => window.qfLevelLink(t), shared);
 
+    step('the import box takes a paste');
+    await touch(page, 'CreateLevel.SharingDataLoadPanel');
+    await touch(page, 'CreateLevel.sharingDataLoadinputField');
+    // A phone has no keys to paste with: the page offers its own button.
+    await page.waitForFunction(() => !document.getElementById('paste').hidden, {timeout: kTimeout});
+    await page.evaluate(text => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+    }, shared);
+    await until(page, (st, t) => (st.ui['CreateLevel.sharingDataLoadinputField'] || {}).text === t, shared);
+    await touch(page, 'CreateLevel.importClose');
+    await until(page, st => st.ui['CreateLevel.sharingDataLoadinputField'] === undefined);
+    await page.waitForFunction(() => document.getElementById('paste').hidden, {timeout: kTimeout});
+
     step('a second tab is refused while the first is open');
     const second = await open(browser);
     await second.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: kTimeout});
