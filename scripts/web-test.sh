@@ -11,10 +11,11 @@ web=${2:-build-web}
 source scripts/web-libs.sh
 
 qf_web_test_install() {
-  local missing=() p
-  for p in chromium nodejs npm; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
+  # By command, not by package: a node from elsewhere brings its own npm.
+  local missing=()
+  [ -x /usr/bin/chromium ] || missing+=(chromium)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     qf_sudo apt-get update -qq
