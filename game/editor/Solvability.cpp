@@ -16,7 +16,7 @@ constexpr const char* kTooLarge = "Too large to check";
 
 // Part of a 60 Hz frame (16.7 ms); the rest stays the game's, whose own
 // frames take a few milliseconds.
-constexpr auto kSliceTime = std::chrono::milliseconds(10);
+constexpr auto kSliceTime = std::chrono::milliseconds(12);
 constexpr std::size_t kSliceBatches = 64;  // between looks at the clock
 
 struct Answer {

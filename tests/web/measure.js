@@ -76,7 +76,8 @@ async function main() {
     await page.setViewport({width: 1080, height: 1920, deviceScaleFactor: 1});
     await page.goto(`${base}/index.html`);
     await page.waitForFunction('window.qfReady === true', {timeout: 60000});
-    await sleep(1500);
+    // Past the start: the banner strip's ad arrives a second or two in and slides up.
+    await sleep(4000);
     const before = await page.evaluate(() => window.qfFrames());
     await sleep(5000);
     report.framesDrawnIdleMenu5s = (await page.evaluate(() => window.qfFrames())) - before;
