@@ -12,21 +12,13 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/ScratchDir.h"
+
 namespace bench {
 
-// A fresh folder under the system's temp folder, removed with everything in it.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qf-bench-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+// The shared scratch folder, named for the benches.
+struct TempDir : scratch::ScratchDir {
+  TempDir() : ScratchDir("qf-bench") {}
 };
 
 inline std::int64_t MonotonicNs() {

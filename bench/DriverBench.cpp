@@ -11,21 +11,14 @@
 #include <string>
 
 #include "platform/headless/Driver.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchDir {
-  fs::path path;
-  BenchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qf-driver-bench-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct BenchDir : scratch::ScratchDir {
+  BenchDir() : ScratchDir("qf-driver-bench") {}
 };
 
 constexpr int kFps = 60;

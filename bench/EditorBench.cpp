@@ -18,17 +18,17 @@
 #include "game/editor/CreateLevel.h"
 #include "platform/headless/Tap.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct EditorFixture {
-  fs::path dir;
+  scratch::ScratchDir scratch{"qf-editor-bench"};
+  const fs::path& dir = scratch.path;
   game::CreateLevel* editor = nullptr;
   EditorFixture() {
-    std::string tmpl = (fs::temp_directory_path() / "qf-editor-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
     engine::W().Reset();
     engine::InstallPrefs(engine::MakeMemoryPrefStore());
     engine::Files::SetDataDirectory(dir);
@@ -41,11 +41,7 @@ struct EditorFixture {
     editor->AutoCreate();
     engine::W().Frame(1.0f / 60);
   }
-  ~EditorFixture() {
-    engine::W().Reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  ~EditorFixture() { engine::W().Reset(); }
 };
 
 void BM_EditorTapPlacesObject(benchmark::State& state) {

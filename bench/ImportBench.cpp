@@ -16,14 +16,15 @@
 #include "game/core/DataWriteRead.h"
 #include "game/editor/CreateLevel.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void BM_ImportSharedLevels(benchmark::State& state) {
-  std::string tmpl = (fs::temp_directory_path() / "qf-import-bench-XXXXXX").string();
-  const fs::path dir = mkdtemp(tmpl.data());
+  const scratch::ScratchDir scratch("qf-import-bench");
+  const fs::path& dir = scratch.path;
   engine::W().Reset();
   engine::InstallPrefs(engine::MakeMemoryPrefStore());
   engine::Files::SetDataDirectory(dir);
@@ -42,8 +43,6 @@ void BM_ImportSharedLevels(benchmark::State& state) {
   if (game::DataWriteRead::MyLevelLineCount(game::DataWriteRead::kMyLevelsFile) != state.range(0))
     state.SkipWithError("the import did not store every level");
   engine::W().Reset();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_ImportSharedLevels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

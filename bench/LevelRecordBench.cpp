@@ -12,6 +12,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -120,13 +121,12 @@ BENCHMARK(BM_RefuseTenMegabyteRecord);
 // worked example, Arg 2, shows what the scene itself takes).
 void BM_LoadLargestRecordForPlay(benchmark::State& state) {
   const std::string text = LargestReadableRecord(static_cast<int>(state.range(0)));
-  std::string tmpl = (fs::temp_directory_path() / "qf-record-bench-XXXXXX").string();
-  if (text.empty() || mkdtemp(tmpl.data()) == nullptr) {
-    state.SkipWithError("no record or no scratch directory");
+  if (text.empty()) {
+    state.SkipWithError("no record");
     return;
   }
-  const fs::path dir = tmpl;
-  engine::Files::SetDataDirectory(dir);
+  const scratch::ScratchDir scratch("qf-record-bench");
+  engine::Files::SetDataDirectory(scratch.path);
   engine::InstallPrefs(engine::MakeMemoryPrefStore());
   auto& prefs = engine::Prefs();
   prefs.SetInt("MyGame", 1);
@@ -151,8 +151,6 @@ void BM_LoadLargestRecordForPlay(benchmark::State& state) {
   }
   engine::W().Reset();
   engine::InstallPrefs(engine::MakeMemoryPrefStore());
-  std::error_code ec;
-  fs::remove_all(dir, ec);
   state.counters["record_bytes"] = static_cast<double>(text.size());
   state.counters["cells"] = static_cast<double>(objects);
   state.counters["heap_held_bytes"] = static_cast<double>(held);

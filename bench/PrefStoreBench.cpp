@@ -5,21 +5,14 @@
 #include <string>
 
 #include "engine/PrefStore.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchDir {
-  fs::path path;
-  BenchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qf-prefs-bench-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct BenchDir : scratch::ScratchDir {
+  BenchDir() : ScratchDir("qf-prefs-bench") {}
 };
 
 // A store holding about as many keys as the game keeps.

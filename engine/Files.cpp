@@ -258,8 +258,8 @@ void AppendDurable(const std::string& path, std::string_view data, bool ownLine)
   const bool existed = Exists(path);
   // Without blocking and without following a link: a pipe with a reader
   // that never reads would hold the game for ever.
-  Descriptor fd(::open(path.c_str(), (ownLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
-                       0666));
+  const int flags = (ownLine ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  Descriptor fd(::open(path.c_str(), flags, 0666));
   if (fd.get() < 0) {
     if (errno == ELOOP || errno == ENXIO) NotAFile("cannot write", path);
     Fail("cannot open", path, errno);

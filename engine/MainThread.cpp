@@ -11,6 +11,8 @@
 namespace engine {
 
 int Application::targetFrameRate = 0;
+int Application::shotWidth = 0;
+int Application::shotHeight = 0;
 
 namespace {
 

@@ -26,6 +26,10 @@ void SetWake(std::function<void()> wake);
 // own pace.
 struct Application {
   static int targetFrameRate;
+  // The screen pictures of a run without a window are drawn at, in pixels;
+  // 0 x 0: the canvas's own size.
+  static int shotWidth;
+  static int shotHeight;
 };
 
 }  // namespace engine

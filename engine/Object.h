@@ -143,6 +143,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool active_ = true;
   bool destroyed_ = false;
   bool survivesLoad_ = false;
+  int topLayer_ = 0;  // a root's layer over the rest (World::KeepOnTop)
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::shared_ptr<Component>> components_;

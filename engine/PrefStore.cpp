@@ -251,7 +251,8 @@ class StoreOpening {
     int rc = SQLITE_OK;
     std::error_code ec;
     if (writable_) {
-      rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+      constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+      rc = sqlite3_open_v2(file_.c_str(), &raw, kFlags, nullptr);
     } else if (!fs::exists(fs::symlink_status(file_.string() + "-wal", ec))) {
       // Closed cleanly: everything is in the file itself. Read as immutable,
       // SQLite needs no log or shared-memory file beside it and makes none.
@@ -704,7 +705,9 @@ std::unique_ptr<PrefStore> OpenReadOnly(const fs::path& file, const Attempt& wri
                                 : "Progress will not be saved: the player store cannot be written";
   Attempt r = TryReadOnly(file);
   if (r.outcome == Outcome::Ok) {
-    msg = "The player store " + name + " " + (writing.outcome == Outcome::ReadOnly ? writing.why : "cannot be written (" + writing.why + ")") +
+    const std::string why =
+        writing.outcome == Outcome::ReadOnly ? writing.why : "cannot be written (" + writing.why + ")";
+    msg = "The player store " + name + " " + why +
           "; the game plays on from what it holds, but progress will not be saved this time.";
     SaveStatus::Failed(note);
     return std::make_unique<ReadOnlyPrefStore>(std::move(r.values), name, note);
@@ -760,14 +763,15 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     return MakeMemoryPrefStore();
   }
   Attempt a = TryOpen(file);
-  if (a.outcome == Outcome::Ok) return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file, a.created);
+  if (a.outcome == Outcome::Ok)
+    return std::make_unique<SqlitePrefStore>(std::move(a.db), std::move(a.values), file, a.created);
   a.db.reset();  // the file must be closed before it can be moved
   if (a.outcome == Outcome::Damaged) return StartAfresh(file, a, msg);
 
   if (a.outcome == Outcome::Unavailable && !fs::exists(file, ec)) {
     msg = "The player store " + file.string() + " could not be opened (" + a.why + ")" + std::string(kMemoryOnly);
     SaveStatus::Failed(a.diskFull ? "Progress will not be saved: the disk is full"
-                                                      : "Progress will not be saved: the player store could not be opened");
+                                  : "Progress will not be saved: the player store could not be opened");
     return MakeMemoryPrefStore();
   }
   Attempt damaged;

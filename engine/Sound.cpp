@@ -17,6 +17,16 @@ AudioClip::AudioClip(std::string clipName, int rate, std::vector<float> samples)
 AudioClip::AudioClip(std::string clipName, int rate, Maker make)
     : name(std::move(clipName)), sampleRate(rate), make_(std::move(make)) {}
 
+AudioClip::AudioClip(std::string clipName, int rate, std::size_t frameCount, StreamMaker stream)
+    : name(std::move(clipName)), sampleRate(rate), frames_(frameCount), stream_(std::move(stream)) {
+  // Whole only when asked for whole: a period from a fresh stream.
+  make_ = [this] {
+    std::vector<float> whole(frames_, 0.0f);
+    if (auto s = stream_()) s->AddTo(whole.data(), static_cast<int>(whole.size()), 1.0f);
+    return whole;
+  };
+}
+
 void AudioClip::MakeLocked() const {
   if (made_) return;
   samples_ = make_ ? make_() : std::vector<float>{};
@@ -32,7 +42,7 @@ const std::vector<float>& AudioClip::Samples() const {
 
 std::size_t AudioClip::frames() const {
   std::lock_guard lock(mutex_);
-  if (!made_ && !released_) MakeLocked();
+  if (!made_ && !released_ && !stream_) MakeLocked();
   return frames_;
 }
 
@@ -43,7 +53,7 @@ bool AudioClip::made() const {
 
 void AudioClip::Prepare() const {
   std::lock_guard lock(mutex_);
-  if (!released_) MakeLocked();
+  if (!released_ && !stream_) MakeLocked();
 }
 
 void AudioClip::ReleaseSamples() const {

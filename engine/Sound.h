@@ -12,6 +12,17 @@
 
 namespace engine {
 
+// The samples of a clip too long to keep (the music), made as they play:
+// each voice playing the clip has a stream of its own, which runs on past the
+// clip's end as its loop would, without a seam.
+class SampleStream {
+ public:
+  virtual ~SampleStream() = default;
+  // Adds the next `frames` samples, times `gain`, into `out`. Called from
+  // the audio device's callback: allocates nothing and takes no lock.
+  virtual void AddTo(float* out, int frames, float gain) = 0;
+};
+
 // A clip's samples may be made when they are first wanted instead of when
 // the clip is made: a maker runs once, on whichever thread needs the samples
 // first (a worker at launch, or the sink on first play). Once a sink holds
@@ -19,9 +30,12 @@ namespace engine {
 class AudioClip {
  public:
   using Maker = std::function<std::vector<float>()>;
+  using StreamMaker = std::function<std::unique_ptr<SampleStream>()>;
   AudioClip() = default;
   AudioClip(std::string clipName, int rate, std::vector<float> samples);
   AudioClip(std::string clipName, int rate, Maker make);
+  // A streamed clip of `frameCount` samples (one period of its loop).
+  AudioClip(std::string clipName, int rate, std::size_t frameCount, StreamMaker stream);
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
@@ -38,6 +52,10 @@ class AudioClip {
   void Prepare() const;
   // The sink has its own copy: the samples are freed, the length is kept.
   void ReleaseSamples() const;
+  // A streamed clip is made as it plays (a sink opens a stream per voice);
+  // Samples() of one renders a whole period, for whoever asks for it whole.
+  bool streamed() const { return static_cast<bool>(stream_); }
+  std::unique_ptr<SampleStream> OpenStream() const { return stream_ ? stream_() : nullptr; }
 
  private:
   void MakeLocked() const;
@@ -47,6 +65,7 @@ class AudioClip {
   mutable bool made_ = false;
   mutable bool released_ = false;
   Maker make_;
+  StreamMaker stream_;
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 

@@ -93,4 +93,10 @@ std::vector<GameObject*> Elements() {
 }
 
 }  // namespace UI
+void InputField::EndEdit() {
+  auto handlers = onEndEdit;
+  const std::string edited = text;
+  for (auto& h : handlers) h(edited);
+}
+
 }  // namespace engine

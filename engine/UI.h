@@ -93,6 +93,11 @@ class InputField : public Component {
   bool interactable = true;
   bool multiline = true;
   std::vector<std::function<void(const std::string&)>> onEndEdit;
+
+  // The edit is over: every listener hears the text as it stands. The
+  // listeners and the text are copied first, as a listener may change the
+  // field or load a scene that destroys it.
+  void EndEdit();
 };
 
 namespace UI {

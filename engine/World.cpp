@@ -204,6 +204,7 @@ void World::Reset() {
   pendingStart_.clear();
   awakeQueue_.clear();
   objects_.clear();
+  onTopRoots_ = 0;
   scenes_.clear();
   hooks_.clear();
   activeName_.clear();
@@ -216,10 +217,39 @@ void World::Reset() {
   Time::Reset();
 }
 
+int World::TopLayerOf(const GameObject* o) {
+  if (!o) return 0;
+  while (o->parent_) o = o->parent_;
+  return o->topLayer_;
+}
+
+void World::Append(std::shared_ptr<GameObject> o, const GameObject* parent) {
+  // What is kept on a higher layer stays after the rest, so it is drawn over
+  // and hit before what comes after it, a whole new scene included.
+  const int layer = TopLayerOf(parent);
+  if (onTopRoots_ == 0) {
+    objects_.push_back(std::move(o));
+    return;
+  }
+  auto at = objects_.end();
+  while (at != objects_.begin() && TopLayerOf(std::prev(at)->get()) > layer) --at;
+  objects_.insert(at, std::move(o));
+}
+
+void World::KeepOnTop(GameObject& object, int layer) {
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  if (root->topLayer_ == layer || layer <= 0) return;
+  if (root->topLayer_ == 0) ++onTopRoots_;
+  root->topLayer_ = layer;
+  std::stable_sort(objects_.begin(), objects_.end(),
+                   [](const auto& a, const auto& b) { return TopLayerOf(a.get()) < TopLayerOf(b.get()); });
+}
+
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
   auto o = std::make_shared<GameObject>();
   o->name = std::move(name);
-  objects_.push_back(o);
+  Append(o, parent);
   if (parent) o->SetParent(parent, false);
   return *o;
 }
@@ -243,7 +273,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent) {
   o->localPosition = original.localPosition;
   o->localRotation = original.localRotation;
   o->localScale = original.localScale;
-  objects_.push_back(o);
+  Append(o, parent);
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o.get());
@@ -579,7 +609,10 @@ void World::RunInvokes() {
 void World::ReleaseDestroyed() {
   if (!hasDestroyed_) return;
   hasDestroyed_ = false;
-  std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+  std::erase_if(objects_, [this](auto& o) {
+    if (o->destroyed_ && o->topLayer_ > 0 && !o->parent_) --onTopRoots_;
+    return o->destroyed_;
+  });
 }
 
 }  // namespace engine

@@ -31,6 +31,10 @@ class World {
   GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent);
   void Destroy(GameObject& object, float delay = 0);
   void DontDestroyOnLoad(GameObject& object);
+  // The object's root and its children stay over everything on a lower
+  // layer (the rest is on 0), made before or after them (a new scene too),
+  // until they are destroyed: drawn later, hit first.
+  void KeepOnTop(GameObject& object, int layer);
   const std::vector<std::shared_ptr<GameObject>>& Objects() const { return objects_; }
   GameObject* FindByName(std::string_view name) const;
 
@@ -120,6 +124,9 @@ class World {
   GameObject& CloneTree(const GameObject& original, GameObject* parent);
 
   std::vector<std::shared_ptr<GameObject>> objects_;
+  int onTopRoots_ = 0;  // live roots kept on top
+  void Append(std::shared_ptr<GameObject> o, const GameObject* parent);
+  static int TopLayerOf(const GameObject* o);
   std::vector<std::weak_ptr<Component>> pendingStart_;
   std::vector<Component*> awakeQueue_;
   bool building_ = false;

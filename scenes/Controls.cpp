@@ -132,11 +132,27 @@ FocusList FocusOrder() {
     if (!out.order.empty() && Focusable(owner)) out.order.push_back(&owner);
   }
   if (!out.order.empty()) {
+    // The entries as they stand, from the top; the closing control last.
+    auto top = [](const GameObject* o) {
+      const auto* r = o->GetComponent<engine::UIRect>();
+      return r ? r->rect.y : 0.0f;
+    };
+    const auto entriesEnd = Focusable(*out.order.back()) && HasTag(*out.order.back(), kFocusGroupTag)
+                                ? out.order.end() - 1
+                                : out.order.end();
+    std::stable_sort(out.order.begin(), entriesEnd, [&](const GameObject* a, const GameObject* b) { return top(a) < top(b); });
     for (GameObject* o : out.order)
       if (HasTag(*o, kMainTag)) out.start = o;
   } else {
+    // The main control first (PLAY, NEXT), then the controls that go with
+    // it (the level arrows), then the rest as the scene made them: Tab and
+    // Enter never reach a video ad before the game itself.
+    GameObject* main = TopmostTagged(kMainTag, [](const GameObject& o) { return Focusable(o); });
+    if (main) out.order.push_back(main);
     for (auto& o : objects)
-      if (Focusable(*o)) out.order.push_back(o.get());
+      if (o.get() != main && HasTag(*o, kFocusNextTag) && Focusable(*o)) out.order.push_back(o.get());
+    for (auto& o : objects)
+      if (o.get() != main && !HasTag(*o, kFocusNextTag) && Focusable(*o)) out.order.push_back(o.get());
   }
   if (!out.start && !out.order.empty()) out.start = out.order.front();
   return out;
@@ -199,11 +215,7 @@ bool OnBoard(engine::Vec2 p) {
 
 void EndEdit(GameObject* element) {
   if (!element || !engine::UI::Visible(*element)) return;
-  auto* f = element->GetComponent<engine::InputField>();
-  if (!f) return;
-  auto handlers = f->onEndEdit;
-  std::string text = f->text;
-  for (auto& h : handlers) h(text);
+  if (auto* f = element->GetComponent<engine::InputField>()) f->EndEdit();
 }
 
 }  // namespace

@@ -89,9 +89,14 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   auto& gain = ChildLabel(won, {kCard.x, 890, kCard.w, 90}, "", 54, palette::kGood);
   gain.bold = true;
   gm.winGainTxt = &gain;
-  gm.winNoteTxt = &ChildLabel(won, {kCard.x + 40, 985, kCard.w - 80, 60}, "", 38, palette::kMuted);
+  gm.winNoteTxt = &ChildLabel(won, {kCard.x + 40, 1030, kCard.w - 80, 50}, "", 34, palette::kMuted);
   auto& next = Main(ChildButton(won, {bx, mainY, bw, 140}, UIStyle::Primary, "NEXT", "next"));
   BindClick(next, gm, &GameManager::Refresh);
+  // How well it went: the moves used against the fewest possible (after the
+  // button, so that the view's children keep their numbers).
+  auto& moves = Label("GameManager.winMovesTxt", &won, {kCard.x, 975, kCard.w, 56}, "", 42, palette::kInk);
+  moves.bold = true;
+  gm.winMovesTxt = &moves;
 
   GameObject& lost = view(ResultView::Lost, false);  // lost, hearts remain
   gm.lossTitleTxt = &Card(lost, "OUT OF MOVES", palette::kWarm);
@@ -129,12 +134,16 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
 
   GameObject& testButtons = view(ResultView::TestButtons, false);  // any test result
   auto& toEditor = ChildButton(testButtons, {kCard.x + 40, lowerY, 400, 130}, UIStyle::Secondary, "EDITOR", "back");
+  // Escape at a result leaves the way the result's own way back does,
+  // never into the back menu under the card.
+  toEditor.gameObject().tag = std::string(kEscapeTag);
   BindClick(toEditor, gm, &GameManager::GoBack);
   auto& again = ChildButton(testButtons, {kCard.x + 460, lowerY, 400, 130}, UIStyle::Secondary, "AGAIN", "restart");
   BindClick(again, gm, &GameManager::Refresh);
 
   GameObject& gameButtons = view(ResultView::GameButtons, false);  // any game result
   auto& menu = ChildButton(gameButtons, {bx, lowerY, bw, 130}, UIStyle::Secondary, "MENU", "home");
+  menu.gameObject().tag = std::string(kEscapeTag);
   BindClick(menu, gm, &GameManager::GoMenu);
 
   GameObject& allDone = view(ResultView::AllDone, false);  // nothing left to play
@@ -142,6 +151,7 @@ ViewSet BuildResultPanel(GameManager& gm, AdsAndShopBtnManager& ads, bool testSc
   ChildLabel(allDone, {kCard.x, 840, kCard.w, 120}, "You have played every level.\nMake your own in the editor!", 42,
              palette::kMuted);
   auto& finishMenu = Main(ChildButton(allDone, {bx, mainY, bw, 140}, UIStyle::Primary, "MENU", "home"));
+  finishMenu.gameObject().tag += " " + std::string(kEscapeTag);
   BindClick(finishMenu, gm, &GameManager::GoMenu);
 
   GameObject& gameMark = view(ResultView::GameMark, false);  // any game result
@@ -317,7 +327,7 @@ void BuildHint(PlayParts& parts) {
 // Own levels: delete and share; the test scene: restart.
 void BuildLevelButtons(PlayParts& parts) {
   auto& del = MakeButton("LevelLoad.deletedLevelBtn", nullptr, layout::kDelete, UIStyle::Icon, "", "trash");
-  BindClick(del, parts.gm, &GameManager::LevelClear, 1.0f);
+  BindClick(del, parts.loader, &LevelLoad::DeleteConfirm);
   del.gameObject().SetActive(false);
   parts.loader.deletedLevelBtn = &del.gameObject();
   auto& share = MakeButton("LevelLoad.shareLevelBtn", nullptr, layout::kShare, UIStyle::Icon, "", "share");
@@ -341,6 +351,9 @@ void BuildLevelButtons(PlayParts& parts) {
 // lives through scene changes; the test scene's back button carries its own.
 void BuildBackMenu(PlayParts& parts) {
   if (!parts.testScene) {
+    // Before the back menu, which dims it while open.
+    parts.ads.scoreBoardBtn =
+        &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, layout::kLeaderboard, UIStyle::Icon, "", "leaderboard");
     auto& back = MakeBackButton("AdsAndShopBtnManager.menuBackBtn", layout::kBack);
     back.gameObject().tag += " " + std::string(kEscapeTag);
     // The manager adds its own click listener when its scene starts.
@@ -349,8 +362,6 @@ void BuildBackMenu(PlayParts& parts) {
                                         &AdsAndShopBtnManager::MenuBackBtnAd, &AdsAndShopBtnManager::MenuBackButtonOpen,
                                         &AdsAndShopBtnManager::ReloadBtnAd});
     parts.ads.menuBackBtn = &back;
-    parts.ads.scoreBoardBtn =
-        &MakeButton("AdsAndShopBtnManager.scoreBoardBtn", nullptr, layout::kLeaderboard, UIStyle::Icon, "", "leaderboard");
     return;
   }
   auto& back = MakeBackButton("InterstitialAdHost.OnClickShowGameSceneButton", layout::kBack);
@@ -361,6 +372,26 @@ void BuildBackMenu(PlayParts& parts) {
       {&InterstitialAdHost::OnClickShowGameSceneButton, &InterstitialAdHost::MenuBackBtnHeartRemove,
        &InterstitialAdHost::MenuBackBtnAd, &InterstitialAdHost::OnClickShowGameSceneButton,
        &InterstitialAdHost::ReloadBtnAd});
+}
+
+// The trash asks once more before an own level goes. Enter and Escape both
+// keep it; DELETE has to be chosen.
+void BuildDeleteQuestion(PlayParts& parts) {
+  GameObject& panel = Element("LevelLoad.deleteConfirm", nullptr, {0, 0, 1080, 1920}, UIStyle::Overlay);
+  const Rect card{120, 610, 840, 660};
+  GameObject& c = Child(panel, card, UIStyle::Panel);
+  IconOf(Child(c, {460, 650, 160, 160}, UIStyle::Label), "trash", palette::kHeart);
+  ChildLabel(c, {card.x, 825, card.w, 100}, "Delete this level?", 60, palette::kInk).bold = true;
+  ChildLabel(c, {card.x + 40, 940, card.w - 80, 110}, "It goes from your levels for good.", 36, palette::kMuted);
+  auto& yes = MakeButton("LevelLoad.DeleteLevel", &panel, {170, 1110, 350, 120}, UIStyle::Secondary, "DELETE", "trash");
+  Tint(yes.gameObject(), {1.0f, 0.92f, 0.93f, 1});
+  BindClick(yes, parts.loader, &LevelLoad::DeleteConfirmClose);
+  BindClick(yes, parts.gm, &GameManager::LevelClear, 1.0f);
+  auto& no = MakeButton("LevelLoad.DeleteConfirmClose", &panel, {560, 1110, 350, 120}, UIStyle::Primary, "KEEP");
+  no.gameObject().tag = std::string(kMainTag) + " " + std::string(kEscapeTag);
+  BindClick(no, parts.loader, &LevelLoad::DeleteConfirmClose);
+  panel.SetActive(false);
+  parts.loader.deleteConfirm = &panel;
 }
 
 // The door effect template the move controller copies at set-up.
@@ -395,6 +426,7 @@ void BuildPlayScene(bool testScene) {
   ViewSet views = BuildResultPanel(gm, ads, testScene);
   gm.infoPanel = views.panel;
   timer.timeText = views.timeText;
+  BuildDeleteQuestion(parts);
   BuildEffects(parts);
 }
 

@@ -12,11 +12,13 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/Economy.h"
+#include "game/core/PlayerKeys.h"
 #include "game/meta/Levels.h"
 #include "game/meta/MenuManager.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/WinManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
+#include "scenes/LevelOverviewPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneCommon.h"
 #include "scenes/ServiceScene.h"
@@ -50,9 +52,9 @@ class MenuBadges : public engine::Component {
 
   void Start() override {
     auto& p = engine::Prefs();
-    if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt("Heart"));
-    if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt("Diamond"));
-    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt("Score"));
+    if (heartTxt) heartTxt->text = engine::Format::Plain(p.GetInt(keys::kHeart));
+    if (diamondTxt) diamondTxt->text = engine::Format::Plain(p.GetInt(keys::kDiamond));
+    if (scoreTxt) scoreTxt->text = engine::Format::Currency(p.GetInt(keys::kScore));
     for (auto& call : onStart) call();
   }
 };
@@ -192,7 +194,7 @@ void BuildTitle() {
 }
 
 // The level selector card, with the list switch.
-void BuildSelector(MenuManager& menu, Levels& levels) {
+GameObject& BuildSelector(MenuManager& menu, Levels& levels) {
   GameObject& selector = Element("Levels.card", nullptr, layout::kSelector, UIStyle::Panel);
   auto& listTxt = Label("MenuManager.myLevelsTxt", &selector, layout::kListName, "GAME", 48, palette::kAccent);
   listTxt.bold = true;
@@ -202,6 +204,7 @@ void BuildSelector(MenuManager& menu, Levels& levels) {
   auto& prev = MakeButton("Levels.levelPreviewBtn", &selector, layout::kPrevious, UIStyle::Primary, "", "left");
   BindPress(prev, levels, &Levels::LevelPreview);
   BindRelease(prev, levels, &Levels::LevelPreviewFalse);
+  prev.gameObject().tag = std::string(kFocusNextTag);
   levels.levelPreviewBtn = &prev;
   auto& counter = Label("Levels.levelValueTxt", &selector, layout::kLevelNumber, "1/1", 110, palette::kInk);
   counter.bold = true;
@@ -209,6 +212,7 @@ void BuildSelector(MenuManager& menu, Levels& levels) {
   auto& next = MakeButton("Levels.levelNextBtn", &selector, layout::kNext, UIStyle::Primary, "", "right");
   BindPress(next, levels, &Levels::LevelNext);
   BindRelease(next, levels, &Levels::LevelNextFalse);
+  next.gameObject().tag = std::string(kFocusNextTag);
   levels.levelNextBtn = &next;
 
   // The list switch: 0 while the built-in list is active (goes to own
@@ -220,6 +224,7 @@ void BuildSelector(MenuManager& menu, Levels& levels) {
                             "GAME LEVELS", "home");
   BindClick(toGame, menu, &MenuManager::MyLevels);
   menu.buttonsMylevels = {&toMine, &toGame};
+  return selector;
 }
 
 // Start, or while no hearts are left the countdown card in its place.
@@ -325,12 +330,15 @@ void BuildMenuScene() {
 
   BuildTopBar(buttons, menu, badges);
   BuildTitle();
-  BuildSelector(menu, levels);
+  // The level overview opens from a button in the selector card and lies
+  // over the whole menu (scenes/LevelOverviewPanel.cpp).
+  LevelOverview& overview = BuildLevelOverviewButton(levels, BuildSelector(menu, levels));
   BuildStart(timer, levels);
   BuildEditorEntry(menu);
   BuildStoreRow(buttons, menu);
   BuildSettings(menu);
   menu.resetConfirm = &ResetConfirmPanel(menu);
+  BuildLevelOverviewPanel(overview);
 
   // Reward cards, over everything.
   win.heartWinPanel = &RewardPanel("WinManager.heartWinPanel", "HEARTS REFILLED", "heart", palette::kHeart);

@@ -81,5 +81,11 @@ inline constexpr std::string_view kMainTag = "MainControl";
 // Tag of a control whose children drop open as a menu (the back menu): while
 // any of them can be pressed, Tab stays among them.
 inline constexpr std::string_view kFocusGroupTag = "FocusGroup";
+// The layer an ad card is kept on over every scene (engine::World::KeepOnTop).
+inline constexpr int kCardLayer = 1;
+
+// Tag of a control that Tab reaches right after the main control, before the
+// rest (the menu's level arrows after PLAY).
+inline constexpr std::string_view kFocusNextTag = "FocusNext";
 
 }  // namespace game

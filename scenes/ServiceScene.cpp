@@ -44,22 +44,63 @@ engine::Button& MakeRewardPair(const std::string& owner, GameObject* parent, Rec
   return button;
 }
 
+// The back menu's look: a card in the middle of the dimmed screen, its
+// entries from the top in this order (slot numbers; the slots keep the
+// numbers the services know them by).
+constexpr int kEntryOrder[] = {3, 4, 2, 1};  // play on, restart, menu, leave
+constexpr float kMenuWidth = 800, kEntryHeight = 130, kEntryGap = 20, kMenuTitle = 90;
+
 // Shows the back menu's entries while the back button's "BackButtonOpen" is
 // on, touching them only when it turns. It only ever touches the entries
-// inside the slots, so a slot the services hid stays hidden.
+// inside the slots, so a slot the services hid stays hidden; the shown ones
+// close up, and the card fits round them.
 class BackMenuView : public engine::Component {
   QF_COMPONENT(BackMenuView)
  public:
+  // The dimmed screen under the menu, over everything but the back button.
+  engine::ObjectRef dim;
+
   void Update() override {
     auto* anim = gameObject().GetComponent<engine::Animator>();
     const bool open = anim && anim->GetBool("BackButtonOpen");
     if (open == shown_) return;
     shown_ = open;
+    if (open) Lay();
+    if (dim) dim->SetActive(open);
     for (GameObject* slot : gameObject().children())
       for (GameObject* entry : slot->children()) entry->SetActive(open);
   }
 
  private:
+  static void Place(GameObject* o, Rect r) {
+    if (auto* ui = o ? o->GetComponent<engine::UIRect>() : nullptr) ui->rect = r;
+  }
+
+  void Lay() {
+    GameObject& b = gameObject();
+    int shown = 0;
+    for (int i : kEntryOrder)
+      if (GameObject* slot = b.child(i); slot && slot->activeSelf()) ++shown;
+    const float h = kMenuTitle + static_cast<float>(shown) * (kEntryHeight + kEntryGap) + kEntryGap;
+    const float x = (engine::kCanvasWidth - kMenuWidth) * 0.5f, top = (engine::kCanvasHeight - h) * 0.5f;
+    if (GameObject* cardSlot = b.child(0)) {
+      Place(cardSlot, {x, top, kMenuWidth, h});
+      if (GameObject* card = cardSlot->child(0)) {
+        Place(card, {x, top, kMenuWidth, h});
+        Place(card->child(0), {x, top + 15, kMenuWidth, 60});
+      }
+    }
+    float y = top + kMenuTitle;
+    for (int i : kEntryOrder) {
+      GameObject* slot = b.child(i);
+      if (!slot || !slot->activeSelf()) continue;
+      const Rect r{x + 40, y, kMenuWidth - 80, kEntryHeight};
+      Place(slot, r);
+      Place(slot->child(0), r);
+      y += kEntryHeight + kEntryGap;
+    }
+  }
+
   bool shown_ = false;  // the entries are made hidden
 };
 
@@ -88,28 +129,35 @@ engine::Button& MakeDiamondRewardPair(GameObject* parent, Rect rect) {
 }
 
 engine::Button& MakeBackButton(std::string name, Rect rect) {
+  // Made just before the button, so it dims what the scene made earlier (the
+  // board's controls) and the button that closes the menu stays over it.
+  GameObject& dim = Element("BackMenuDim", nullptr, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, UIStyle::Overlay);
+  dim.SetActive(false);
   auto& back = MakeButton(std::move(name), nullptr, rect, UIStyle::Icon, "", "back");
   GameObject& b = back.gameObject();
   b.AddComponent<engine::Animator>().AddParameter("BackButtonOpen");
-  b.AddComponent<BackMenuView>();
+  b.AddComponent<BackMenuView>().dim = &dim;
 
-  const float x = rect.x, top = rect.y + rect.h + 20, w = 620, h = 130, gap = 20;
-  const Rect card{x, top, w, 4 * h + 5 * gap + 70};
+  // Laid out where it shows each time it opens (BackMenuView).
+  const Rect card{(engine::kCanvasWidth - kMenuWidth) * 0.5f, 600, kMenuWidth, 700};
   GameObject& cardSlot = Child(b, card);
   GameObject& cardLook = Child(cardSlot, card, UIStyle::Panel);
-  ChildLabel(cardLook, {x, top + 10, w, 60}, "PAUSED", 40, palette::kMuted).bold = true;
+  ChildLabel(cardLook, {card.x, card.y + 15, card.w, 60}, "PAUSED", 40, palette::kMuted).bold = true;
 
   struct Entry {
     const char* caption;
     const char* icon;
     UIStyle style;
   };
-  const Entry entries[] = {{"LEAVE  -1 HEART", "heart", UIStyle::Secondary},
-                           {"MENU  (AD)", "video", UIStyle::Secondary},
+  // The two ways to the menu say what each costs: nothing after an ad, or
+  // the level lost with a heart.
+  const Entry entries[] = {{"GIVE UP  -1 HEART", "heart", UIStyle::Secondary},
+                           {"MENU, FREE (AD)", "video", UIStyle::Secondary},
                            {"PLAY ON", "play", UIStyle::Primary},
-                           {"RESTART  (AD)", "video", UIStyle::Secondary}};
+                           {"RESTART, FREE (AD)", "video", UIStyle::Secondary}};
   for (int i = 0; i < 4; ++i) {
-    Rect r{x + 30, top + 80 + static_cast<float>(i) * (h + gap), w - 60, h};
+    Rect r{card.x + 40, card.y + kMenuTitle + static_cast<float>(i) * (kEntryHeight + kEntryGap), card.w - 80,
+           kEntryHeight};
     GameObject& slot = Child(b, r);
     auto& entry = ChildButton(slot, r, entries[i].style, entries[i].caption, entries[i].icon);
     // Enter plays on; Tab stays in the menu while it is open.

@@ -14,17 +14,22 @@ qf_sudo() {
   if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
 }
 
-# Debian's source lines, added once when the machine has none.
+# Debian's source lines, added once when the machine has none: the machine's
+# own package lines again, for source packages.
 qf_web_source_lines() {
   if grep -rqs '^[^#]*deb-src\|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-  echo "Adding Debian's source packages (deb-src) for bookworm"
-  qf_sudo tee /etc/apt/sources.list.d/quillfen-deb-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  echo "Adding Debian's source packages (deb-src), from the machine's own package lines"
+  local lines=""
+  if [ -f /etc/apt/sources.list ]; then
+    lines+=$(sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list)
+  fi
+  [ -n "$lines" ] && printf '%s\n' "$lines" | qf_sudo tee /etc/apt/sources.list.d/quillfen-deb-src.list >/dev/null
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    grep -q '^Types:.*\bdeb\b' "$f" || continue
+    sed 's/^Types:.*/Types: deb-src/' "$f" | qf_sudo tee "/etc/apt/sources.list.d/quillfen-src-$(basename "$f")" >/dev/null
+  done
   qf_sudo apt-get update -qq
 }
 

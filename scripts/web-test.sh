@@ -11,11 +11,12 @@ web=${2:-build-web}
 source scripts/web-libs.sh
 
 qf_web_test_install() {
-  # By command, not by package: a node from elsewhere brings its own npm.
-  local missing=()
-  [ -x /usr/bin/chromium ] || missing+=(chromium)
-  command -v node >/dev/null || missing+=(nodejs)
-  command -v npm >/dev/null || missing+=(npm)
+  local missing=() p
+  dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
+  # Node and npm may come from another packaging of Node.js (whose nodejs
+  # carries npm and conflicts with Debian's npm): what counts is the command.
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     qf_sudo apt-get update -qq
@@ -31,9 +32,7 @@ scripts/web-build.sh "$web"
 qf_web_test_install
 status=0
 echo "-- the scenario files in the browser against the desktop's lines"
-families=$(cd tests/scenarios && ls -d */ | tr -d /)
-# shellcheck disable=SC2086
-node tests/web/scenarios.js "$desktop/quillfen" "$web/site" tests/scenarios $families || status=1
+node tests/web/scenarios.js "$desktop/quillfen" "$web/site" tests/scenarios play menu editor driver input services || status=1
 echo "-- the game played in the browser"
 node tests/web/game.test.js "$web/site" "$web/test-shots" || status=1
 exit $status

@@ -9,8 +9,11 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
+#include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
+#include "game/meta/SoundManager.h"
 #include "game/core/LevelRecord.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/play/GameManager.h"
 
@@ -19,7 +22,23 @@ namespace game {
 namespace {
 }
 
-void LevelLoad::RegisterOperations() { Expose("LevelDataRead", &LevelLoad::LevelDataRead); }
+void LevelLoad::RegisterOperations() {
+  Expose("LevelDataRead", &LevelLoad::LevelDataRead);
+  Expose("DeleteConfirm", &LevelLoad::DeleteConfirm);
+  Expose("DeleteConfirmClose", &LevelLoad::DeleteConfirmClose);
+}
+
+// The trash asks first, as the menu's reset does: one click must not take
+// a level the player made.
+void LevelLoad::DeleteConfirm() {
+  if (auto* sound = SoundManager::Instance.get()) sound->SoundPlayClick();
+  if (deleteConfirm) deleteConfirm->SetActive(true);
+}
+
+void LevelLoad::DeleteConfirmClose() {
+  if (auto* sound = SoundManager::Instance.get()) sound->SoundPlayClick();
+  if (deleteConfirm) deleteConfirm->SetActive(false);
+}
 
 void LevelLoad::Start() {
   gameManager = engine::W().FindObjectOfType<GameManager>();
@@ -36,13 +55,13 @@ void LevelLoad::LevelDataRead() {
     if (pageIndex == kTestScene) {
       record = DataWriteRead::ReadMylevelString(1, DataWriteRead::kTestFile);
       if (relaodLevelBtn) relaodLevelBtn->SetActive(true);
-    } else if (prefs.GetInt("MyGame") != 0) {
+    } else if (prefs.GetInt(keys::kMyGame) != 0) {
       ownLevel = true;
       if (deletedLevelBtn) deletedLevelBtn->SetActive(true);
       if (shareLevelBtn) shareLevelBtn->SetActive(true);
-      record = DataWriteRead::ReadMylevelString(prefs.GetInt("TempMyLevel", 1), DataWriteRead::kMyLevelsFile);
+      record = DataWriteRead::ReadMylevelString(prefs.GetInt(keys::kTempMyLevel, 1), DataWriteRead::kMyLevelsFile);
     } else {
-      record = DataWriteRead::ReadGameLevelString(prefs.GetInt("TempLevel", 1));
+      record = DataWriteRead::ReadGameLevelString(prefs.GetInt(keys::kTempLevel, 1));
     }
   } catch (const engine::StorageError& e) {
     engine::Log(std::string("level file cannot be read: ") + e.what());
@@ -70,6 +89,10 @@ void LevelLoad::BuildBoard(const std::string& text) {
     moveCount = r.moveCount;
     if (gameManager) {
       gameManager->moveCount = moveCount;
+      gameManager->levelBudget = moveCount;
+      // The built-in hints are shortest solutions; an own level's is only
+      // the way it was first won.
+      gameManager->fewestMoves = engine::Prefs().GetInt(keys::kMyGame) == 0 ? FewestMovesOf(text) : 0;
       gameManager->MoveCountWrite();
     }
   }

@@ -26,6 +26,7 @@ class LevelLoad : public engine::Component, public BoardOwner {
   BoardGrid grid;
   BoardGrid gridBackground;
   engine::ObjectRef deletedLevelBtn;
+  engine::ObjectRef deleteConfirm;  // "Delete this level?", asked before the trash acts
   engine::ObjectRef relaodLevelBtn;
   engine::ObjectRef shareLevelBtn;
   engine::Handle<GameManager> gameManager;
@@ -34,6 +35,8 @@ class LevelLoad : public engine::Component, public BoardOwner {
   void RegisterOperations() override;
   void Start() override;
   void LevelDataRead();
+  void DeleteConfirm();
+  void DeleteConfirmClose();
 
   BoardGrid& BoardObjects() override { return grid; }
   BoardGrid& BoardBackground() override { return gridBackground; }

@@ -1,7 +1,10 @@
 #include "game/core/BoardRule.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace game {
 
@@ -57,6 +60,67 @@ ScanCursor::ScanCursor(DirectionName dir, int width, int height) {
   }
   inLine_ = lineLength_;
   pair_ = {lineX_, lineZ_, lineX_ - stepX_, lineZ_ - stepZ_};
+}
+
+namespace {
+// Bit k set where byte k of the eight in `word` (the first in its low byte)
+// holds `kind`.
+std::uint64_t BytesOfKind(std::uint64_t word, CellKind kind) {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+  const std::uint64_t x = word ^ (0x0101010101010101ull * static_cast<std::uint8_t>(kind));
+  const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in each zero byte
+  return ((zero >> 7) * 0x0102040810204080ull) >> 56;
+}
+}  // namespace
+
+MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
+    : cells_(cells), scan_(dir, width, height), dir_(dir), width_(width), height_(height),
+      passesLeft_(PassCount(dir, width, height)) {
+  if (passesLeft_ <= 0 || static_cast<long long>(width) * height > kMaskCells) return;
+  masked_ = true;
+  // The masks once a move, eight cells at a time: the walk keeps them as it
+  // writes the cells, and nothing else writes the cells meanwhile.
+  const int count = width * height;
+  for (int at = 0; at < count; at += 8) {
+    std::uint64_t word = 0;  // past the board: empty cells, cut off below
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, cells + at, static_cast<std::size_t>(std::min(8, count - at)));
+    } else {
+      for (int k = 0; k < 8 && at + k < count; ++k)
+        word |= std::uint64_t{static_cast<std::uint8_t>(cells[at + k])} << (8 * k);
+    }
+    const std::uint64_t figures = BytesOfKind(word, CellKind::Player);
+    figures_ |= figures << at;
+    open_ |= (~(figures | BytesOfKind(word, CellKind::Static)) & 0xff) << at;
+  }
+  if (count < kMaskCells) open_ &= (std::uint64_t{1} << count) - 1;
+
+  const StepVector step = DirectionStep(dir);
+  behind_ = -(step.dx + step.dz * width);
+  sourceUp_ = behind_ > 0 ? behind_ : 0;
+  sourceDown_ = behind_ < 0 ? -behind_ : 0;
+  rowOf_ = (65536u + static_cast<std::uint32_t>(width) - 1) / static_cast<std::uint32_t>(width);
+  // The first line of a pass at the leading edge, and the way to the next.
+  std::uint64_t column = 0;
+  for (int z = 0; z < height; ++z) column |= std::uint64_t{1} << (z * width);
+  const std::uint64_t row = width == kMaskCells ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  switch (dir) {
+    case DirectionName::Left: passLine_ = column, lineShiftUp_ = 1; break;
+    case DirectionName::Right: passLine_ = column << (width - 1), lineShiftDown_ = 1; break;
+    case DirectionName::Up: passLine_ = row << ((height - 1) * width), lineShiftDown_ = width, highFirst_ = true; break;
+    default: passLine_ = row, lineShiftUp_ = width; break;
+  }
+  linesPerPass_ = passesLeft_;  // a line of targets for every pass: N - 1 of each
+  StartPass();
+}
+
+void MoveSteps::StartPass() {
+  if (!masked_) {
+    scan_ = ScanCursor(dir_, width_, height_);
+    return;
+  }
+  line_ = lineMask_ = passLine_;
+  linesLeft_ = linesPerPass_;
 }
 
 namespace {
@@ -133,7 +197,7 @@ MoveOutcome PlayMove(CellBoard& board, DirectionName dir, std::vector<MoveEvent>
     return out;
   }
   MoveStep step;
-  for (MoveSteps steps(dir, board.width, board.height); steps.Next(board.cells.data(), step);) {
+  for (MoveSteps steps(board.cells.data(), dir, board.width, board.height); steps.Next(step);) {
     switch (step.action) {
       case CellAction::Move: out.moved = true; break;
       case CellAction::Exit:

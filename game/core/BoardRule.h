@@ -3,6 +3,8 @@
 // the level checker searches with it. Both use these functions, so they can
 // never disagree.
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -86,11 +88,20 @@ struct MoveStep {
 // already written into the cells. The pure move below and the move routine
 // both take their steps from here, so the rule is written once. Nothing is
 // allocated.
+//
+// A pass that acts on nothing leaves the board as it found it, so the walk
+// ends after it: the passes the rule would still run could only act on
+// nothing too. The cells belong to the walk while it lasts.
+//
+// Boards of up to 64 cells (every board the editor makes) are walked as bit
+// masks, bit i for cell i: the figures, and the cells a figure may act on
+// (empty, door, enemy). The pairs the rule acts on are then one AND of the
+// second with the first shifted by a step, and the next of them in a line of
+// the scan is its lowest or highest bit. Larger boards are scanned cell by
+// cell.
 class MoveSteps {
  public:
-  MoveSteps(DirectionName dir, int width, int height)
-      : scan_(dir, width, height), dir_(dir), width_(width), height_(height),
-        passesLeft_(PassCount(dir, width, height)) {}
+  MoveSteps(CellKind* cells, DirectionName dir, int width, int height);
 
   // The next step, or false once the move is over. `gone(x, z, kind)` says
   // that what the cells name on a cell is no longer there (a destroyed
@@ -98,32 +109,100 @@ class MoveSteps {
   // decides. It is asked only where the rule would act, about the figure
   // first and then about a door or enemy in front of it.
   template <class Gone>
-  bool Next(CellKind* cells, MoveStep& step, Gone&& gone);
-  bool Next(CellKind* cells, MoveStep& step) {
-    return Next(cells, step, [](int, int, CellKind) { return false; });
+  bool Next(MoveStep& step, Gone&& gone);
+  bool Next(MoveStep& step) {
+    return Next(step, [](int, int, CellKind) { return false; });
   }
 
  private:
-  ScanCursor scan_;
+  static constexpr int kMaskCells = 64;
+
+  // To the next pair of this pass the rule acts on (pair_, target_,
+  // source_), or false at the end of the pass.
+  bool Seek();
+  bool SeekMasked();
+  // The figure has left the source cell; if `filled`, it stands on the target.
+  void Vacated(bool filled);
+  void StartPass();
+
+  CellKind* cells_;
+  ScanCursor scan_;  // larger boards
   DirectionName dir_;
   int width_, height_;
   int passesLeft_;
   bool eventful_ = false;
+  bool masked_ = false;
+  ScanPair pair_{};
+  int target_ = 0, source_ = 0;
+  // The masks, and the scan's place in them: the unscanned targets of the
+  // line it is in, the lines of the pass still to come, and how a line mask
+  // moves to the next.
+  std::uint64_t figures_ = 0, open_ = 0;
+  std::uint64_t line_ = 0, lineMask_ = 0, passLine_ = 0;
+  int linesLeft_ = 0, linesPerPass_ = 0;
+  int lineShiftUp_ = 0, lineShiftDown_ = 0;
+  int sourceUp_ = 0, sourceDown_ = 0;  // how far the source's bit lies above or below the target's
+  int behind_ = 0;                     // source cell index - target cell index
+  bool highFirst_ = false;             // the scan runs down a line (Up)
+  std::uint32_t rowOf_ = 0;            // 65536 / width rounded up: a cell index's row by one multiply
 };
 
+inline bool MoveSteps::Seek() {
+  if (masked_) return SeekMasked();
+  if (!scan_.SeekAction(cells_, width_)) return false;
+  pair_ = scan_.Pair();
+  target_ = pair_.tz * width_ + pair_.tx;
+  source_ = pair_.sz * width_ + pair_.sx;
+  return true;
+}
+
+inline bool MoveSteps::SeekMasked() {
+  const std::uint64_t acting = open_ & ((figures_ >> sourceUp_) << sourceDown_);
+  std::uint64_t here = acting & line_;
+  while (here == 0) {
+    if (--linesLeft_ <= 0) return false;
+    lineMask_ = (lineMask_ << lineShiftUp_) >> lineShiftDown_;
+    line_ = lineMask_;
+    here = acting & line_;
+  }
+  const int t = highFirst_ ? 63 - std::countl_zero(here) : std::countr_zero(here);
+  // The rest of the line lies above the target, or below it for Up.
+  line_ &= highFirst_ ? (std::uint64_t{1} << t) - 1 : ~((std::uint64_t{2} << t) - 1);
+  target_ = t;
+  source_ = t + behind_;
+  const int tz = static_cast<int>((static_cast<std::uint32_t>(t) * rowOf_) >> 16);
+  const int sz = static_cast<int>((static_cast<std::uint32_t>(source_) * rowOf_) >> 16);
+  pair_ = {t - tz * width_, tz, source_ - sz * width_, sz};
+  return true;
+}
+
+inline void MoveSteps::Vacated(bool filled) {
+  if (!masked_) {
+    scan_.Next();
+    return;
+  }
+  const std::uint64_t s = std::uint64_t{1} << source_;
+  figures_ &= ~s;
+  open_ |= s;
+  if (filled) {
+    const std::uint64_t t = std::uint64_t{1} << target_;
+    figures_ |= t;
+    open_ &= ~t;
+  }
+}
+
 template <class Gone>
-bool MoveSteps::Next(CellKind* cells, MoveStep& step, Gone&& gone) {
+bool MoveSteps::Next(MoveStep& step, Gone&& gone) {
   while (passesLeft_ > 0) {
-    while (scan_.SeekAction(cells, width_)) {
-      const ScanPair& p = scan_.Pair();
-      CellKind& source = cells[p.sz * width_ + p.sx];
-      CellKind& target = cells[p.tz * width_ + p.tx];
-      if (gone(p.sx, p.sz, CellKind::Player)) {
+    while (Seek()) {
+      CellKind& source = cells_[source_];
+      CellKind& target = cells_[target_];
+      if (gone(pair_.sx, pair_.sz, CellKind::Player)) {
         source = CellKind::Empty;
-        scan_.Next();
+        Vacated(false);
         continue;
       }
-      if (target != CellKind::Empty && gone(p.tx, p.tz, target)) target = CellKind::Empty;
+      if (target != CellKind::Empty && gone(pair_.tx, pair_.tz, target)) target = CellKind::Empty;
       const CellAction action = CellRule(target, source);
       // A door or an enemy stays where it is; only the figure leaves its cell.
       if (action == CellAction::Move) target = CellKind::Player;
@@ -132,16 +211,17 @@ bool MoveSteps::Next(CellKind* cells, MoveStep& step, Gone&& gone) {
       // Field by field: a step built whole on the stack and copied out costs
       // the move routine a stalled wide load on every slide.
       step.action = action;
-      step.pair = p;
+      step.pair = pair_;
       step.eventful = false;
-      scan_.Next();
+      Vacated(action == CellAction::Move);
       return true;
     }
     --passesLeft_;
     step.action = CellAction::None;
     step.eventful = eventful_;
+    if (!eventful_) passesLeft_ = 0;
     eventful_ = false;
-    if (passesLeft_ > 0) scan_ = ScanCursor(dir_, width_, height_);
+    if (passesLeft_ > 0) StartPass();
     return true;
   }
   return false;

@@ -4,14 +4,15 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
+#include "game/core/PlayerKeys.h"
 #include "game/editor/CreateLevel.h"
 
 namespace game {
 
 void CreateLevel::AutoCreate() {
   auto& prefs = engine::Prefs();
-  width = prefs.GetInt("TempWidth");
-  height = prefs.GetInt("TempHeight");
+  width = prefs.GetInt(keys::kTempWidth);
+  height = prefs.GetInt(keys::kTempHeight);
   for (int x = 0; x < grid.width(); ++x)
     for (int z = 0; z < grid.height(); ++z)
       if (engine::GameObject* o = grid(x, z).get()) {

@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/core/Types.h"
 #include "game/editor/EditorRules.h"
@@ -111,19 +112,19 @@ void CreateLevel::LoadData() {
     if (infoTxt) infoTxt->text = "The saved level could not be read:\nstarting on an empty board";
   }
   if (!level) {
-    if (!P().HasKey("TempWidth")) StoreSize(4, 4, 10);
+    if (!P().HasKey(keys::kTempWidth)) StoreSize(kEditorFirstSide, kEditorFirstSide, kEditorFirstMove);
     // A key outside the editor's bounds (a damaged store) gets its first-use
     // value: it would build a board of any size.
-    auto keep = [](const char* key, int lo, int hi, int first) {
+    auto keep = [](std::string_view key, int lo, int hi, int first) {
       const int v = P().GetInt(key);
       if (v < lo || v > hi) P().SetInt(key, first);
     };
-    keep("TempWidth", kEditorMinSide, kEditorMaxSide, 4);
-    keep("TempHeight", kEditorMinSide, kEditorMaxSide, 4);
-    keep("TempMove", kEditorMinMove, kEditorMaxMove, 10);
-    width = P().GetInt("TempWidth");
-    height = P().GetInt("TempHeight");
-    move = P().GetInt("TempMove");
+    keep(keys::kTempWidth, kEditorMinSide, kEditorMaxSide, kEditorFirstSide);
+    keep(keys::kTempHeight, kEditorMinSide, kEditorMaxSide, kEditorFirstSide);
+    keep(keys::kTempMove, kEditorMinMove, kEditorMaxMove, kEditorFirstMove);
+    width = P().GetInt(keys::kTempWidth);
+    height = P().GetInt(keys::kTempHeight);
+    move = P().GetInt(keys::kTempMove);
     CreateEnvironment();
     BoardChanged();
     return;
@@ -150,9 +151,9 @@ void CreateLevel::LoadData() {
 }
 
 void CreateLevel::StoreSize(int w, int h, int m) {
-  P().SetInt("TempWidth", w);
-  P().SetInt("TempHeight", h);
-  P().SetInt("TempMove", m);
+  P().SetInt(keys::kTempWidth, w);
+  P().SetInt(keys::kTempHeight, h);
+  P().SetInt(keys::kTempMove, m);
 }
 
 void CreateLevel::CameraPosition() {
@@ -176,19 +177,19 @@ void CreateLevel::GoMyLevelsStatus() {
 }
 
 void CreateLevel::InfoWrite() {
-  auto label = [](const char* letter, const char* key) {
+  auto label = [](const char* letter, std::string_view key) {
     return std::string(letter) + " (" + std::to_string(P().GetInt(key)) + ")";
   };
-  if (moveTxt) moveTxt->text = label("M", "TempMove");
-  if (heightTxt) heightTxt->text = label("H", "TempHeight");
-  if (widthTxt) widthTxt->text = label("W", "TempWidth");
+  if (moveTxt) moveTxt->text = label("M", keys::kTempMove);
+  if (heightTxt) heightTxt->text = label("H", keys::kTempHeight);
+  if (widthTxt) widthTxt->text = label("W", keys::kTempWidth);
 }
 
 // --- size and budget -------------------------------------------------------------
 
 // Each stepper does nothing at all (no sound) outside its bounds: it grows
 // from lo - 1 <= value < hi and shrinks from lo < value <= hi.
-bool CreateLevel::Step(int& value, const char* key, int by, int lo, int hi) {
+bool CreateLevel::Step(int& value, std::string_view key, int by, int lo, int hi) {
   const bool acts = by > 0 ? lo - 1 <= value && value < hi : lo < value && value <= hi;
   if (!acts) return false;
   value += by;
@@ -204,25 +205,25 @@ void CreateLevel::Resized() {
 }
 
 void CreateLevel::WidthIncrease() {
-  if (Step(width, "TempWidth", 1, minGrid, maxGrid)) Resized();
+  if (Step(width, keys::kTempWidth, 1, minGrid, maxGrid)) Resized();
 }
 void CreateLevel::WidthDecrease() {
-  if (Step(width, "TempWidth", -1, minGrid, maxGrid)) Resized();
+  if (Step(width, keys::kTempWidth, -1, minGrid, maxGrid)) Resized();
 }
 void CreateLevel::HeightIncrease() {
-  if (Step(height, "TempHeight", 1, minGrid, maxGrid)) Resized();
+  if (Step(height, keys::kTempHeight, 1, minGrid, maxGrid)) Resized();
 }
 void CreateLevel::HeightDecrease() {
-  if (Step(height, "TempHeight", -1, minGrid, maxGrid)) Resized();
+  if (Step(height, keys::kTempHeight, -1, minGrid, maxGrid)) Resized();
 }
 // The solvability line weighs the budget too: it asks again.
 void CreateLevel::MoveIncrease() {
-  if (!Step(move, "TempMove", 1, minMove, maxMove)) return;
+  if (!Step(move, keys::kTempMove, 1, minMove, maxMove)) return;
   InfoWrite();
   BoardChanged();
 }
 void CreateLevel::MoveDecrease() {
-  if (!Step(move, "TempMove", -1, minMove, maxMove)) return;
+  if (!Step(move, keys::kTempMove, -1, minMove, maxMove)) return;
   InfoWrite();
   BoardChanged();
 }
@@ -256,7 +257,7 @@ void CreateLevel::CreateEnvironment() {
 void CreateLevel::NewGridBackground() {
   if (!environmentDesing) return;
   environmentDesing->DeleteAllChild();
-  const int w = P().GetInt("TempWidth"), h = P().GetInt("TempHeight");
+  const int w = P().GetInt(keys::kTempWidth), h = P().GetInt(keys::kTempHeight);
   gridBackground = BoardGrid(w, h);
   environmentDesing->AddAllBackgroundObject(w, h, gridBackground);
 }
@@ -305,7 +306,7 @@ void CreateLevel::GoMenuScene() {
     // staying would only lock the user in.
     engine::Log(std::string("editor: the working level was not saved: ") + e.what());
   }
-  P().SetInt("MyGame", 0);
+  P().SetInt(keys::kMyGame, 0);
   engine::W().LoadScene(kMenuSceneName);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Camera.h"
 #include "engine/Math.h"
@@ -15,6 +16,7 @@
 #include "engine/UI.h"
 #include "game/core/BoardGrid.h"
 #include "game/core/LevelRecord.h"
+#include "game/editor/EditorRules.h"
 
 namespace game {
 
@@ -30,13 +32,13 @@ inline constexpr int kDefaultLayer = 0;
 class CreateLevel : public engine::Component, public BoardOwner {
   QF_COMPONENT(CreateLevel)
  public:
-  int width = 4;
-  int height = 4;
-  int move = 10;
-  int minGrid = 3;
-  int maxGrid = 8;
-  int minMove = 1;
-  int maxMove = 999;
+  int width = kEditorFirstSide;
+  int height = kEditorFirstSide;
+  int move = kEditorFirstMove;
+  int minGrid = kEditorMinSide;
+  int maxGrid = kEditorMaxSide;
+  int minMove = kEditorMinMove;
+  int maxMove = kEditorMaxMove;
   bool doorObjectctStatus = false;
   bool staticObjectctStatus = false;
   bool playerObjectctStatus = false;
@@ -120,7 +122,7 @@ class CreateLevel : public engine::Component, public BoardOwner {
   // The three keys of the working level's size and budget.
   void StoreSize(int w, int h, int m);
   // One press of a size or budget stepper; false when it is out of bounds.
-  bool Step(int& value, const char* key, int by, int lo, int hi);
+  bool Step(int& value, std::string_view key, int by, int lo, int hi);
   // After a size step: camera, board and solvability follow.
   void Resized();
   void PlaceObject(int x, int z);

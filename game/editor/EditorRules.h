@@ -20,6 +20,9 @@ inline constexpr int kEditorMinSide = 3;
 inline constexpr int kEditorMaxSide = 8;
 inline constexpr int kEditorMinMove = 1;
 inline constexpr int kEditorMaxMove = 999;
+// A working level's size and budget at first use.
+inline constexpr int kEditorFirstSide = 4;
+inline constexpr int kEditorFirstMove = 10;
 
 // Line 1 of "TestData.txt" as a working level, or nothing when the line cannot
 // be one: not a readable record, a size outside 3..8, a budget outside 1..999

@@ -5,6 +5,7 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/editor/CreateLevel.h"
 #include "game/editor/EditorRules.h"
@@ -60,7 +61,7 @@ void CreateLevel::GoMyLevels() {
   } catch (const engine::StorageError& e) {
     engine::Log(std::string("editor: the working level was not saved: ") + e.what());
   }
-  engine::Prefs().SetInt("MyGame", 1);
+  engine::Prefs().SetInt(keys::kMyGame, 1);
   engine::W().LoadScene(kMenuSceneName);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
 #include "game/editor/ShareSheet.h"
 
 namespace game {
@@ -37,7 +38,7 @@ void Share::ShareAllText() {
 std::string Share::SharedText() const {
   const auto file = DataWriteRead::kMyLevelsFile;
   if (allText) return DataWriteRead::ReadAllString(file);
-  return DataWriteRead::ReadMylevelString(engine::Prefs().GetInt("TempMyLevel", 1), file).value_or(std::string());
+  return DataWriteRead::ReadMylevelString(engine::Prefs().GetInt(keys::kTempMyLevel, 1), file).value_or(std::string());
 }
 
 engine::Routine Share::ShareTextInAnroid() {

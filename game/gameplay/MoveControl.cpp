@@ -5,6 +5,7 @@
 #include "engine/World.h"
 #include "game/board/LevelLoad.h"
 #include "game/core/PlayOutcome.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/gameplay/Movement.h"
 #include "game/meta/SoundManager.h"
@@ -16,11 +17,12 @@ namespace {
 // The win or the loss starts a few counter routines and delayed calls of its
 // own (score, hearts, panels) that share the lists with the move's.
 constexpr int kOutcomeRoom = 8;
+}  // namespace
 
 // A step of a figure in its parent's own terms: the turn and the offset are
 // the same for every figure under the board, so they are worked out once
 // rather than per figure (what SetRotation and Translate would each do).
-struct LocalStep {
+struct MoveControl::LocalStep {
   engine::Quat facing;
   engine::Vec3 step;
   const engine::GameObject* parent = nullptr;
@@ -28,7 +30,7 @@ struct LocalStep {
   engine::Quat turn;
   engine::Vec3 offset;
 
-  void Take(engine::GameObject& figure) {
+  [[gnu::always_inline]] void Take(engine::GameObject& figure) {
     if (!known || figure.parent() != parent) {
       parent = figure.parent();
       known = true;
@@ -42,7 +44,6 @@ struct LocalStep {
   // After a wait the board may have been turned or moved: ask again.
   void Forget() { known = false; }
 };
-}  // namespace
 
 void MoveControl::RegisterOperations() {
   Expose("PlayerMove", &MoveControl::PlayerMoveInt);
@@ -75,12 +76,12 @@ void MoveControl::Start() {
 
   // The first built-in levels play their solution for the user.
   auto& prefs = engine::Prefs();
-  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt("MyGame") == 0 &&
-      prefs.GetInt("Level", 1) <= kFreeGuidedLevels) {
-    prefs.SetInt("JoystickInfo", 1);
+  if (engine::W().ActiveSceneIndex() == kGameScene && prefs.GetInt(keys::kMyGame) == 0 &&
+      prefs.GetInt(keys::kLevel, 1) <= kFreeGuidedLevels) {
+    prefs.SetInt(keys::kJoystickInfo, 1);
     JoystickInfo();
   } else {
-    prefs.SetInt("JoystickInfo", 0);
+    prefs.SetInt(keys::kJoystickInfo, 0);
   }
 }
 
@@ -101,14 +102,14 @@ void MoveControl::PlayerMove(DirectionName direction) {
 engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   startMove = true;
   moving_ = true;
-  if (movement) movement->ButtonsStatus(false, 0);
+  if (Movement* buttons = movement.get()) buttons->ButtonsStatus(false, 0);
   isPlayerExit = false;
   isMove = false;
   isSleep = false;
   // The move is paid before anything moves.
-  if (gameManager) {
-    gameManager->moveCount -= 1;
-    gameManager->MoveCountWrite();
+  if (GameManager* rules = gameManager.get()) {
+    rules->moveCount -= 1;
+    rules->MoveCountWrite();
   }
 
   const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
@@ -121,54 +122,64 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   }
   // The rule decides every step and has written it into the grid's kinds by
   // the time it is reported; the routine moves the objects to match, with
-  // the waits, sounds and calls of each. An object destroyed since it was
-  // placed counts as an empty cell, as the grid always read it. The rule
-  // asks about each step's figure before its target, and the answer is
-  // kept, so that the routine looks each figure up once.
-  engine::GameObject* figure = nullptr;
-  const auto gone = [this, &figure](int x, int z, CellKind kind) {
-    engine::GameObject* object = (*grid)(x, z).get();
-    if (kind == CellKind::Player) figure = object;
-    return object == nullptr;
-  };
+  // the waits, sounds and calls of each. Between two waits that is plain
+  // code (Slide), which the compiler keeps in registers as it cannot keep a
+  // routine's own state.
   MoveStep ruled;
-  for (MoveSteps steps(direction, width, height); steps.Next(grid->kinds(), ruled, gone);) {
-    const ScanPair& p = ruled.pair;
-    switch (ruled.action) {
-      case CellAction::Move:
-        stepOf.Take(*figure);
-        grid->CarryObject(p.tx, p.tz, p.sx, p.sz);
-        isMove = true;
-        break;
-      case CellAction::Exit: {
-        stepOf.Take(*figure);
-        engine::ObjectRef leaving = figure;
-        co_await moveSpeed;
-        stepOf.Forget();
-        if (leaving) StartCoroutine(PlayerExitAnime(leaving));
-        PlayerExit();
-        grid->ClearObject(p.sx, p.sz);
-        break;
-      }
-      case CellAction::Death:
-        stepOf.Take(*figure);
-        if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
-        LoseControl();
-        grid->ClearObject(p.sx, p.sz);
-        break;
-      case CellAction::None:  // the end of a pass: a wait if anything happened in it
-        isSleep = ruled.eventful;
-        if (isSleep) {
-          if (isMove && soundManager) soundManager->SoundPlayRun();
-          co_await moveSpeed;
-          stepOf.Forget();
-          isSleep = false;
-        }
-        break;
+  engine::GameObject* figure = nullptr;
+  for (MoveSteps steps(grid->kinds(), direction, width, height); Slide(steps, stepOf, ruled, figure);) {
+    if (ruled.action == CellAction::Exit) {
+      engine::ObjectRef leaving = figure;
+      co_await moveSpeed;
+      stepOf.Forget();
+      if (leaving) StartCoroutine(PlayerExitAnime(leaving));
+      PlayerExit();
+      grid->ClearObject(ruled.pair.sx, ruled.pair.sz);
+      continue;
     }
+    // The end of a pass in which something happened.
+    isSleep = true;
+    if (SoundManager* sounds = isMove ? soundManager.get() : nullptr) sounds->SoundPlayRun();
+    co_await moveSpeed;
+    stepOf.Forget();
+    isSleep = false;
   }
 
   EndMove(direction);
+}
+
+bool MoveControl::Slide(MoveSteps& walk, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& figure) {
+  MoveSteps steps = walk;
+  BoardGrid& cells = *grid;
+  // An object destroyed since it was placed counts as an empty cell, as the
+  // grid always read it. The rule asks about each step's figure before its
+  // target, and the answer is kept, so that each figure is looked up once.
+  const auto gone = [&cells, &figure](int x, int z, CellKind kind) {
+    engine::GameObject* object = cells(x, z).get();
+    if (kind == CellKind::Player) figure = object;
+    return object == nullptr;
+  };
+  bool more = true;
+  while ((more = steps.Next(ruled, gone))) {
+    const ScanPair& p = ruled.pair;
+    if (ruled.action == CellAction::Move) {
+      stepOf.Take(*figure);
+      cells.CarryObject(p.tx, p.tz, p.sx, p.sz);
+      isMove = true;
+    } else if (ruled.action == CellAction::Death) {
+      stepOf.Take(*figure);
+      if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
+      LoseControl();
+      cells.ClearObject(p.sx, p.sz);
+    } else if (ruled.action == CellAction::Exit) {
+      stepOf.Take(*figure);  // onto the door; the routine waits before it leaves
+      break;
+    } else if (ruled.eventful) {
+      break;
+    }
+  }
+  walk = steps;
+  return more;
 }
 
 void MoveControl::EndMove(DirectionName direction) {
@@ -176,7 +187,7 @@ void MoveControl::EndMove(DirectionName direction) {
     JoystickInfo();
     if (joystickInfoButton) joystickInfoButton->interactable = false;
     moveTxtValue += DirectionLetter(direction);
-    if (gameManager) gameManager->LoseControl(0);
+    if (GameManager* rules = gameManager.get()) rules->LoseControl(0);
   } else {
     // Nothing moved or left: the move is given back.
     if (gameManager) {
@@ -185,7 +196,7 @@ void MoveControl::EndMove(DirectionName direction) {
     }
     if (soundManager) soundManager->SoundPlayError();
   }
-  const bool guided = engine::Prefs().GetInt("JoystickInfo") != 0 && !hintEnded_;
+  const bool guided = engine::Prefs().GetInt(keys::kJoystickInfo) != 0 && !hintEnded_;
   // A hint that cannot go on (its letters ran out before the win, a letter
   // names no direction, or the hinted move moved nothing) would leave every
   // button off for good: the guidance ends and the buttons come back. The key
@@ -195,9 +206,10 @@ void MoveControl::EndMove(DirectionName direction) {
     hintEnded_ = true;
     if (joystickInfo) joystickInfo->SetActive(false);
   }
-  if (movement && (!guided || hintEnded_)) movement->ButtonsStatus(true, static_cast<int>(direction));
+  Movement* buttons = movement.get();
+  if (buttons && (!guided || hintEnded_)) buttons->ButtonsStatus(true, static_cast<int>(direction));
   moving_ = false;
-  if (movement) movement->PlayKeptPress();
+  if (buttons) buttons->PlayKeptPress();
 }
 
 // Set-up, once a scene: marked cold so that the compiler spends none of
@@ -267,7 +279,7 @@ void MoveControl::JoystickInfo() {
   const std::string empty;
   const std::string& hint = levelLoad ? levelLoad->autoValue : empty;
   if (hintEnded_ || hint.empty() || moveValue >= static_cast<int>(hint.size()) ||
-      engine::Prefs().GetInt("JoystickInfo") != 1) {
+      engine::Prefs().GetInt(keys::kJoystickInfo) != 1) {
     if (joystickInfo) joystickInfo->SetActive(false);
     return;
   }
@@ -288,9 +300,9 @@ void MoveControl::JoystickInfo() {
 
 void MoveControl::JoystickInfoStart() {
   auto& prefs = engine::Prefs();
-  if (prefs.GetInt("Diamond") < kHintPrice || prefs.GetInt("TempLevel", 1) <= kFreeGuidedLevels) return;
-  prefs.SetInt("JoystickInfo", 1);
-  prefs.SetInt("Diamond", prefs.GetInt("Diamond") - kHintPrice);
+  if (prefs.GetInt(keys::kDiamond) < kHintPrice || prefs.GetInt(keys::kTempLevel, 1) <= kFreeGuidedLevels) return;
+  prefs.SetInt(keys::kJoystickInfo, 1);
+  prefs.SetInt(keys::kDiamond, prefs.GetInt(keys::kDiamond) - kHintPrice);
   if (joystickInfoButton) joystickInfoButton->interactable = false;
   if (gameManager) gameManager->DiamondCountWrite();
   JoystickInfo();

@@ -62,6 +62,11 @@ class MoveControl : public engine::Component {
   bool hintEnded() const { return hintEnded_; }
 
  private:
+  struct LocalStep;
+  // Plays the rule's steps up to the next one the routine waits at (a figure
+  // on a door, the end of a pass in which something happened); false once
+  // the move is over.
+  bool Slide(MoveSteps& steps, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& figure);
   void EndMove(DirectionName direction);
   void KeepRoomForFigures();
   bool AnyDirectionUsable() const;

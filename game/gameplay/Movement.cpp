@@ -74,11 +74,14 @@ void Movement::MoveDown() {
 }
 
 void Movement::ButtonsStatus(bool status, int lastClickButtonNumber) {
-  if (!gameManager || !gameManager->gameOver)
+  // Each handle asked once: the move routine calls this twice a move.
+  const GameManager* rules = gameManager.get();
+  if (!rules || !rules->gameOver)
     for (auto& b : buttons)
-      if (b) b->interactable = status;
+      if (engine::Button* button = b.get()) button->interactable = status;
   if (lastClickButtonNumber >= 0 && lastClickButtonNumber < static_cast<int>(buttons.size()))
-    if (auto& b = buttons[static_cast<std::size_t>(lastClickButtonNumber)]) b->interactable = false;
+    if (engine::Button* button = buttons[static_cast<std::size_t>(lastClickButtonNumber)].get())
+      button->interactable = false;
 }
 
 void Movement::ButtonsActive(int activeButtonIndex) {

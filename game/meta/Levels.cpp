@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
@@ -48,14 +49,14 @@ void Levels::Start() {
   soundManager = SoundManager::Instance;
   timer = gameObject().GetComponent<MyTimer>();
   HeartStatue();
-  if (P().GetInt("MyGame") != 0) {
+  if (P().GetInt(keys::kMyGame) != 0) {
     levelCount = CountOf(true);
-    levelMaks = P().GetInt("MyLevel", 1);
-    levelActive = std::min(P().GetInt("TempMyLevel", 1), levelCount);
+    levelMaks = P().GetInt(keys::kMyLevel, 1);
+    levelActive = std::min(P().GetInt(keys::kTempMyLevel, 1), levelCount);
   } else {
     levelCount = CountOf(false);
-    levelMaks = P().GetInt("Level", 1);
-    levelActive = std::min(P().GetInt("TempLevel", 1), levelCount);
+    levelMaks = P().GetInt(keys::kLevel, 1);
+    levelActive = std::min(P().GetInt(keys::kTempLevel, 1), levelCount);
   }
   LevelValueWrite();
 }
@@ -128,16 +129,16 @@ engine::Routine Levels::PreviewSteps() {
 
 void Levels::StartGame() {
   Click();
-  P().SetInt(P().GetInt("MyGame") != 0 ? "TempMyLevel" : "TempLevel", levelActive);
+  P().SetInt(P().GetInt(keys::kMyGame) != 0 ? keys::kTempMyLevel : keys::kTempLevel, levelActive);
   engine::W().LoadScene(kGameSceneName);
 }
 
 void Levels::HeartStatue() {
-  if (P().GetInt("Heart") <= 0) {
+  if (P().GetInt(keys::kHeart) <= 0) {
     float left = 0;
     // A missing or damaged due moment would otherwise block play for good:
     // it counts as due now, so the refill comes on the next running frame.
-    if (auto binary = engine::ParseDateBinary(P().GetString("TimerStartTime"))) {
+    if (auto binary = engine::ParseDateBinary(P().GetString(keys::kTimerStartTime))) {
       const std::int64_t due = engine::DateFromBinary(*binary);
       const std::int64_t now = engine::LocalClock::NowTicks();
       left = static_cast<float>(static_cast<double>(due - now) / static_cast<double>(engine::kTicksPerSecond));

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/Economy.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/meta/LinkOpener.h"
 #include "game/meta/SoundManager.h"
@@ -98,32 +99,32 @@ void MenuManager::Start() {
 }
 
 void MenuManager::DefultValues() {
-  if (P().HasKey("Version") && P().GetInt("Version") > 4) return;
+  if (P().HasKey(keys::kVersion) && P().GetInt(keys::kVersion) > 4) return;
   // All in one commit: a start cut short never leaves a version without
   // the values it stands for, and a first start waits for one disk write,
   // not thirteen.
   engine::PrefBatch batch(P());
-  P().SetInt("Version", 181);
-  P().SetInt("Level", 1);
-  P().SetInt("TempLevel", 1);
-  P().SetInt("MyLevel", 1);
-  P().SetInt("TempMyLevel", 1);
-  P().SetInt("MyGame", 0);
-  P().SetInt("Sound", 1);
-  P().SetInt("Heart", kFirstRunHearts);
-  P().SetInt("Diamond", kFirstRunDiamonds);
-  P().SetInt("Create", 0);
-  P().SetInt("JoystickInfo", 0);
-  P().SetInt("Score", 0);
-  P().SetInt("Music", 1);
+  P().SetInt(keys::kVersion, 181);
+  P().SetInt(keys::kLevel, 1);
+  P().SetInt(keys::kTempLevel, 1);
+  P().SetInt(keys::kMyLevel, 1);
+  P().SetInt(keys::kTempMyLevel, 1);
+  P().SetInt(keys::kMyGame, 0);
+  P().SetInt(keys::kSound, 1);
+  P().SetInt(keys::kHeart, kFirstRunHearts);
+  P().SetInt(keys::kDiamond, kFirstRunDiamonds);
+  P().SetInt(keys::kCreate, 0);
+  P().SetInt(keys::kJoystickInfo, 0);
+  P().SetInt(keys::kScore, 0);
+  P().SetInt(keys::kMusic, 1);
 }
 
 void MenuManager::DeleteAllPrefStore() {
   if (resetConfirm) resetConfirm->SetActive(false);
   if (soundManager) soundManager->SoundPlayClick();
-  const int create = P().GetInt("Create");
-  const int heart = P().GetInt("Heart");
-  const int diamond = P().GetInt("Diamond");
+  const int create = P().GetInt(keys::kCreate);
+  const int heart = P().GetInt(keys::kHeart);
+  const int diamond = P().GetInt(keys::kDiamond);
   for (std::string_view file : {DataWriteRead::kMyLevelsFile, DataWriteRead::kTestFile}) {
     try {
       DataWriteRead::RemoveFile(file);  // an absent file is no failure
@@ -133,9 +134,9 @@ void MenuManager::DeleteAllPrefStore() {
   }
   P().DeleteAll();
   DefultValues();
-  if (heart > kFirstRunHearts) P().SetInt("Heart", heart);
-  if (diamond > kFirstRunDiamonds) P().SetInt("Diamond", diamond);
-  P().SetInt("Create", create);
+  if (heart > kFirstRunHearts) P().SetInt(keys::kHeart, heart);
+  if (diamond > kFirstRunDiamonds) P().SetInt(keys::kDiamond, diamond);
+  P().SetInt(keys::kCreate, create);
   engine::W().LoadScene(engine::W().ActiveSceneName());
 }
 
@@ -143,12 +144,12 @@ void MenuManager::MyLevelsTxtChange() {
   const int n = OwnLevelCount();
   auto* b0 = buttonsMylevels[0].get();
   auto* b1 = buttonsMylevels[1].get();
-  if (n <= 0 && P().GetInt("MyGame") != 0) {
+  if (n <= 0 && P().GetInt(keys::kMyGame) != 0) {
     // The own list is active but empty (only a damaged or hand-edited store
     // says so): back to the built-in levels, as deleting the last own level
     // does, so the menu keeps a level to play.
-    P().SetInt("TempMyLevel", 1);
-    P().SetInt("MyGame", 0);
+    P().SetInt(keys::kTempMyLevel, 1);
+    P().SetInt(keys::kMyGame, 0);
   }
   if (n <= 0) {
     if (b0) b0->gameObject().SetActive(false);
@@ -157,7 +158,7 @@ void MenuManager::MyLevelsTxtChange() {
   }
   if (b0) b0->gameObject().SetActive(true);
   if (b1) b1->gameObject().SetActive(true);
-  if (P().GetInt("MyGame") != 0) {
+  if (P().GetInt(keys::kMyGame) != 0) {
     if (myLevelsTxt) myLevelsTxt->text = "MY";
     if (b0) b0->gameObject().SetActive(false);
     if (b1) b1->interactable = true;
@@ -168,12 +169,12 @@ void MenuManager::MyLevelsTxtChange() {
   }
 }
 
-void MenuManager::SoundStatusChange() { ShowLook(soundBtn, P().GetInt("Sound") == 1); }
+void MenuManager::SoundStatusChange() { ShowLook(soundBtn, P().GetInt(keys::kSound) == 1); }
 
 // Music plays when its key is absent (the music start reads 1 then), so the
 // toggle reads it the same way.
 void MenuManager::MusicStatusChange() {
-  ShowLook(musicBtn, P().GetInt("Music", 1) == 1);
+  ShowLook(musicBtn, P().GetInt(keys::kMusic, 1) == 1);
   if (soundManager) soundManager->MusicPlay();
 }
 
@@ -188,19 +189,19 @@ void MenuManager::SettingPanel() {
 void MenuManager::SoundStatus() {
   // The click goes out under the old setting: heard when turning sound off.
   if (soundManager) soundManager->SoundPlayClick();
-  P().SetInt("Sound", P().GetInt("Sound") != 1 ? 1 : 0);
+  P().SetInt(keys::kSound, P().GetInt(keys::kSound) != 1 ? 1 : 0);
   SoundStatusChange();
 }
 
 void MenuManager::MusicStatus() {
   if (soundManager) soundManager->SoundPlayClick();
-  P().SetInt("Music", P().GetInt("Music", 1) != 1 ? 1 : 0);
+  P().SetInt(keys::kMusic, P().GetInt(keys::kMusic, 1) != 1 ? 1 : 0);
   MusicStatusChange();
 }
 
 void MenuManager::MyLevels() {
   if (soundManager) soundManager->SoundPlayClick();
-  P().SetInt("MyGame", P().GetInt("MyGame") == 0 ? 1 : 0);
+  P().SetInt(keys::kMyGame, P().GetInt(keys::kMyGame) == 0 ? 1 : 0);
   Refresh();
 }
 
@@ -210,8 +211,8 @@ void MenuManager::GoCreateLevel() {
 }
 
 void MenuManager::CreateButtonStatus() {
-  const int create = P().GetInt("Create");
-  const int diamond = P().GetInt("Diamond");
+  const int create = P().GetInt(keys::kCreate);
+  const int diamond = P().GetInt(keys::kDiamond);
   engine::Button* button = createBtn ? createBtn->GetComponent<engine::Button>() : nullptr;
   if (create == 1) {
     if (button) button->interactable = true;

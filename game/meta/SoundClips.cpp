@@ -1,11 +1,13 @@
 #include "game/meta/SoundClips.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -377,104 +379,237 @@ std::vector<float> MakeTimer() {
 // --- the music -----------------------------------------------------------
 
 // Eight bars at 84 beats a minute over Cmaj7 - Am7 - Fmaj7 - G6, twice: a
-// warm pad, a round bass and a sparse bell melody. Every voice is written
-// modulo the loop's length, so whatever rings past the end sounds at the
-// start again and the loop has no seam.
-std::vector<float> MakeMusic() {
-  constexpr double kBeat = 60.0 / 84.0;
-  constexpr int kBars = 8;
-  const int total = Samples(kBars * 4 * kBeat);
-  std::vector<float> s(static_cast<std::size_t>(total), 0);
+// warm pad, a round bass and a sparse bell melody. The loop (23 s) is never
+// kept whole: a stream makes it as it plays, block by block, each part a few
+// oscillators started at its place in the loop. Whatever rings past the end
+// of the loop rings on into its next round, and a stream begins as in the
+// middle of the loop's rounds, with the tails of the round before, so the
+// loop has no seam and its first round sounds like every other.
+namespace music {
 
-  const std::array<std::array<int, 4>, 4> chords{{
-      {{60, 64, 67, 71}},  // Cmaj7
-      {{57, 60, 64, 67}},  // Am7
-      {{53, 57, 60, 64}},  // Fmaj7
-      {{55, 59, 62, 64}},  // G6
-  }};
-  const std::array<int, 4> roots{{36, 33, 29, 31}};
+constexpr double kBeat = 60.0 / 84.0;
+constexpr int kBars = 8;
+// The loop peaks at 0.34, under the effects, which peak near 0.5 to 0.6:
+// the parts' own peak, measured once over a whole round (the test of the
+// music measures it again).
+constexpr double kGain = 0.34 / 0.5522;
 
-  // Pad: each chord swells in and out over its bar, overlapping the next.
-  // The progression plays twice, so each chord is made once and laid twice.
-  const double padLength = 4 * kBeat * 1.25;
-  const int padSamples = Samples(padLength);
-  for (std::size_t c = 0; c < chords.size(); ++c) {
-    std::vector<float> pad(static_cast<std::size_t>(padSamples), 0);
-    // Two slightly detuned sines per note make the pad breathe; all eight
-    // advance together in one pass, which keeps the processor busy in parallel.
-    constexpr int kVoices = 8;
-    std::array<double, kVoices> k{}, s1{}, s2{};
-    for (int v = 0; v < kVoices; ++v) {
-      double f = Hz(chords[c][static_cast<std::size_t>(v / 2)]) * (v % 2 == 0 ? 0.998 : 1.002);
-      SineOsc o(f, (v % 2 == 0 ? 0.3 : 1.1) * static_cast<double>(v / 2));
-      k[static_cast<std::size_t>(v)] = o.k;
-      s1[static_cast<std::size_t>(v)] = o.s1;
-      s2[static_cast<std::size_t>(v)] = o.s2;
+enum class Kind : std::uint8_t { Pad, Bass, Bell };
+
+struct Part {
+  int start = 0;   // samples into the loop
+  int length = 0;  // samples
+  Kind kind = Kind::Bell;
+  int chord = 0;  // Pad: which chord
+  int note = 0;   // Bass, Bell: MIDI note
+  double gain = 1, decay = 0, brightness = 0;  // Bell
+};
+
+constexpr std::array<std::array<int, 4>, 4> kChords{{
+    {{60, 64, 67, 71}},  // Cmaj7
+    {{57, 60, 64, 67}},  // Am7
+    {{53, 57, 60, 64}},  // Fmaj7
+    {{55, 59, 62, 64}},  // G6
+}};
+constexpr std::array<int, 4> kRoots{{36, 33, 29, 31}};
+// The C major pentatonic, one phrase per four bars, in eighth notes; 0 rests.
+constexpr std::array<int, 64> kMelody{{
+    76, 0, 79, 0, 84, 0, 83, 79,   76, 0, 0, 0, 74, 0, 76, 0,
+    72, 0, 76, 0, 79, 0, 76, 0,    74, 0, 0, 72, 74, 0, 0, 0,
+    76, 0, 79, 0, 84, 0, 86, 0,    88, 0, 86, 84, 81, 0, 0, 0,
+    81, 0, 79, 0, 76, 0, 74, 0,    74, 0, 76, 0, 79, 0, 0, 0,
+}};
+
+int Period() { return Samples(kBars * 4 * kBeat); }
+
+// Every part of one round, by where it starts.
+const std::vector<Part>& Parts() {
+  static const std::vector<Part> parts = [] {
+    std::vector<Part> out;
+    const int period = Period();
+    auto add = [&](Part p, double at) {
+      p.start = Samples(at) % period;
+      out.push_back(p);
+    };
+    // Pad: each chord swells in and out over its bar, overlapping the next.
+    for (int bar = 0; bar < kBars; ++bar) {
+      Part pad;
+      pad.kind = Kind::Pad;
+      pad.chord = bar % 4;
+      pad.length = Samples(4 * kBeat * 1.25);
+      add(pad, bar * 4 * kBeat);
     }
-    // A sine-squared swell, itself made by recurrence.
-    SineOsc swell(0.5 * kRate / padSamples);
-    for (int i = 0; i < padSamples; ++i) {
-      double sum = 0;
-      for (std::size_t v = 0; v < kVoices; ++v) {
-        double x = k[v] * s1[v] - s2[v];
-        s2[v] = s1[v];
-        s1[v] = x;
-        sum += x;
+    // Bass: root on beat one, fifth on beat three, soft and round.
+    for (int bar = 0; bar < kBars; ++bar)
+      for (int half = 0; half < 2; ++half) {
+        Part bass;
+        bass.kind = Kind::Bass;
+        bass.note = kRoots[static_cast<std::size_t>(bar % 4)] + (half == 0 ? 0 : 7);
+        bass.length = Samples(2 * kBeat);
+        add(bass, (bar * 4 + half * 2) * kBeat);
       }
-      double e = swell.Next();
-      pad[static_cast<std::size_t>(i)] = static_cast<float>(sum * e * e * 0.045);
+    // The melody's bells, each with a quiet high echo a dotted quarter later.
+    for (std::size_t i = 0; i < kMelody.size(); ++i) {
+      if (kMelody[i] == 0) continue;
+      const double at = static_cast<double>(i) * kBeat * 0.5;
+      add({0, Samples(1.6), Kind::Bell, 0, kMelody[i], 0.16, 0.45, 0.25}, at);
+      add({0, Samples(0.9), Kind::Bell, 0, kMelody[i] + 12, 0.035, 0.3, 0.2}, at + kBeat * 1.5);
     }
-    for (int bar = static_cast<int>(c); bar < kBars; bar += 4) AddAt(s, pad, bar * 4 * kBeat, 1.0, true);
-  }
-
-  // Bass: root on beat one, fifth on beat three, soft and round.
-  for (int bar = 0; bar < kBars; ++bar) {
-    int root = roots[static_cast<std::size_t>(bar % 4)];
-    for (int half = 0; half < 2; ++half) {
-      int note = half == 0 ? root : root + 7;
-      double f = Hz(note);
-      SineOsc a(f), b(f * 2);
-      const int n = Samples(2 * kBeat);
-      const int attack = Samples(0.015);
-      const double k = std::exp(-1.0 / (0.6 * kRate));
-      std::vector<float> part(static_cast<std::size_t>(n));
-      double fall = 1;
-      for (int i = 0; i < n; ++i) {
-        double e = i < attack ? static_cast<double>(i) / attack : fall;
-        if (i >= attack) fall *= k;
-        e *= std::min(1.0, (n - i) / (0.05 * kRate));
-        part[static_cast<std::size_t>(i)] = static_cast<float>((a.Next() + 0.15 * b.Next()) * e * 0.22);
-      }
-      AddAt(s, part, (bar * 4 + half * 2) * kBeat, 1.0, true);
-    }
-  }
-
-  // Melody on the C major pentatonic, one phrase per four bars; 0 rests.
-  // Eighth notes: 8 per bar.
-  const std::array<int, 64> melody{{
-      76, 0, 79, 0, 84, 0, 83, 79,   76, 0, 0, 0, 74, 0, 76, 0,
-      72, 0, 76, 0, 79, 0, 76, 0,    74, 0, 0, 72, 74, 0, 0, 0,
-      76, 0, 79, 0, 84, 0, 86, 0,    88, 0, 86, 84, 81, 0, 0, 0,
-      81, 0, 79, 0, 76, 0, 74, 0,    74, 0, 76, 0, 79, 0, 0, 0,
-  }};
-  // Each pitch is rendered once and laid wherever it sounds.
-  std::map<int, std::vector<float>> notes, echoes;
-  for (std::size_t i = 0; i < melody.size(); ++i) {
-    int note = melody[i];
-    if (note == 0) continue;
-    auto& n = notes[note];
-    if (n.empty()) n = BellNote(note, 1.6, 0.45, 0.25);
-    AddAt(s, n, static_cast<double>(i) * kBeat * 0.5, 0.16, true);
-    // A quiet high echo a dotted quarter later.
-    auto& e = echoes[note];
-    if (e.empty()) e = BellNote(note + 12, 0.9, 0.3, 0.2);
-    AddAt(s, e, static_cast<double>(i) * kBeat * 0.5 + kBeat * 1.5, 0.035, true);
-  }
-
-  // Under the effects, which peak near 0.5 to 0.6.
-  Normalize(s, 0.34f);
-  return s;
+    std::stable_sort(out.begin(), out.end(), [](const Part& x, const Part& y) { return x.start < y.start; });
+    return out;
+  }();
+  return parts;
 }
+
+// One part sounding: its oscillators by recurrence, started at any age.
+struct Voice {
+  static constexpr int kOscs = 8;
+  const Part* part = nullptr;  // null: free
+  int age = 0;
+  int oscs = 0;
+  std::array<double, kOscs> k{}, s1{}, s2{};
+  SineOsc swell{0};
+  double fall = 1, fallStep = 1;
+  int attack = 1, release = 1;
+
+  void Osc(int i, double freq, double phase) {
+    const SineOsc o(freq, phase + kTau * freq / kRate * age);
+    k[static_cast<std::size_t>(i)] = o.k;
+    s1[static_cast<std::size_t>(i)] = o.s1;
+    s2[static_cast<std::size_t>(i)] = o.s2;
+  }
+
+  void Begin(const Part& p, int startAge) {
+    part = &p;
+    age = startAge;
+    switch (p.kind) {
+      case Kind::Pad:
+        // Two slightly detuned sines per note make the pad breathe, under a
+        // sine-squared swell.
+        oscs = 8;
+        for (int v = 0; v < 8; ++v)
+          Osc(v, Hz(kChords[static_cast<std::size_t>(p.chord)][static_cast<std::size_t>(v / 2)]) *
+                     (v % 2 == 0 ? 0.998 : 1.002),
+              (v % 2 == 0 ? 0.3 : 1.1) * static_cast<double>(v / 2));
+        swell = SineOsc(0.5 * kRate / p.length, kTau * (0.5 * kRate / p.length) / kRate * age);
+        break;
+      case Kind::Bass:
+        oscs = 2;
+        Osc(0, Hz(p.note), 0);
+        Osc(1, Hz(p.note) * 2, 0);
+        attack = Samples(0.015);
+        fallStep = std::exp(-1.0 / (0.6 * kRate));
+        release = static_cast<int>(0.05 * kRate);
+        break;
+      case Kind::Bell:
+        // A bright, quickly fading partial over the fundamental.
+        oscs = 3;
+        Osc(0, Hz(p.note), 0);
+        Osc(1, Hz(p.note) * 2.0, 0);
+        Osc(2, Hz(p.note) * 3.01, 0);
+        attack = Samples(0.004);
+        release = Samples(0.02);
+        fallStep = std::exp(-1.0 / (p.decay * kRate));
+        break;
+    }
+    fall = age > attack ? std::pow(fallStep, age - attack) : 1.0;
+  }
+
+  // The envelope at this age: a linear attack, then a fall by a constant
+  // factor a sample.
+  double Envelope() {
+    if (age < attack) return static_cast<double>(age) / attack;
+    const double e = fall;
+    fall *= fallStep;
+    return e;
+  }
+
+  // Adds `n` samples times `gain`; false once the part is over.
+  bool AddTo(float* out, int n, double gain) {
+    n = std::min(n, part->length - age);
+    for (int i = 0; i < n; ++i, ++age) {
+      double v = 0;
+      switch (part->kind) {
+        case Kind::Pad: {
+          double sum = 0;
+          for (std::size_t o = 0; o < kOscs; ++o) {
+            const double x = k[o] * s1[o] - s2[o];
+            s2[o] = s1[o];
+            s1[o] = x;
+            sum += x;
+          }
+          const double e = swell.Next();
+          v = sum * e * e * 0.045;
+          break;
+        }
+        case Kind::Bass: {
+          const double e = Envelope() * std::min(1.0, static_cast<double>(part->length - age) / release);
+          v = (Next(0) + 0.15 * Next(1)) * e * 0.22;
+          break;
+        }
+        case Kind::Bell: {
+          const double e = Envelope(), e2 = e * e;
+          const double b = part->brightness;
+          v = (Next(0) * e + Next(1) * e2 * b + Next(2) * e2 * e * b * 0.4) *
+              std::min(1.0, static_cast<double>(part->length - age) / release) * part->gain;
+          break;
+        }
+      }
+      out[i] += static_cast<float>(v * gain);
+    }
+    return age < part->length;
+  }
+
+  double Next(int o) {
+    const std::size_t i = static_cast<std::size_t>(o);
+    const double x = k[i] * s1[i] - s2[i];
+    s2[i] = s1[i];
+    s1[i] = x;
+    return x;
+  }
+};
+
+class Stream : public engine::SampleStream {
+ public:
+  Stream() : parts_(Parts()), period_(Period()) {
+    // As in the middle of the rounds: the last round's tails already ring.
+    for (const Part& p : parts_)
+      if (p.start + p.length > period_) Start(p, period_ - p.start);
+    while (next_ < parts_.size() && parts_[next_].start == 0) Start(parts_[next_++], 0);
+  }
+
+  void AddTo(float* out, int frames, float gain) override {
+    const double g = kGain * gain;
+    while (frames > 0) {
+      // Up to where the next part comes in.
+      const int nextAt = next_ < parts_.size() ? parts_[next_].start : period_;
+      const int run = std::min(frames, nextAt - at_);
+      for (Voice& v : voices_)
+        if (v.part && !v.AddTo(out, run, g)) v.part = nullptr;
+      out += run;
+      frames -= run;
+      at_ += run;
+      if (at_ == period_) at_ = 0, next_ = 0;
+      while (next_ < parts_.size() && parts_[next_].start == at_) Start(parts_[next_++], 0);
+    }
+  }
+
+ private:
+  void Start(const Part& p, int age) {
+    for (Voice& v : voices_)
+      if (!v.part) {
+        v.Begin(p, age);
+        return;
+      }
+  }
+  const std::vector<Part>& parts_;
+  const int period_;
+  int at_ = 0;             // samples into the round
+  std::size_t next_ = 0;   // the next part to come in
+  std::array<Voice, 24> voices_{};  // at most a dozen sound at once
+};
+
+}  // namespace music
 
 std::vector<float> Make(std::string_view name) {
   if (name == "click") return MakeClick();
@@ -488,7 +623,6 @@ std::vector<float> Make(std::string_view name) {
   if (name == "diamond") return MakeDiamond();
   if (name == "remove") return MakeRemove();
   if (name == "timer") return MakeTimer();
-  if (name == "music") return MakeMusic();
   return {};
 }
 
@@ -501,20 +635,23 @@ engine::ClipRef SoundClip(std::string_view name) {
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   // The samples are made when first wanted: building a scene costs nothing.
   std::string own(name);
-  engine::ClipRef ref = std::make_shared<engine::AudioClip>(own, kRate, [own] { return Make(own); });
+  engine::ClipRef ref =
+      own == "music"
+          ? std::make_shared<engine::AudioClip>(own, kRate, static_cast<std::size_t>(music::Period()),
+                                                [] { return std::make_unique<music::Stream>(); })
+          : std::make_shared<engine::AudioClip>(own, kRate, [own] { return Make(own); });
   cache.emplace(std::move(own), ref);
   return ref;
 }
 
 bool PrepareNextSoundClip() {
-  // The music first: a launch into the menu plays it as soon as the sound
-  // device is open.
-  static constexpr const char* kOrder[] = {"music", "click", "run",     "error",  "exit", "crash",
-                                           "cash",  "win",   "lose",    "diamond", "remove", "timer"};
+  // The music is made as it plays; the effects are made whole.
+  static constexpr const char* kEffects[] = {"click", "run",  "error",   "exit",   "crash", "cash",
+                                             "win",   "lose", "diamond", "remove", "timer"};
   static std::atomic<std::size_t> next{0};
   const std::size_t i = next.fetch_add(1);
-  if (i >= std::size(kOrder)) return false;
-  SoundClip(kOrder[i])->Prepare();
+  if (i >= std::size(kEffects)) return false;
+  SoundClip(kEffects[i])->Prepare();
   return true;
 }
 

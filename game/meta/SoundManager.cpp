@@ -2,6 +2,7 @@
 
 #include "engine/PrefStore.h"
 #include "engine/World.h"
+#include "game/core/PlayerKeys.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void SoundManager::Start() {
 
 void SoundManager::MusicPlay() {
   if (!audioSourceMusic) return;
-  if (engine::Prefs().GetInt("Music", 1) == 1) {
+  if (engine::Prefs().GetInt(keys::kMusic, 1) == 1) {
     audioSourceMusic->Play();
   } else {
     audioSourceMusic->Stop();
@@ -55,7 +56,7 @@ void SoundManager::SetMusicVolume(float volume) {
 }
 
 void SoundManager::PlayEffect(const engine::ClipRef& clip) {
-  if (engine::Prefs().GetInt("Sound") != 1) return;
+  if (engine::Prefs().GetInt(keys::kSound) != 1) return;
   if (audioSource) audioSource->PlayOneShot(clip);
 }
 
@@ -71,13 +72,13 @@ void SoundManager::SoundPlayDiamond() { PlayEffect(diamond); }
 void SoundManager::SoundPlayRemove() { PlayEffect(remove); }
 
 void SoundManager::SoundPlayTimerStart() {
-  if (engine::Prefs().GetInt("Sound") != 1 || !audioSource) return;
+  if (engine::Prefs().GetInt(keys::kSound) != 1 || !audioSource) return;
   audioSource->PlayOneShot(timer);
   audioSource->SetLoop(true);
 }
 
 void SoundManager::SoundPlayTimerStop() {
-  if (engine::Prefs().GetInt("Sound") != 1 || !audioSource) return;
+  if (engine::Prefs().GetInt(keys::kSound) != 1 || !audioSource) return;
   audioSource->Stop();
   audioSource->SetLoop(false);
 }

@@ -3,6 +3,7 @@
 #include "engine/Format.h"
 #include "engine/PrefStore.h"
 #include "engine/World.h"
+#include "game/core/PlayerKeys.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
 
@@ -25,7 +26,7 @@ void WinManager::AddHeart(int count) {
     timer->timerStart = false;
   }
   auto& p = engine::Prefs();
-  engine::AddInt(p, "Heart", count);
+  engine::AddInt(p, keys::kHeart, count);
   if (soundManager) soundManager->SoundPlayWin();
   ShowPanel(heartWinPanel, count);
   Invoke("Refresh", 2);
@@ -33,7 +34,7 @@ void WinManager::AddHeart(int count) {
 
 void WinManager::AddDiamont(int count) {
   auto& p = engine::Prefs();
-  engine::AddInt(p, "Diamond", count);
+  engine::AddInt(p, keys::kDiamond, count);
   if (soundManager) soundManager->SoundPlayWin();
   ShowPanel(diamontWinPanel, count);
   Invoke("Refresh", 2);

@@ -1,5 +1,7 @@
 #include "game/play/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/Animator.h"
 #include "engine/Errors.h"
 #include "engine/Format.h"
@@ -8,9 +10,11 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
-#include "game/core/SceneIds.h"
 #include "game/core/LevelRecord.h"
+#include "game/core/PlayerKeys.h"
+#include "game/core/SceneIds.h"
 #include "game/editor/Solvability.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
@@ -74,7 +78,7 @@ void GameManager::Start() {
   JoystickInfoStatus();
   if (soundManager) soundManager->SetMusicVolume(1);
   // Low on hearts with a heart ad ready: it opens without a press.
-  if (P().GetInt("Heart") <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
+  if (P().GetInt(keys::kHeart) <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
   if (pageIndex == kTestScene) AskFewestMoves();
 }
 
@@ -111,18 +115,18 @@ void GameManager::MoveCountWrite() {
 }
 
 void GameManager::HeartCountWrite() {
-  if (heartCountTxt) heartCountTxt->text = engine::Format::Plain(P().GetInt("Heart"));
+  if (heartCountTxt) heartCountTxt->text = engine::Format::Plain(P().GetInt(keys::kHeart));
 }
 
 void GameManager::DiamondCountWrite() {
-  if (diamondTxt) diamondTxt->text = engine::Format::Plain(P().GetInt("Diamond"));
+  if (diamondTxt) diamondTxt->text = engine::Format::Plain(P().GetInt(keys::kDiamond));
 }
 
 void GameManager::LevelWrite() {
   std::string shortLabel = "T";
   std::string panelLabel = "LEVEL TEST";
   if (pageIndex == kGameScene) {
-    int n = P().GetInt("MyGame") != 0 ? P().GetInt("TempMyLevel", 1) : P().GetInt("TempLevel", 1);
+    int n = P().GetInt(keys::kMyGame) != 0 ? P().GetInt(keys::kTempMyLevel, 1) : P().GetInt(keys::kTempLevel, 1);
     shortLabel = engine::Format::TwoDigits(n);
     panelLabel = "LEVEL " + shortLabel;
   }
@@ -131,7 +135,7 @@ void GameManager::LevelWrite() {
 }
 
 void GameManager::ScoreWrite() {
-  if (scoreTxt) scoreTxt->text = engine::Format::Currency(P().GetInt("Score"));
+  if (scoreTxt) scoreTxt->text = engine::Format::Currency(P().GetInt(keys::kScore));
 }
 
 void GameManager::ScoreWriteEffect(int score) {
@@ -144,20 +148,20 @@ void GameManager::JoystickInfoStatus() {
     bool interactable = false;
     // The price shows before it is paid, and what is missing when it cannot be.
     std::string price = engine::Format::Plain(kHintPrice);
-    if (P().GetInt("MyGame") == 0 && P().GetInt("Level", 1) <= kFreeGuidedLevels) {
-      P().SetInt("JoystickInfo", 1);  // the first levels guide for free
+    if (P().GetInt(keys::kMyGame) == 0 && P().GetInt(keys::kLevel, 1) <= kFreeGuidedLevels) {
+      P().SetInt(keys::kJoystickInfo, 1);  // the first levels guide for free
       price = "FREE";
-    } else if (P().GetInt("Diamond") >= kHintPrice) {
+    } else if (P().GetInt(keys::kDiamond) >= kHintPrice) {
       interactable = true;
     } else {
-      P().SetInt("JoystickInfo", 0);
+      P().SetInt(keys::kJoystickInfo, 0);
       price = "need " + engine::Format::Plain(kHintPrice);
     }
     if (joystickInfoBtn) joystickInfoBtn->interactable = interactable;
     SetText(hintPriceTxt, price);
     return;
   }
-  P().SetInt("JoystickInfo", 0);
+  P().SetInt(keys::kJoystickInfo, 0);
   if (joystickInfoBtn) joystickInfoBtn->gameObject().SetActive(false);
 }
 
@@ -179,9 +183,9 @@ void GameManager::PlayWin() {
 }
 
 PlayerState GameManager::StoredPlayerState() {
-  return {P().GetInt("Heart"),      P().GetInt("Diamond"),        P().GetInt("Score"),
-          P().GetInt("Level", 1),   P().GetInt("TempLevel", 1),   P().GetInt("JoystickInfo"),
-          P().GetInt("MyGame") != 0};
+  return {P().GetInt(keys::kHeart),      P().GetInt(keys::kDiamond),        P().GetInt(keys::kScore),
+          P().GetInt(keys::kLevel, 1),   P().GetInt(keys::kTempLevel, 1),   P().GetInt(keys::kJoystickInfo),
+          P().GetInt(keys::kMyGame) != 0};
 }
 
 void GameManager::LoseControl(int Decrease) {
@@ -206,10 +210,26 @@ void GameManager::Settle(PlayResult result) {
   const PlayerState before = StoredPlayerState();
   const Settlement s = SettlePlay(before, result, pageIndex != kGameScene);
   if (result == PlayResult::Won) PlayWin();
-  if (pageIndex == kGameScene) StoreSettlement(s);
+  // The moves of a won built-in level count toward its best, stored with
+  // the rest of the result; no rule of the economy looks at them.
+  const bool builtInWin = result == PlayResult::Won && pageIndex == kGameScene && !before.ownLevel;
+  const int movesUsed = levelBudget - moveCount;
+  if (pageIndex == kGameScene) {
+    // Everything a result stores is saved as one, so a kill can never pay a
+    // win without moving on, or take a heart without the score.
+    engine::PrefBatch batch(P());
+    StoreSettlement(s);
+    if (builtInWin) KeepBestMoves(P(), before.tempLevel, movesUsed);
+    // The diamond's pulse adds nothing, but writes the count again.
+    if (s.diamondShown) StartCoroutine(AddDiamondShow(2, 0));
+  }
   if (s.scoreCounts) StartCoroutine(ScoreCount(before.score, s.scoreChange, s.scoreAsked));
-  if (s.diamondShown) StartCoroutine(AddDiamondShow(2, 0));
-  if (result == PlayResult::Won && pageIndex == kGameScene) WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
+  if (result == PlayResult::Won && pageIndex == kGameScene) {
+    WriteWin(s.scoreChange, s.diamondShown ? 1 : 0);
+    // A hint that is not a shortest solution (a list given to the driver)
+    // never says the player beat the best possible.
+    SetText(winMovesTxt, MovesLine(movesUsed, builtInWin ? std::min(movesUsed, fewestMoves) : 0));
+  }
   if (result == PlayResult::Lost) WriteLoss(s.scoreChange);
   ShowSettlement(s);
   if (result == PlayResult::Lost && s.testButtons) ShowTestLoss();
@@ -225,20 +245,17 @@ void GameManager::Settle(PlayResult result) {
 }
 
 void GameManager::StoreSettlement(const Settlement& s) {
-  // Everything a result stores is saved as one, so a kill can never pay a
-  // win without moving on, or take a heart without the score.
-  engine::PrefBatch batch(P());
-  if (s.heartChange != 0) Add("Heart", s.heartChange);
-  if (s.diamondChange != 0) Add("Diamond", s.diamondChange);
-  if (s.scoreCounts) Add("Score", s.scoreChange);
-  if (s.myLevelChange != 0) Add("MyLevel", s.myLevelChange, 1);
-  if (s.tempMyLevelChange != 0) Add("TempMyLevel", s.tempMyLevelChange, 1);
-  if (s.levelChange != 0) Add("Level", s.levelChange, 1);
-  if (s.tempLevelChange != 0) Add("TempLevel", s.tempLevelChange, 1);
+  if (s.heartChange != 0) Add(keys::kHeart, s.heartChange);
+  if (s.diamondChange != 0) Add(keys::kDiamond, s.diamondChange);
+  if (s.scoreCounts) Add(keys::kScore, s.scoreChange);
+  if (s.myLevelChange != 0) Add(keys::kMyLevel, s.myLevelChange, 1);
+  if (s.tempMyLevelChange != 0) Add(keys::kTempMyLevel, s.tempMyLevelChange, 1);
+  if (s.levelChange != 0) Add(keys::kLevel, s.levelChange, 1);
+  if (s.tempLevelChange != 0) Add(keys::kTempLevel, s.tempLevelChange, 1);
   if (s.refillStarts) {
     const std::int64_t due =
         engine::LocalClock::NowTicks() + static_cast<std::int64_t>(kHeartRefillSeconds) * engine::kTicksPerSecond;
-    P().SetString("TimerStartTime", engine::DateBinaryText(engine::DateToBinary(due)));
+    P().SetString(keys::kTimerStartTime, engine::DateBinaryText(engine::DateToBinary(due)));
   }
 }
 
@@ -301,7 +318,7 @@ void GameManager::WriteWin(int scoreChange, int diamondChange) {
   if (diamondChange > 0) gain += (gain.empty() ? "" : "    ") + std::string("+") + engine::Format::Plain(diamondChange) +
                                  (diamondChange == 1 ? " diamond" : " diamonds");
   std::string note;
-  if (P().GetInt("MyGame") != 0) note = "Your own levels earn no score";
+  if (P().GetInt(keys::kMyGame) != 0) note = "Your own levels earn no score";
   else if (diamondChange == 0) note = "A replayed level earns no score";
   else if (scoreChange <= 0) note = "A win with a bought hint earns no score";
   SetText(winGainTxt, gain);
@@ -310,15 +327,15 @@ void GameManager::WriteWin(int scoreChange, int diamondChange) {
 
 void GameManager::Level() {
   const Settlement s = SettlePlay(StoredPlayerState(), PlayResult::Won, false);
-  if (s.myLevelChange != 0) Add("MyLevel", s.myLevelChange, 1);
-  if (s.tempMyLevelChange != 0) Add("TempMyLevel", s.tempMyLevelChange, 1);
-  if (s.levelChange != 0) Add("Level", s.levelChange, 1);
-  if (s.tempLevelChange != 0) Add("TempLevel", s.tempLevelChange, 1);
+  if (s.myLevelChange != 0) Add(keys::kMyLevel, s.myLevelChange, 1);
+  if (s.tempMyLevelChange != 0) Add(keys::kTempMyLevel, s.tempMyLevelChange, 1);
+  if (s.levelChange != 0) Add(keys::kLevel, s.levelChange, 1);
+  if (s.tempLevelChange != 0) Add(keys::kTempLevel, s.tempLevelChange, 1);
 }
 
 void GameManager::LevelClear(float laterTime) {
   const std::string file(DataWriteRead::kMyLevelsFile);
-  int number = P().GetInt("TempMyLevel", 1);
+  int number = P().GetInt(keys::kTempMyLevel, 1);
   // Only that line goes, even when another line holds the same level.
   try {
     std::vector<std::string> lines = DataWriteRead::SplitFileLines(DataWriteRead::ReadAllString(file));
@@ -338,10 +355,10 @@ void GameManager::LevelClear(float laterTime) {
   if (infoTxt) infoTxt->text = "Level Deleted";
   int n = DataWriteRead::MyLevelLineCount(file);
   if (n <= 0) {
-    P().SetInt("TempMyLevel", 1);
-    P().SetInt("MyGame", 0);
+    P().SetInt(keys::kTempMyLevel, 1);
+    P().SetInt(keys::kMyGame, 0);
   } else if (number >= n) {
-    P().SetInt("TempMyLevel", n);
+    P().SetInt(keys::kTempMyLevel, n);
   }
   Invoke("GoMenu", laterTime);
 }
@@ -379,14 +396,14 @@ void GameManager::LoseSoundPlay() {
 void GameManager::Refresh() { engine::W().LoadScene(engine::W().ActiveSceneName()); }
 
 void GameManager::RefreshBack() {
-  if (P().GetInt("Heart") < 2) {
+  if (P().GetInt(keys::kHeart) < 2) {
     // Restarting on the last heart loses the play with all its consequences.
     if (!gameOver) lossReason = LossReason::LastHeartRestart;
     moveCount = 0;
     LoseControl(0);
     return;
   }
-  Add("Heart", -1);
+  Add(keys::kHeart, -1);
   engine::W().LoadScene(engine::W().ActiveSceneName());
 }
 
@@ -416,8 +433,8 @@ void GameManager::SetCounterParameter(const engine::Handle<engine::Text>& counte
 engine::Routine GameManager::AddScore(int score) {
   const ScoreGain gain = ScoreGainFor(StoredPlayerState(), score);
   if (!gain.counts) co_return;
-  const int base = P().GetInt("Score");
-  Add("Score", gain.change);
+  const int base = P().GetInt(keys::kScore);
+  Add(keys::kScore, gain.change);
   StartCoroutine(ScoreCount(base, gain.change, score));
 }
 
@@ -434,11 +451,11 @@ engine::Routine GameManager::ScoreCount(int base, int gained, int asked) {
   if (soundManager) soundManager->SoundPlayCash();
   if (asked > 0)
     if (auto* ranking = engine::W().FindObjectOfType<RankingServices>())
-      ranking->AddScoreToLeaderboard(P().GetInt("Score"));
+      ranking->AddScoreToLeaderboard(P().GetInt(keys::kScore));
 }
 
 engine::Routine GameManager::AddDiamondShow(float nextTime, int diamondCount) {
-  Add("Diamond", diamondCount);
+  Add(keys::kDiamond, diamondCount);
   co_await engine::WaitForSeconds{nextTime};
   SetCounterParameter(diamondTxt, "AddDiamond");
 }
@@ -448,7 +465,7 @@ engine::Routine GameManager::AddHeartShow(float nextTime, int heartCount) {
     timer->totalTime = 0;
     timer->timerStart = false;
   }
-  Add("Heart", heartCount);
+  Add(keys::kHeart, heartCount);
   co_await engine::WaitForSeconds{nextTime};
   SetCounterParameter(heartCountTxt, "AddHeard");
   if (ViewShown(ResultView::NoHearts)) {

@@ -38,6 +38,10 @@ class GameManager : public engine::Component {
   int moveCount = 0;
   int playerCount = 0;
   int pageIndex = 0;
+  // Set by level loading: the budget the play started with, and the fewest
+  // moves the built-in level can be won in (0 for an own level).
+  int levelBudget = 0;
+  int fewestMoves = 0;
   engine::Handle<SoundManager> soundManager;
   engine::Handle<MoveControl> moveControl;
   engine::Handle<MyTimer> timer;
@@ -52,6 +56,7 @@ class GameManager : public engine::Component {
   engine::Handle<engine::Text> noHeartsWhyTxt;  // view 2: why, and what it cost
   engine::Handle<engine::Text> winGainTxt;      // view 0: what the win earned
   engine::Handle<engine::Text> winNoteTxt;      // view 0: why it earned no score
+  engine::Handle<engine::Text> winMovesTxt;     // view 0: the moves used against the fewest possible
   engine::Handle<engine::Text> hintPriceTxt;    // the hint's price, before it is paid
 
   // The editor's writes of a tried level (game/editor/TestedLevel.h), which

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
+#include "engine/MainThread.h"
 #include "engine/World.h"
 #include "game/core/SceneIds.h"
 #include "platform/headless/AppSetup.h"
@@ -92,6 +93,7 @@ const DriverFamilies& Families() {
     AddExpectCommands(f);
     AddServiceCommands(f);
     AddEditorCommands(f);
+    AddOverviewCommands(f);
     AddGestureCommands(f);
     return f;
   }();
@@ -355,6 +357,9 @@ std::string Driver::RunAction(Action action) {
 }
 
 int RunDriver(const DriverOptions& options, ScreenshotFn screenshot, std::ostream& out) {
+  // Each run starts on the canvas's own screen until its script says another.
+  engine::Application::shotWidth = 0;
+  engine::Application::shotHeight = 0;
   Driver d(options, std::move(screenshot), out);
   return d.Run();
 }

@@ -17,6 +17,7 @@ void AddExpectCommands(DriverFamilies& f); // expect                    (DriverE
 void AddServiceCommands(DriverFamilies& f);// ads, video, games; dump: sdk (DriverServices.cpp)
 void AddGestureCommands(DriverFamilies& f);// swipe; dump: focus, shaking (DriverGestures.cpp)
 void AddEditorCommands(DriverFamilies& f); // focus, solvable; dump: clipboard, editor (DriverEditor.cpp)
+void AddOverviewCommands(DriverFamilies& f);// dump: overview          (DriverOverview.cpp)
 
 // The share sheet of a driver run: installed at its start, dropped at its end.
 void BeginEditorRun();

@@ -7,6 +7,7 @@
 #include "engine/Animator.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/PrefStore.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
@@ -28,11 +29,36 @@ std::string Screenshot(Driver& d, LineReader& r) {
   if (!r.AtEnd()) return "screenshot takes one file name (quote a name with blanks)";
   if (!d.screenshot()) return "screenshots need the desktop build's renderer";
   if (std::string bad = ScreenshotNameProblem(t->text); !bad.empty()) return bad;
-  const std::filesystem::path file =
-      d.options().shotsDir.empty() ? std::filesystem::path(t->text) : std::filesystem::path(d.options().shotsDir) / t->text;
+  namespace fs = std::filesystem;
+  const std::string& shots = d.options().shotsDir;
+  const fs::path file = shots.empty() ? fs::path(t->text) : fs::path(shots) / t->text;
   std::error_code ec;
-  if (std::filesystem::is_symlink(file, ec)) return "screenshot " + t->text + " is a link, which is not followed";
+  if (fs::is_symlink(file, ec)) return "screenshot " + t->text + " is a link, which is not followed";
   return d.screenshot()(file.string());
+}
+
+// The screen later pictures are drawn at: WIDTHxHEIGHT pixels, a portrait
+// phone's or a wide window's.
+std::string Screen(Driver&, LineReader& r) {
+  std::string why;
+  auto t = r.Next(&why);
+  if (!t) return why.empty() ? "screen needs a size, WIDTHxHEIGHT" : why;
+  if (!r.AtEnd()) return "screen takes one size, WIDTHxHEIGHT";
+  const std::string& s = t->text;
+  const std::size_t x = s.find('x');
+  int w = 0, h = 0;
+  auto number = [](std::string_view digits, int* out) {
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    *out = std::stoi(std::string(digits));
+    return true;
+  };
+  if (x == std::string::npos || !number(std::string_view(s).substr(0, x), &w) ||
+      !number(std::string_view(s).substr(x + 1), &h) || w < 200 || h < 200 || w > 8192 || h > 8192)
+    return "screen takes WIDTHxHEIGHT, each from 200 to 8192 pixels, not " + s;
+  engine::Application::shotWidth = w;
+  engine::Application::shotHeight = h;
+  return {};
 }
 
 std::string DumpOrMark(Driver& d, LineReader& r, bool print) {
@@ -191,6 +217,7 @@ void AddDumpCommands(DriverFamilies& f) {
   f.Add("dump", [](Driver& d, LineReader& r) { return DumpOrMark(d, r, true); });
   f.Add("mark", [](Driver& d, LineReader& r) { return DumpOrMark(d, r, false); });
   f.Add("screenshot", Screenshot);
+  f.Add("screen", Screen);
 }
 
 }  // namespace platform

@@ -189,8 +189,7 @@ std::string Enter(Driver& d, LineReader& r) {
     engine::UI::SetSelected(o);
     engine::Handle<engine::InputField> f(field);
     f->text = text;
-    auto handlers = f->onEndEdit;
-    for (auto& h : handlers) h(text);
+    f->EndEdit();
     return {};
   });
 }

@@ -9,6 +9,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/Economy.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "platform/house/HouseViews.h"
 
@@ -44,8 +45,8 @@ struct PlayerNow {
 PlayerNow Now() {
   engine::PrefStore& p = engine::Prefs();
   const std::string& scene = engine::W().ActiveSceneName();
-  return {p.GetInt("Create") == 1 || p.GetInt("Diamond") >= game::kEditorThreshold,
-          scene == game::kMenuSceneName || scene == game::kGameSceneName, std::max(1, p.GetInt("Level", 1))};
+  return {p.GetInt(game::keys::kCreate) == 1 || p.GetInt(game::keys::kDiamond) >= game::kEditorThreshold,
+          scene == game::kMenuSceneName || scene == game::kGameSceneName, std::max(1, p.GetInt(game::keys::kLevel, 1))};
 }
 
 CardContent EditorCard(const PlayerNow& now) {

@@ -74,6 +74,9 @@ HouseAdCard& BuildCard(CardKind kind, const CardContent& content, std::function<
   rr.style = UIStyle::Overlay;
   rr.color = kDim;
   engine::W().DontDestroyOnLoad(root);
+  // Over every scene until it is closed: one that loads while the card is up
+  // is built under it and takes no input through it.
+  engine::W().KeepOnTop(root, game::kCardLayer);
   // The card takes the back key while its close button may not: Escape must
   // not reach the level's back button under it. Pressing it does nothing.
   root.AddComponent<engine::Button>();

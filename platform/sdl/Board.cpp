@@ -212,7 +212,13 @@ Mesh MakeDoor() {
   Look core = glow;
   core.whiten = 0.6f;
   Add(m, {{-0.17f, 0.0f, -0.17f}, {0.17f, 0.0f, -0.17f}, {0.17f, 0.0f, 0.17f}, {-0.17f, 0.0f, 0.17f}}, {0, -1, 0}, core);
-  // The frame standing over it.
+  return m;
+}
+
+// The frame standing over a door's pad, a mesh of its own: it turns to face
+// the eye while the pad stays square with the floor.
+Mesh MakeDoorFrame() {
+  Mesh m;
   Look frame;
   Box(m, {-0.46f, 0.0f, -0.09f}, {-0.3f, 0.9f, 0.09f}, frame);
   Box(m, {0.3f, 0.0f, -0.09f}, {0.46f, 0.9f, 0.09f}, frame);
@@ -340,6 +346,7 @@ const MeshInfo* InfoOf(std::string_view name) {
       {MeshKind::Spark, MakeSpark(), {1.0f, 0.84f, 0.3f, 1}, false},
   };
   static constexpr std::string_view kNames[] = {"tile", "marker", "block", "door", "figure", "enemy", "spark"};
+  static_assert(std::size(kNames) == std::size(kMeshes));
   for (std::size_t i = 0; i < std::size(kNames); ++i)
     if (name == kNames[i]) return &kMeshes[i];
   return nullptr;
@@ -843,6 +850,15 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
     // The floor alone: no shadows, nothing standing.
     if (!floorOnly && !Dress(s, d, x.pos, x.rot, in)) continue;
     Emit(s, d.info->mesh, in);
+    if (d.info->kind == MeshKind::Door && !floorOnly) {
+      // Turned to the eye as an enemy is: at a corner of a large board, seen
+      // from far off its axis, a frame along the row reads as lying on its side.
+      static const Mesh frame = MakeDoorFrame();
+      Instance standing = in;
+      const Vec3 look = s.eye - x.pos;
+      standing.rot = Quat::AngleAxis(std::atan2(look.x, look.z) / engine::kDeg2Rad, {0, 1, 0});
+      Emit(s, frame, standing);
+    }
   }
   SortFaces(faces_);
   PaintFaces(painter, cam, faces_);

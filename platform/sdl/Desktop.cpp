@@ -13,6 +13,7 @@
 #include "game/meta/SoundClips.h"
 #include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
+#include "platform/sdl/WideLayout.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 
@@ -345,6 +346,9 @@ void DesktopApp::OpenSound() {
 }
 
 int DesktopApp::Run() {
+  // Without a display no one could close the refusal: it has been said on
+  // stderr, and that is the end.
+  if (refused_ && headless_) return 1;
   while (Step()) {
   }
   return refused_ ? 1 : 0;
@@ -364,10 +368,17 @@ bool DesktopApp::CanvasPoint(int x, int y, engine::Vec2* out) const {
   if (ww <= 0 || wh <= 0) return false;
   Vec2 px{static_cast<float>(x) * static_cast<float>(pw) / static_cast<float>(ww),
           static_cast<float>(y) * static_cast<float>(ph) / static_cast<float>(wh)};
-  CanvasMap m = CanvasMap::Letterbox(pw, ph);
-  engine::Vec2 c = m.ToCanvas(px);
-  *out = c;
-  return c.x >= 0 && c.y >= 0 && c.x < engine::kCanvasWidth && c.y < engine::kCanvasHeight;
+  // As the frame lays the canvas out: letterboxed, or in parts across a wide window.
+  const ScreenLayout layout = ScreenLayout::For(engine::W().ActiveSceneName(), pw, ph);
+  const std::optional<engine::Vec2> c = layout.ToCanvas(px, CanvasCovered());
+  if (!c) {
+    // Between the parts: where the large part's scale puts it, so a drag
+    // that began on the board still ends somewhere.
+    *out = layout.parts().front().map.ToCanvas(px);
+    return false;
+  }
+  *out = *c;
+  return c->x >= 0 && c->y >= 0 && c->x < engine::kCanvasWidth && c->y < engine::kCanvasHeight;
 }
 
 void DesktopApp::Queue(std::function<void()> action) {
@@ -382,11 +393,7 @@ void DesktopApp::RunQueued() {
 }
 
 void DesktopApp::EndEdit(engine::GameObject* element) {
-  engine::InputField* f = FieldOf(element);
-  if (!f) return;
-  auto handlers = f->onEndEdit;
-  std::string text = f->text;
-  for (auto& h : handlers) h(text);
+  if (engine::InputField* f = FieldOf(element)) f->EndEdit();
 }
 
 void DesktopApp::Handle(const SDL_Event& e) {

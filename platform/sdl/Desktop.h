@@ -58,7 +58,8 @@ class DesktopApp {
   // runs that frame and presents it. False once the window is closed.
   bool Step();
   // Another copy of the game holds the data folder: the window only says so
-  // and closes on Escape, Enter or its close button; Run then gives 1.
+  // and closes on Escape, Enter or its close button (at once without a
+  // display); Run then gives 1.
   bool refused() const { return refused_; }
   // Steps until the window closes; the process's exit status.
   int Run();

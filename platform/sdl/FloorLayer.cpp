@@ -6,17 +6,17 @@ FloorLayer::~FloorLayer() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
-bool FloorLayer::BeginPaint(int outW, int outH) {
+bool FloorLayer::BeginPaint(const SDL_Rect& band) {
   valid_ = false;
-  if (!texture_ || outW != w_ || outH != h_) {
+  if (band.w <= 0 || band.h <= 0) return false;
+  if (!texture_ || band.w != band_.w || band.h != band_.h) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
-    w_ = outW;
-    h_ = outH;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, band.w, band.h);
     if (!texture_) return false;
     // Copied as it is: the floor covers its band, backdrop and all.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   }
+  band_ = band;
   return SDL_SetRenderTarget(renderer_, texture_) == 0;
 }
 
@@ -26,8 +26,8 @@ void FloorLayer::EndPaint(std::uint64_t key) {
   valid_ = true;
 }
 
-void FloorLayer::Show(const SDL_Rect& band) const {
-  if (texture_ && band.w > 0 && band.h > 0) SDL_RenderCopy(renderer_, texture_, &band, &band);
+void FloorLayer::Show() const {
+  if (texture_ && valid_) SDL_RenderCopy(renderer_, texture_, nullptr, &band_);
 }
 
 }  // namespace platform::sdl

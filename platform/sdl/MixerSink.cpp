@@ -74,27 +74,38 @@ void MixerSink::Mix(float* out, int frames) {
 
 void MixerSink::MixNow(float* out, int frames) {
   std::fill(out, out + frames, 0.0f);
-  for (Voice& v : voices_) {
-    if (!v.pcm) continue;
-    const std::int16_t* s = v.pcm->samples.data();
-    const std::size_t n = v.pcm->samples.size();
-    const float gain = v.volume / 32768.0f;
-    int i = 0;
-    while (i < frames) {
-      if (v.at >= n) {
-        if (!v.loop || n == 0) {
-          v.pcm = nullptr;  // done: the voice is free again
-          break;
-        }
-        v.at = 0;  // a looping clip runs on from its start, without a seam
-      }
-      const int run = static_cast<int>(std::min<std::size_t>(n - v.at, static_cast<std::size_t>(frames - i)));
-      for (int k = 0; k < run; ++k) out[i + k] += static_cast<float>(s[v.at + static_cast<std::size_t>(k)]) * gain;
-      i += run;
-      v.at += static_cast<std::size_t>(run);
-    }
-  }
+  for (Voice& v : voices_) MixVoice(v, out, frames);
   for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void MixerSink::MixVoice(Voice& v, float* out, int frames) {
+  if (!v.pcm) return;
+  if (v.pcm->streamed) {
+    // A looping stream runs on; one played once ends after its period.
+    std::size_t run = static_cast<std::size_t>(frames);
+    if (!v.loop) run = std::min(run, v.pcm->frames - std::min(v.at, v.pcm->frames));
+    if (run > 0) v.stream->AddTo(out, static_cast<int>(run), v.volume);
+    v.at = v.loop ? (v.at + run) % std::max<std::size_t>(v.pcm->frames, 1) : v.at + run;
+    if (!v.loop && v.at >= v.pcm->frames) v.pcm = nullptr;
+    return;
+  }
+  const std::int16_t* s = v.pcm->samples.data();
+  const std::size_t n = v.pcm->samples.size();
+  const float gain = v.volume / 32768.0f;
+  int i = 0;
+  while (i < frames) {
+    if (v.at >= n) {
+      if (!v.loop || n == 0) {
+        v.pcm = nullptr;  // done: the voice is free again
+        break;
+      }
+      v.at = 0;  // a looping clip runs on from its start, without a seam
+    }
+    const int run = static_cast<int>(std::min<std::size_t>(n - v.at, static_cast<std::size_t>(frames - i)));
+    for (int k = 0; k < run; ++k) out[i + k] += static_cast<float>(s[v.at + static_cast<std::size_t>(k)]) * gain;
+    i += run;
+    v.at += static_cast<std::size_t>(run);
+  }
 }
 
 const MixerSink::Pcm* MixerSink::PcmFor(const engine::AudioClip& clip) {
@@ -111,12 +122,18 @@ const MixerSink::Pcm* MixerSink::PcmFor(const engine::AudioClip& clip) {
     pcm_.erase(it);
   }
   if (clip.sampleRate <= 0) return nullptr;
+  auto pcm = std::make_unique<Pcm>();
+  pcm->name = clip.name;
+  if (clip.streamed() && clip.sampleRate == kRate) {
+    pcm->frames = clip.frames();
+    pcm->streamed = true;
+    return pcm_.emplace(&clip, std::move(pcm)).first->second.get();
+  }
   const std::vector<float>& samples = clip.Samples();
   if (samples.empty()) return nullptr;
 
   // Resampled linearly to the device's rate where the clip has another, and
   // kept as 16-bit samples: half the floats' size.
-  auto pcm = std::make_unique<Pcm>();
   const double step = static_cast<double>(clip.sampleRate) / kRate;
   const std::size_t n = samples.size();
   const std::size_t frames = static_cast<std::size_t>(static_cast<double>(n) / step);
@@ -131,7 +148,6 @@ const MixerSink::Pcm* MixerSink::PcmFor(const engine::AudioClip& clip) {
     const float v = std::clamp(static_cast<float>(a + (b - a) * frac), -1.0f, 1.0f);
     pcm->samples[f] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
   }
-  pcm->name = clip.name;
   pcm->frames = n;
   // The voices play our own copy from now on.
   clip.ReleaseSamples();
@@ -144,7 +160,9 @@ MixerSink::Voice* MixerSink::FreeVoice() {
   return nullptr;
 }
 
-void MixerSink::Start(Voice& v, const engine::AudioSource& source, const Pcm& pcm, bool own) {
+void MixerSink::Start(Voice& v, const engine::AudioSource& source, const Pcm& pcm, bool own,
+                      std::unique_ptr<engine::SampleStream> stream) {
+  v.stream = std::move(stream);
   v.source = &source;
   v.at = 0;
   v.volume = source.volume();
@@ -157,22 +175,35 @@ void MixerSink::OnPlayOneShot(const engine::AudioSource& source, const engine::A
   if (!open()) return;
   const Pcm* pcm = PcmFor(clip);
   if (!pcm) return;
+  std::unique_ptr<engine::SampleStream> stream = pcm->streamed ? clip.OpenStream() : nullptr;
+  if (pcm->streamed && !stream) return;
+  // The voice's old stream, if any, goes when this lock is let go of.
+  std::unique_ptr<engine::SampleStream> old;
   DeviceLock lock(device_);
   // Every voice busy: this one is left out.
-  if (Voice* v = FreeVoice()) Start(*v, source, *pcm, false);
+  if (Voice* v = FreeVoice()) {
+    old = std::move(v->stream);
+    Start(*v, source, *pcm, false, std::move(stream));
+  }
 }
 
 void MixerSink::OnPlay(const engine::AudioSource& source) {
   if (!open() || !source.clip) return;
   const Pcm* pcm = PcmFor(*source.clip);
   if (!pcm) return;
+  std::unique_ptr<engine::SampleStream> stream = pcm->streamed ? source.clip->OpenStream() : nullptr;
+  if (pcm->streamed && !stream) return;
+  std::unique_ptr<engine::SampleStream> old;
   DeviceLock lock(device_);
   // Play starts the clip from its beginning, also over itself.
   Voice* voice = nullptr;
   for (Voice& v : voices_)
     if (v.pcm && v.own && v.source == &source) voice = &v;
   if (!voice) voice = FreeVoice();
-  if (voice) Start(*voice, source, *pcm, true);
+  if (voice) {
+    old = std::move(voice->stream);
+    Start(*voice, source, *pcm, true, std::move(stream));
+  }
 }
 
 void MixerSink::OnStop(const engine::AudioSource& source) {

@@ -1,6 +1,7 @@
 #pragma once
 // The sound model played through SDL's own audio device: the game's clips,
-// kept as 16-bit mono samples, mixed in the device's callback. One-shots take
+// kept as 16-bit mono samples (the music, a streamed clip, made block by
+// block as it plays), mixed in the device's callback. One-shots take
 // a free voice at their source's volume; each source's own clip (the music)
 // has a voice of its own, looped without a seam when the source loops. Plain
 // SDL2 audio, no thread of our own: the browser build's SDL runs the same
@@ -56,6 +57,7 @@ class MixerSink : public engine::SoundSink {
     std::vector<std::int16_t> samples;
     std::string name;         // what was converted, to tell a clip that
     std::size_t frames = 0;   // took a dead one's address from the same one
+    bool streamed = false;    // no samples kept: each voice opens a stream
   };
   struct Voice {
     const engine::AudioSource* source = nullptr;
@@ -64,12 +66,18 @@ class MixerSink : public engine::SoundSink {
     float volume = 1;
     bool loop = false;
     bool own = false;  // the source's own clip, not a one-shot
+    // A streamed clip's samples, made block by block in the callback. A
+    // voice that ends keeps its stream until the main thread reuses the
+    // voice, so the callback frees nothing.
+    std::unique_ptr<engine::SampleStream> stream;
   };
   static void SDLCALL Fill(void* self, Uint8* stream, int len);
   void MixNow(float* out, int frames);
   const Pcm* PcmFor(const engine::AudioClip& clip);
   Voice* FreeVoice();
-  void Start(Voice& v, const engine::AudioSource& source, const Pcm& pcm, bool own);
+  void Start(Voice& v, const engine::AudioSource& source, const Pcm& pcm, bool own,
+             std::unique_ptr<engine::SampleStream> stream);
+  static void MixVoice(Voice& v, float* out, int frames);
 
   SDL_AudioDeviceID device_ = 0;
   // The game's clips live as long as it does (made once and cached), so a

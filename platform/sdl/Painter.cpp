@@ -328,10 +328,14 @@ void Painter::RoundRectRing(const Rect& rc, float radius, float width, Color c) 
   float x1 = std::round(a.x + rc.w * scale_), y1 = std::round(a.y + rc.h * scale_);
   float W = x1 - x0, H = y1 - y0;
   int wd = std::max(1, static_cast<int>(std::lround(width * scale_)));
-  int r = static_cast<int>(std::lround(std::clamp(radius * scale_, 0.0f, std::min(W, H) * 0.5f)));
+  // The corners never pass half the shorter side, rounded down: a round
+  // control's ring at an odd pixel size is still a ring, not a disc.
+  const int half = static_cast<int>(std::floor(std::min(W, H) * 0.5f));
+  int r = std::min(static_cast<int>(std::lround(std::max(radius * scale_, 0.0f))), half);
   r = std::max(r, wd);
-  if (2.0f * static_cast<float>(r) > std::min(W, H)) {
-    RoundRectPx(x0, y0, W, H, static_cast<float>(r), c);
+  if (r > half) {
+    // Thicker than the box is wide: all ring.
+    RoundRectPx(x0, y0, W, H, static_cast<float>(half), c);
     return;
   }
   Flush();

@@ -1,5 +1,7 @@
 #include "platform/sdl/Renderer.h"
 
+#include "platform/sdl/WideLayout.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/UI.h"
+#include "engine/MainThread.h"
 #include "engine/World.h"
 #include "platform/sdl/Png.h"
 #include "scenes/UiKit.h"
@@ -53,7 +56,6 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
 
 FrameRenderer::~FrameRenderer() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
-  if (uiCache_) SDL_DestroyTexture(uiCache_);
 }
 
 bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
@@ -215,7 +217,8 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
   if (!backdrop_) return;
-  SDL_Rect dst{static_cast<int>(map_.ox), static_cast<int>(map_.oy), w, h};
+  // Floored: the floor layer paints with the map moved up, above the picture.
+  SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), w, h};
   SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
 }
 
@@ -244,20 +247,61 @@ bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bo
     key = (key ^ bits) * 1099511628211ull;
   }
   key = (key ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
-  if (floor_.Fresh(key, outW, outH)) return true;
-  if (!floor_.BeginPaint(outW, outH)) return false;
   const SDL_Rect band = BoardBand(cam, outW, outH);
+  if (floor_.Fresh(key, band)) return true;
+  if (!floor_.BeginPaint(band)) return false;
+  // The layer holds the band alone: painted as the screen would be, moved up
+  // by the band's top.
+  const CanvasMap screen = map_;
+  map_.oy -= static_cast<float>(band.y);
+  const SDL_Rect layer{0, 0, band.w, band.h};
   painter_.Begin(map_);
-  painter_.PushClip(band);
-  UnderBoard(cam, band, bars);
+  painter_.PushClip(layer);
+  UnderBoard(cam, layer, bars);
   board_.Draw(painter_, cam, BoardView::Faces::Floor);
   painter_.PopClip();
   painter_.Flush();
+  map_ = screen;
   floor_.EndPaint(key);
   return true;
 }
 
+void FrameRenderer::DrawWide(const ScreenLayout& layout) {
+  engine::Camera* cam = engine::Camera::Main();
+  // One colour across the window: the parts stand on it apart.
+  const Color ground = cam ? Mix(cam->background, {1, 1, 1, 1}, 0.3f) : Color{0.96f, 0.975f, 0.99f, 1};
+  const SDL_Color g = ToSdl(ground);
+  SDL_SetRenderDrawColor(renderer_, g.r, g.g, g.b, 255);
+  SDL_RenderClear(renderer_);
+  bool first = true;
+  for (const ScreenPart& part : layout.parts()) {
+    map_ = part.map;
+    painter_.Begin(map_);
+    painter_.PushClip(part.window);
+    if (part.board && cam) board_.Draw(painter_, *cam, BoardView::Faces::All);
+    ui_.Draw(painter_, text_, &part.canvas, UiView::Pass::Scene, first);
+    painter_.PopClip();
+    first = false;
+  }
+  // A card or a question over the scene: in the middle, its dimmed screen
+  // across the whole window.
+  map_ = layout.whole();
+  painter_.Begin(map_);
+  ui_.SetCoverArea(layout.WindowInCanvas());
+  ui_.Draw(painter_, text_, nullptr, UiView::Pass::Cover, false);
+  ui_.SetCoverArea(std::nullopt);
+  painter_.Flush();
+  uiBusy_ = ui_.busy();
+  cacheValid_ = false;
+  screenKept_ = false;
+  text_.EndFrame();
+}
+
 void FrameRenderer::Draw(int outW, int outH) {
+  if (const ScreenLayout layout = ScreenLayout::For(engine::W().ActiveSceneName(), outW, outH); layout.wide()) {
+    DrawWide(layout);
+    return;
+  }
   map_ = CanvasMap::Letterbox(outW, outH);
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
   const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
@@ -275,7 +319,7 @@ void FrameRenderer::Draw(int outW, int outH) {
     if (bars) clearBars();
     painter_.Begin(map_);
     Backdrop(cam != nullptr, cam ? cam->background : Color{});
-    if (layered) floor_.Show(BoardBand(*cam, outW, outH));
+    if (layered) floor_.Show();
     if (cam) board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
     ui_.Draw(painter_, text_);
     painter_.Flush();
@@ -287,46 +331,29 @@ void FrameRenderer::Draw(int outW, int outH) {
   }
 
   // The software renderer in a window: what lies above and below the board
-  // (backdrop and controls) is kept as a picture while it does not change,
-  // so a frame paints only the board and what reaches into it.
+  // (backdrop and controls) stays in the window's own memory from the last
+  // frame while it does not change, so a frame paints only the board and
+  // what reaches into it. When it changes (or what was presented is gone),
+  // the whole UI is painted straight onto the screen; the band is painted
+  // over just below, as in every frame.
   const std::uint64_t sig = UiSignature(outW, outH);
-  const bool uiChanged = !cacheValid_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_;
-  if (uiChanged) {
-    if (!uiCache_ || outW != cacheW_ || outH != cacheH_) {
-      if (uiCache_) SDL_DestroyTexture(uiCache_);
-      uiCache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
-      cacheW_ = outW;
-      cacheH_ = outH;
-      if (!uiCache_) {
-        cacheAllowed_ = false;
-        Draw(outW, outH);
-        return;
-      }
-      SDL_SetTextureBlendMode(uiCache_, SDL_BLENDMODE_NONE);
-    }
-    SDL_SetRenderTarget(renderer_, uiCache_);
+  if (!cacheValid_ || !screenKept_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
     clearBars();
     painter_.Begin(map_);
     Backdrop(true, cam->background);
     ui_.Draw(painter_, text_);
     painter_.Flush();
-    SDL_SetRenderTarget(renderer_, nullptr);
     cacheSig_ = sig;
+    cacheW_ = outW;
+    cacheH_ = outH;
     cacheValid_ = true;
+    screenKept_ = true;
   }
   const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
   const SDL_Rect band = BoardBand(*cam, outW, outH);
-  const SDL_Rect above{0, 0, outW, band.y}, below{0, band.y + band.h, outW, outH - band.y - band.h};
-  // The window's own memory keeps what lies above and below the board from
-  // the last frame: copied again only when it changed or was lost.
-  if (uiChanged || !screenKept_) {
-    if (above.h > 0) SDL_RenderCopy(renderer_, uiCache_, &above, &above);
-    if (below.h > 0) SDL_RenderCopy(renderer_, uiCache_, &below, &below);
-    screenKept_ = true;
-  }
   const bool layered = FloorReady(*cam, outW, outH, bars);
   painter_.Begin(map_);
-  if (layered) floor_.Show(band);
+  if (layered) floor_.Show();
   painter_.PushClip(band);
   if (!layered) UnderBoard(*cam, band, bars);
   board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
@@ -394,6 +421,22 @@ std::string Screenshotter::Start() {
 
 std::string Screenshotter::operator()(const std::string& file) {
   if (auto e = Start(); !e.empty()) return e;
+  // Another screen size asked for (the driver's `screen`): a picture of it.
+  const int w = engine::Application::shotWidth > 0 ? engine::Application::shotWidth
+                                                   : static_cast<int>(engine::kCanvasWidth);
+  const int h = engine::Application::shotHeight > 0 ? engine::Application::shotHeight
+                                                    : static_cast<int>(engine::kCanvasHeight);
+  if (surface_->w != w || surface_->h != h) {
+    frame_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return std::string("cannot make the picture: ") + SDL_GetError();
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return std::string("cannot start the software renderer: ") + SDL_GetError();
+    frame_ = std::make_unique<FrameRenderer>(renderer_, false);
+  }
   frame_->Draw(surface_->w, surface_->h);
   SDL_RenderFlush(renderer_);
   return SavePng(renderer_, surface_->w, surface_->h, file);

@@ -17,6 +17,8 @@
 
 namespace platform::sdl {
 
+class ScreenLayout;
+
 class FrameRenderer {
  public:
   // `live`: figures glide and panels pop in (the window); off, every frame
@@ -55,21 +57,22 @@ class FrameRenderer {
   // false where the renderer cannot keep one.
   bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars);
   std::uint64_t Digest(int outW, int outH, bool uiOnly) const;
+  // A wide window: the scene's parts side by side, painted whole each frame.
+  void DrawWide(const ScreenLayout& layout);
 
   SDL_Renderer* renderer_;
   SDL_Texture* backdrop_ = nullptr;
   int backdropW_ = 0, backdropH_ = 0;
   bool backdropCamera_ = false;
   Color backdropTop_;
-  // The UI over the backdrop, kept while it does not change (live software
-  // drawing only).
-  SDL_Texture* uiCache_ = nullptr;
+  // The UI over the backdrop, kept on the screen while it does not change
+  // (live software drawing only): what it showed when last painted.
   int cacheW_ = 0, cacheH_ = 0;
   std::uint64_t cacheSig_ = 0;
   bool cacheValid_ = false;
   bool cacheAllowed_ = false;
   bool uiBusy_ = true;
-  // The output still holds what the UI cache shows above and below the board.
+  // The output still holds that UI above and below the board.
   bool screenKept_ = false;
   FloorLayer floor_;
   Painter painter_;

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "platform/sdl/WideLayout.h"
 #include "platform/sdl/Icons.h"
 #include "scenes/UiKit.h"
 
@@ -36,7 +37,9 @@ float Radius(const engine::UIRect& r, float h) { return std::min(r.cornerRadius 
 // on, the longest-running first.
 float PulseTime(const GameObject& o) {
   auto* anim = o.GetComponent<engine::Animator>();
-  if (!anim) return -1;
+  // Only a counter's clips pulse; a switch held on (the back menu's open
+  // state) is no pulse.
+  if (!anim || anim->clips.empty()) return -1;
   float t = -1;
   for (auto& p : anim->Parameters())
     if (p.value) t = std::max(t, anim->TimeInState(p.name));
@@ -117,12 +120,16 @@ float UiView::ShownFor(const GameObject& o) {
   return static_cast<float>(engine::Time::time - it->second.since);
 }
 
-void UiView::Draw(Painter& painter, TextRenderer& text, const Rect* only) {
+void UiView::Draw(Painter& painter, TextRenderer& text, const Rect* only, Pass pass, bool newFrame) {
   painter_ = &painter;
   text_ = &text;
   only_ = only;
-  busy_ = false;
-  ++pass_;
+  pass_kind_ = pass;
+  covered_ = false;
+  if (newFrame) {
+    busy_ = false;
+    ++pass_;
+  }
   for (auto& sp : engine::W().Objects())
     if (!sp->destroyed() && sp->parent() == nullptr) DrawTree(*sp);
   painter.Flush();
@@ -133,8 +140,12 @@ void UiView::DrawTree(const GameObject& o) {
   if (o.destroyed() || !o.activeSelf()) return;
   Painter& p = *painter_;
   auto* r = o.GetComponent<engine::UIRect>();
+  if (r && !covered_ && pass_kind_ != Pass::All && CoversCanvas(o)) covered_ = true;
+  if (pass_kind_ == Pass::Scene && covered_) return;
+  // Before the cover the cover pass only looks for it.
+  const bool here = pass_kind_ != Pass::Cover || covered_;
   int pushed = 0;
-  if (r) {
+  if (r && here) {
     // Counters pulse while their animator runs.
     float t = PulseTime(o);
     if (t >= 0) {
@@ -362,7 +373,7 @@ void UiView::DrawOverlay(const GameObject& o, const engine::UIRect& r) {
   if (s < 0.18f) busy_ = true;
   Color dim = IsDefault(r.color) ? WithAlpha(pal::kInk, 0.55f) : r.color;
   dim.a *= fade;
-  painter_->FillRect(r.rect, dim);
+  painter_->FillRect(coverArea_ && CoversCanvas(o) ? *coverArea_ : r.rect, dim);
 }
 
 void UiView::DrawElement(const GameObject& o) {

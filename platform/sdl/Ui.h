@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/Object.h"
@@ -21,9 +22,18 @@ class UiView {
   // Off: panels appear at once (screenshots of a scripted run).
   void SetAnimation(bool on) { animate_ = on; }
 
+  // Which elements a call draws: all, the scene up to the first element
+  // that covers the whole canvas, or that element and all after it.
+  enum class Pass { All, Scene, Cover };
+
   // With `only`, elements that do not reach that canvas rectangle are
-  // skipped (their state is still followed).
-  void Draw(Painter& painter, TextRenderer& text, const Rect* only = nullptr);
+  // skipped (their state is still followed). A frame drawn in several calls
+  // (a wide window's parts) passes `newFrame` false after its first.
+  void Draw(Painter& painter, TextRenderer& text, const Rect* only = nullptr, Pass pass = Pass::All,
+            bool newFrame = true);
+  // Where a covering element's dimmed screen reaches in canvas units (the
+  // whole window of a wide layout); none: its own rectangle.
+  void SetCoverArea(std::optional<Rect> area) { coverArea_ = area; }
   // Something in the UI still moves by itself.
   bool busy() const { return busy_; }
 
@@ -44,6 +54,9 @@ class UiView {
   const Rect* only_ = nullptr;
   TextRenderer* text_ = nullptr;
   bool animate_ = true;
+  Pass pass_kind_ = Pass::All;
+  bool covered_ = false;  // the traversal has reached a covering element
+  std::optional<Rect> coverArea_;
   bool busy_ = false;
   std::uint64_t pass_ = 0;
   std::unordered_map<const engine::GameObject*, Seen> seen_;

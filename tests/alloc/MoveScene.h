@@ -6,12 +6,9 @@
 // effect without keeping anything, so the sound path runs but adds no
 // allocations of its own.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "engine/Files.h"
 #include "engine/PrefStore.h"
@@ -20,6 +17,7 @@
 #include "game/gameplay/MoveControl.h"
 #include "game/core/DataWriteRead.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace move_scene {
 
@@ -36,9 +34,7 @@ class MoveScene {
   explicit MoveScene(const std::string& record) {
     engine::W().Reset();
     engine::InstallPrefs(engine::MakeMemoryPrefStore());
-    dir_ = std::filesystem::temp_directory_path() / ("qf-move-scene-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    engine::Files::SetDataDirectory(dir_);
+    engine::Files::SetDataDirectory(dir_.path);
     engine::SetSoundSink(&sink);
     engine::Prefs().SetInt("Sound", 1);
     engine::Prefs().SetInt("Heart", 5);
@@ -53,8 +49,6 @@ class MoveScene {
     engine::SetSoundSink(nullptr);
     game::SetLevelListOverride(std::nullopt);
     engine::W().Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   MoveScene(const MoveScene&) = delete;
   MoveScene& operator=(const MoveScene&) = delete;
@@ -63,7 +57,7 @@ class MoveScene {
   CountingSink sink;
 
  private:
-  std::filesystem::path dir_;
+  scratch::ScratchDir dir_{"qf-move-scene"};
 };
 
 inline engine::Vec3 StepOf(game::DirectionName d) {

@@ -16,15 +16,6 @@ using fuzzcheck::Show;
 
 namespace {
 
-bool ValidUtf8(std::string_view s) {
-  // JsonQuote keeps valid UTF-8 and replaces everything else, so a quoted
-  // string that comes back unchanged was valid.
-  std::size_t used = 0;
-  std::string error;
-  const auto back = platform::ParseJsonString(platform::JsonQuote(s), &used, &error);
-  return back && *back == s;
-}
-
 // The four free-text escapes written back: Unescape must undo it.
 std::string Escape(std::string_view text) {
   std::string out;
@@ -53,10 +44,11 @@ void CheckTokens(std::string_view line) {
       FUZZ_CHECK(t->text.find_first_of(" \t") == std::string::npos, "a bare word holds no blank", Show(line));
       FUZZ_CHECK(line.find(t->text) != std::string_view::npos, "a bare word stands in the line", Show(line));
     } else {
-      // A quoted word reads back from its own quoting.
+      // A quoted word reads back from its own quoting, byte for byte, UTF-8
+      // or not.
       std::size_t used = 0;
       const auto again = platform::ParseJsonString(platform::JsonQuote(t->text), &used, &error);
-      if (ValidUtf8(t->text)) FUZZ_CHECK(again && *again == t->text, "a quoted word survives quoting", Show(line));
+      FUZZ_CHECK(again && *again == t->text, "a quoted word survives quoting", Show(line));
     }
     const std::string_view rest = reader.Rest();
     FUZZ_CHECK(rest.size() <= line.size() && line.substr(line.size() - rest.size()) == rest,
@@ -89,7 +81,7 @@ void CheckJson(std::string_view text) {
   const auto back = platform::ParseJson(dumped, &error);
   FUZZ_CHECK(back.has_value(), "a dumped value parses", Show(text) + "\ndumped: " + Show(dumped) + "\n" + error);
   FUZZ_CHECK(back->Dump() == dumped, "dumping is stable", Show(text) + "\ndumped: " + Show(dumped));
-  if (ValidUtf8(text)) FUZZ_CHECK(*back == *value, "a dumped value parses as the same value", Show(text));
+  FUZZ_CHECK(*back == *value, "a dumped value parses as the same value", Show(text));
 }
 
 }  // namespace

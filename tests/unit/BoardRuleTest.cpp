@@ -6,7 +6,8 @@
 #include "tests/unit/BoardRows.h"
 
 #include <array>
-
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,7 +237,7 @@ std::string Steps(CellBoard& b, DirectionName dir, const std::vector<std::pair<i
       if (g.first == x && g.second == z) return true;
     return false;
   };
-  for (game::MoveSteps steps(dir, b.width, b.height); steps.Next(b.cells.data(), step, isGone);) {
+  for (game::MoveSteps steps(b.cells.data(), dir, b.width, b.height); steps.Next(step, isGone);) {
     switch (step.action) {
       case CellAction::None: s += step.eventful ? "|*" : "|"; continue;
       case CellAction::Move: s += "M"; break;
@@ -246,6 +247,78 @@ std::string Steps(CellBoard& b, DirectionName dir, const std::vector<std::pair<i
     s += "(" + std::to_string(step.pair.tx) + "," + std::to_string(step.pair.tz) + ")";
   }
   return s;
+}
+
+// The rule as written: every pair of every one of the N - 1 passes, in the
+// scan table's order, the cell rule on the cells as they stand, the gone
+// cells read as empty where the rule would act.
+std::string PlainSteps(CellBoard& b, DirectionName dir, const std::set<std::pair<int, int>>& gone) {
+  std::string s;
+  const int perPass = game::ScanPairCount(dir, b.width, b.height);
+  for (int pass = 0; pass < game::PassCount(dir, b.width, b.height); ++pass) {
+    bool eventful = false;
+    for (int i = 0; i < perPass; ++i) {
+      const ScanPair p = game::ScanPairAt(dir, b.width, b.height, i);
+      CellKind& source = b.at(p.sx, p.sz);
+      CellKind& target = b.at(p.tx, p.tz);
+      if (game::CellRule(target, source) == CellAction::None) continue;
+      if (gone.count({p.sx, p.sz})) {
+        source = CellKind::Empty;
+        continue;
+      }
+      if (target != CellKind::Empty && gone.count({p.tx, p.tz})) target = CellKind::Empty;
+      const CellAction action = game::CellRule(target, source);
+      s += action == CellAction::Move ? "M" : action == CellAction::Exit ? "X" : "K";
+      s += "(" + std::to_string(p.tx) + "," + std::to_string(p.tz) + ")";
+      if (action == CellAction::Move) target = CellKind::Player;
+      source = CellKind::Empty;
+      eventful = true;
+    }
+    s += eventful ? "|*" : "|";
+  }
+  return s;
+}
+
+// The walk ends after the first pass that acts on nothing; the rule as
+// written runs on, and every pass it still runs must act on nothing too.
+std::string UpToTheFirstQuietPass(const std::string& plain) {
+  std::size_t quiet = 0;
+  while ((quiet = plain.find('|', quiet)) != std::string::npos && quiet + 1 < plain.size() && plain[quiet + 1] == '*')
+    quiet += 2;
+  if (quiet == std::string::npos) return plain;
+  EXPECT_EQ(plain.find_first_not_of('|', quiet), std::string::npos) << "the board changed after a quiet pass: " << plain;
+  return plain.substr(0, quiet + 1);
+}
+
+// Random boards on both sides of 64 cells (bit masks below, the cell scan
+// above), crowded and sparse, with destroyed objects here and there.
+TEST(MoveSteps, TakesTheStepsOfTheRuleAsWritten) {
+  std::mt19937 rng(23);
+  const CellKind kinds[] = {CellKind::Empty, CellKind::Player, CellKind::Static, CellKind::Door, CellKind::Enemy};
+  const DirectionName dirs[] = {DirectionName::Left, DirectionName::Right, DirectionName::Up, DirectionName::Down};
+  for (int round = 0; round < 600; ++round) {
+    CellBoard b;
+    b.width = 1 + static_cast<int>(rng() % 10);
+    b.height = 1 + static_cast<int>(rng() % 10);
+    const unsigned weights[] = {4, 3 + static_cast<unsigned>(rng() % 6), 1, static_cast<unsigned>(rng() % 2),
+                                static_cast<unsigned>(rng() % 2)};  // empty, figure, block, door, enemy
+    const unsigned total = weights[0] + weights[1] + weights[2] + weights[3] + weights[4];
+    std::set<std::pair<int, int>> gone;
+    for (int c = 0; c < b.width * b.height; ++c) {
+      unsigned pick = rng() % total, k = 0;
+      while (pick >= weights[k]) pick -= weights[k++];
+      b.cells.push_back(kinds[k]);
+      if (rng() % 12 == 0) gone.insert({c % b.width, c / b.width});
+    }
+    for (int move = 0; move < 4; ++move) {
+      const DirectionName dir = dirs[rng() % 4];
+      CellBoard plain = b;
+      const std::string want = UpToTheFirstQuietPass(PlainSteps(plain, dir, gone));
+      ASSERT_EQ(Steps(b, dir, {gone.begin(), gone.end()}), want)
+          << b.width << " x " << b.height << ", direction " << static_cast<int>(dir) << ", round " << round;
+      ASSERT_EQ(b.cells, plain.cells);
+    }
+  }
 }
 
 TEST(MoveSteps, EachPassReportsWhatItDidThenItsEnd) {

@@ -25,25 +25,19 @@
 #include "game/meta/MenuManager.h"
 #include "game/meta/SoundClips.h"
 #include "platform/sdl/Desktop.h"
+#include "platform/sdl/WideLayout.h"
 #include "platform/headless/Tap.h"
 #include "platform/sdl/MixerSink.h"
 #include "platform/sdl/RendererChoice.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qf-desk-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : scratch::ScratchDir {
+  TempDir() : ScratchDir("qf-desk") {}
 };
 
 struct Counts {
@@ -102,6 +96,17 @@ class Desktop : public ::testing::Test {
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = p.x;
     e.button.y = p.y;
+    SDL_PushEvent(&e);
+    Turn();
+  }
+  void MouseAtPixel(Uint32 type, engine::Vec2 px) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(app->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(px.x);
+    e.button.y = static_cast<int>(px.y);
     SDL_PushEvent(&e);
     Turn();
   }
@@ -280,12 +285,17 @@ TEST_F(Desktop, FullScreenWithoutAWindowManagerCoversTheDisplayAndKeepsTheLayout
   SDL_GetWindowSize(app->window(), &w, &h);
   EXPECT_EQ(w, screen.w);
   EXPECT_EQ(h, screen.h);
-  // The canvas is letterboxed into the new size: a click on PLAY still plays.
+  // The canvas is laid out across the new size (wide: in parts side by
+  // side): a click where PLAY shows still plays.
   engine::GameObject* play = engine::W().FindByName("Levels.startGameBtn");
   ASSERT_NE(play, nullptr);
   const engine::Vec2 c = play->GetComponent<engine::UIRect>()->rect.Center();
-  Mouse(SDL_MOUSEBUTTONDOWN, c);
-  Mouse(SDL_MOUSEBUTTONUP, c);
+  const auto layout = platform::sdl::ScreenLayout::For("01Menu", w, h);
+  engine::Vec2 px = layout.whole().ToPixels(c);
+  for (const auto& part : layout.parts())
+    if (part.canvas.Contains(c)) px = part.map.ToPixels(c);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
   Turn();
   EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
   Key(SDLK_F11);
@@ -337,6 +347,48 @@ TEST_F(Desktop, TheWindowKeepsItsSizePlaceAndFullScreenBetweenRuns) {
   restart();
   SDL_GetWindowSize(app->window(), &w, &h);
   EXPECT_NE(w, 600);
+}
+
+// A wide window lays the canvas out in parts: a press lands on what the
+// part under it shows, and under a question the middle takes the presses.
+TEST_F(Desktop, AWideWindowTakesPressesWhereItsPartsShowThem) {
+  SDL_SetWindowSize(app->window(), 1280, 800);
+  Turn();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(app->window()), &w, &h);
+  ASSERT_GT(w, h);
+  const auto layout = platform::sdl::ScreenLayout::For("01Menu", w, h);
+  ASSERT_TRUE(layout.wide());
+  auto pixelOf = [&](const char* name, bool covered) {
+    engine::GameObject* o = engine::W().FindByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    const engine::Vec2 c = o ? o->GetComponent<engine::UIRect>()->rect.Center() : engine::Vec2{};
+    if (covered) return layout.whole().ToPixels(c);
+    for (const auto& part : layout.parts())
+      if (part.canvas.Contains(c)) return part.map.ToPixels(c);
+    return layout.whole().ToPixels(c);
+  };
+  // The settings, then RESET: its question covers the canvas.
+  engine::Vec2 px = pixelOf("MenuManager.settinOpenBtn", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  px = pixelOf("MenuManager.ResetConfirm", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  engine::GameObject* question = engine::W().FindByName("MenuManager.resetConfirm");
+  ASSERT_TRUE(question && engine::UI::Visible(*question));
+  px = pixelOf("MenuManager.ResetConfirmClose", true);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  EXPECT_FALSE(engine::UI::Visible(*question));
+  px = pixelOf("MenuManager.SettingPanel", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  px = pixelOf("Levels.startGameBtn", false);
+  MouseAtPixel(SDL_MOUSEBUTTONDOWN, px);
+  MouseAtPixel(SDL_MOUSEBUTTONUP, px);
+  Turn();
+  EXPECT_EQ(engine::W().ActiveSceneName(), "02Game");
 }
 
 TEST_F(Desktop, ADragOnTheBoardSlidesTheFigures) {
@@ -572,6 +624,37 @@ TEST_F(Mixer, PlaysEffectsAndLoopsTheMusicAtTheirVolumes) {
   EXPECT_EQ(Playing(), (std::vector<std::string>{"music"}));
   engine::W().Destroy(o);
   EXPECT_TRUE(Playing().empty()) << "a destroyed source falls silent";
+}
+
+// A streamed clip keeps no samples: its voice makes them in the callback,
+// at its source's volume, and a looping one runs on into the next round; one
+// played once ends with its period.
+TEST_F(Mixer, StreamsAStreamedClipInsteadOfKeepingIt) {
+  // A counting stream of 5 frames a round: 1, 2, 3, 4, 5, 1, 2, ...
+  struct Count : engine::SampleStream {
+    int at = 0;
+    void AddTo(float* out, int frames, float gain) override {
+      for (int i = 0; i < frames; ++i, at = (at + 1) % 5) out[i] += gain * static_cast<float>(at + 1) / 8;
+    }
+  };
+  auto counted = std::make_shared<engine::AudioClip>("count", platform::sdl::MixerSink::kRate, 5,
+                                                     [] { return std::make_unique<Count>(); });
+  auto& looped = engine::W().CreateObject("Looped").AddComponent<engine::AudioSource>();
+  auto& once = engine::W().CreateObject("Once").AddComponent<engine::AudioSource>();
+  looped.clip = counted;
+  looped.SetLoop(true);
+  looped.SetVolume(0.5f);
+  looped.Play();
+  once.PlayOneShot(counted);
+  std::vector<float> out(12, 9.0f);
+  sink.Mix(out.data(), 7);
+  sink.Mix(out.data() + 7, 5);  // the rounds go on across callbacks
+  for (int i = 0; i < 12; ++i) {
+    const float step = static_cast<float>(i % 5 + 1) / 8;
+    EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(i)], 0.5f * step + (i < 5 ? step : 0.0f)) << "sample " << i;
+  }
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"count"})) << "the one-shot ended with its round";
+  EXPECT_FALSE(counted->made()) << "nothing asked for the clip whole";
 }
 
 // What the callback hands the device: the clips' samples at their sources'

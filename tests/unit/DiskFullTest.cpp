@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/PrefStore.h"
@@ -64,12 +65,10 @@ class DiskFull : public ::testing::Test {
     ASSERT_EQ(p.Wait(), 0) << p.Output() << p.Errors();
   }
   void Start() {
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     game = std::make_unique<GameProcess>(
         std::vector<std::string>{kGame, "--headless", "--data-dir", data.string()}, dir.path / "game.out",
-        std::vector<std::string>{"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + data.string(),
-                                 "QF_DISK_FULL_WHILE=" + full.string()});
+        testfiles::PreloadEnv(QF_DISK_FULL_PATH,
+                              {"QF_DISK_FULL_DIR=" + data.string(), "QF_DISK_FULL_WHILE=" + full.string()}));
   }
   void FillDisk() { testfiles::WriteBytes(full, ""); }
   void MakeRoom() { fs::remove(full); }
@@ -199,12 +198,10 @@ TEST_F(DiskFull, AnImportCutShortLeavesTheFileAsItWas) {
     testfiles::WriteBytes(script, std::string(kOpenImport) + "enter CreateLevel.sharingDataLoadinputField " +
                                       kTwoShared + "\nclick CreateLevel.SaveSharingDataLoad\n" +
                                       "expect ui CreateLevel.infoSharingDataLoadTxt text == \"No level added: the disk is full\"\n");
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     GameProcess p({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
                   dir.path / "import.out",
-                  {"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + (data / "LevelData.txt").string(),
-                   "QF_DISK_FULL_AFTER=" + std::to_string(budget)});
+                  testfiles::PreloadEnv(QF_DISK_FULL_PATH, {"QF_DISK_FULL_DIR=" + (data / "LevelData.txt").string(),
+                                                            "QF_DISK_FULL_AFTER=" + std::to_string(budget)}));
     EXPECT_EQ(p.Wait(), 0) << "budget " << budget << ": " << p.Output();
     EXPECT_TRUE(testfiles::ReadBytes(data / "LevelData.txt") == before) << "budget " << budget;
   }
@@ -216,7 +213,8 @@ TEST_F(DiskFull, ADeleteOnAFullDiskSaysSoAndKeepsTheLevel) {
   Start();
   Run("launch 02Game\n");
   FillDisk();
-  const Json refused = Run("click LevelLoad.deletedLevelBtn\n");
+  // The trash asks first; DELETE is the write that fails.
+  const Json refused = Run("click LevelLoad.deletedLevelBtn\nclick LevelLoad.DeleteLevel\n");
   const Json* info = refused.Find("ui") ? refused.Find("ui")->Find("GameManager.infoTxt") : nullptr;
   ASSERT_TRUE(info);
   EXPECT_EQ(info->Find("text")->asString(), "Level not deleted: the disk is full");
@@ -245,9 +243,24 @@ TEST_F(DiskFull, ASaveOnAFullDiskStoresNothingAndARetryStoresTheLevelOnce) {
   game->Wait();
 }
 
+// The store on disk as the dump shows prefs.
+Json StoredPrefs(const fs::path& data, std::string* message) {
+  auto store = engine::OpenSqlitePrefStore(data / engine::kPrefFileName, message);
+  Json::Object prefs;
+  for (const engine::PrefStore::Entry& e : store->All()) {
+    switch (e.type) {
+      case engine::PrefStore::Type::Int: prefs.emplace_back(e.key, Json(e.i)); break;
+      case engine::PrefStore::Type::Float: prefs.emplace_back(e.key, Json::FromFloat(e.f)); break;
+      case engine::PrefStore::Type::String: prefs.emplace_back(e.key, Json(e.s)); break;
+    }
+  }
+  return Json(std::move(prefs));
+}
+
 // The disk fills up at every point of a session that wins, deletes, imports
 // and saves: whatever the point, the store opens cleanly afterwards, every
-// level line is whole and none is stored twice.
+// level line is whole and none is stored twice; and when the store holds
+// less than the game showed, the note said so.
 TEST_F(DiskFull, FillingUpAtAnyPointLosesNothingAndDoublesNothing) {
   const std::string levels = "#1#3#1#P|1,0#D|2,0#\n#1#4#1#P|1,0#D|3,0#\n#1#5#1#P|1,0#D|4,0#\n";
   const fs::path start = dir.path / "start";
@@ -257,21 +270,20 @@ TEST_F(DiskFull, FillingUpAtAnyPointLosesNothingAndDoublesNothing) {
   fs::copy(data, start, fs::copy_options::recursive);
   const fs::path script = dir.path / "session.qfs";
   testfiles::WriteBytes(script,
-                        "launch 02Game\nclick Movement.buttons/1\nwait 3\nkey Enter\nwait 0.5\n"
-                        "click LevelLoad.deletedLevelBtn\nwait 2\n"
+                        "launch 02Game\nclick Movement.buttons/1\nwait 3\ndump\nkey Enter\nwait 0.5\n"
+                        "click LevelLoad.deletedLevelBtn\nwait 2\ndump\n"
                         "launch 03Create\nclick CreateLevel.SharingDataLoadPanel\n"
                         "enter CreateLevel.sharingDataLoadinputField A#1#3#1#P|1,0#D|2,0#\\nB#1#3#1#P|0,0#D|2,0#\n"
-                        "click CreateLevel.SaveSharingDataLoad\nwait 3\n"
-                        "launch 04Test\nclick Movement.buttons/1\nwait 3\nclick GameManager.SaveCreateLevel\nwait 1\n");
+                        "click CreateLevel.SaveSharingDataLoad\nwait 3\ndump\n"
+                        "launch 04Test\nclick Movement.buttons/1\nwait 3\nclick GameManager.SaveCreateLevel\nwait 1\n"
+                        "dump\n");
   auto run = [&](const std::string& limit) {
     fs::remove_all(data);
     fs::copy(start, data, fs::copy_options::recursive);
-    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     GameProcess p({kGame, "--headless", "--data-dir", data.string(), "--script", script.string()},
                   dir.path / "session.out",
-                  {"LD_PRELOAD=" QF_DISK_FULL_PATH, asan, "QF_DISK_FULL_DIR=" + data.string(), limit,
-                   "QF_DISK_WRITTEN=" + (dir.path / "written").string()});
+                  testfiles::PreloadEnv(QF_DISK_FULL_PATH, {"QF_DISK_FULL_DIR=" + data.string(), limit,
+                                                            "QF_DISK_WRITTEN=" + (dir.path / "written").string()}));
     return p.Wait();
   };
   // The whole session on a disk with room: how much it writes, and what it
@@ -292,8 +304,19 @@ TEST_F(DiskFull, FillingUpAtAnyPointLosesNothingAndDoublesNothing) {
     const int rc = run("QF_DISK_FULL_AFTER=" + std::to_string(budget));
     EXPECT_TRUE(rc == 0 || rc == 1) << "the game ended by itself: " << rc;
     std::string message;
-    auto store = engine::OpenSqlitePrefStore(data / engine::kPrefFileName, &message);
+    const Json stored = StoredPrefs(data, &message);
     EXPECT_EQ(message, "") << "the store opens cleanly";
+    Json shown;
+    bool noted = false;
+    std::istringstream out(testfiles::ReadBytes(dir.path / "session.out"));
+    for (std::string line; std::getline(out, line);) {
+      std::string error;
+      const auto dump = platform::ParseJson(line, &error);
+      if (!dump || !dump->Find("prefs")) continue;
+      shown = *dump->Find("prefs");
+      noted = noted || !Note(*dump).empty();
+    }
+    EXPECT_TRUE(stored == shown || noted) << "the store lost what the game showed, without a word";
     std::map<std::string, int> seen;
     for (const std::string& line : game::DataWriteRead::SplitFileLines(testfiles::ReadBytes(data / "LevelData.txt"))) {
       EXPECT_TRUE(known.count(line)) << "a torn or glued line: " << line;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/core/BoardGrid.h"
 #include "game/core/DataWriteRead.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace platform {
 namespace {
@@ -173,14 +175,10 @@ TEST(DriverJson, RefusesMalformedValues) {
 class DriverRun : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qf-driver-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    scratch_ = std::make_unique<scratch::ScratchDir>("qf-driver");
+    root_ = scratch_->path;
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { scratch_.reset(); }
 
   // Runs `script` and keeps each output line parsed.
   int Run(const std::string& script, DriverOptions options = {}) {
@@ -216,6 +214,7 @@ class DriverRun : public testing::Test {
     return out;
   }
 
+  std::unique_ptr<scratch::ScratchDir> scratch_;
   fs::path root_;
   ScreenshotFn shot_;
   std::string raw_;

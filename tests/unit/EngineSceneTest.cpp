@@ -240,6 +240,36 @@ TEST_F(EngineSceneTest, MarkingAChildKeepsItsWholeTree) {
   EXPECT_FALSE(plain.alive());
 }
 
+// What is kept on top stays after the rest, by its layer, whatever is made
+// later: a whole scene built under it, and children where their root is.
+TEST_F(EngineSceneTest, ObjectsKeptOnTopStayAfterTheRestByLayer) {
+  auto order = [] {
+    std::vector<std::string> names;
+    for (auto& o : W().Objects())
+      if (!o->destroyed()) names.push_back(o->name);
+    return names;
+  };
+  W().RegisterScene("next", 1, [] { W().CreateObject("scene"); });
+  GameObject& card = W().CreateObject("card");
+  W().DontDestroyOnLoad(card);
+  GameObject& menu = W().CreateObject("menu");
+  W().CreateObject("board");
+  W().KeepOnTop(card, 2);
+  W().KeepOnTop(menu, 1);
+  EXPECT_EQ(order(), (std::vector<std::string>{"board", "menu", "card"}));
+  W().CreateObject("entry", &menu);
+  W().CreateObject("button");
+  W().CreateObject("close", &card);
+  EXPECT_EQ(order(), (std::vector<std::string>{"board", "button", "menu", "entry", "card", "close"}));
+  W().LoadScene("next");
+  Frames(1);
+  EXPECT_EQ(order(), (std::vector<std::string>{"scene", "card", "close"}));
+  W().Destroy(card);
+  Frames(1);
+  W().CreateObject("after");
+  EXPECT_EQ(order(), (std::vector<std::string>{"scene", "after"}));
+}
+
 TEST_F(EngineSceneTest, UnknownSceneIsLoggedAndNothingChanges) {
   W().RegisterScene("A", 0, [] { W().CreateObject("a-root"); });
   W().RegisterScene("B", 3, [] { W().CreateObject("b-root"); });

@@ -463,7 +463,7 @@ Step DeleteOwn(int n, std::vector<std::string> lines) {
   lines.erase(lines.begin() + (n - 1));
   return {"deletes",
           "pref set MyGame int 1\npref set TempMyLevel int " + std::to_string(n) +
-              "\nlaunch 02Game\nclick LevelLoad.deletedLevelBtn\nwait 1.2\ndump\n",
+              "\nlaunch 02Game\nclick LevelLoad.deletedLevelBtn\nclick LevelLoad.DeleteLevel\nwait 1.2\ndump\n",
           std::move(lines),
           {}};
 }

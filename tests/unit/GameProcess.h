@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@
 extern char** environ;
 
 namespace testfiles {
+
+// The environment that preloads `library` into the game, with `more` after
+// it. In a sanitized build the library comes before the sanitizer's runtime,
+// which is fine for what these libraries do.
+inline std::vector<std::string> PreloadEnv(const char* library, std::vector<std::string> more = {}) {
+  std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+  if (const char* a = ::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
+  more.insert(more.begin(), {std::string("LD_PRELOAD=") + library, asan});
+  return more;
+}
 
 class GameProcess {
  public:

@@ -91,6 +91,9 @@ TEST(LevelMeasure, RefusesWhatItCannotMeasure) {
   EXPECT_EQ(Measure("R#2#3#3#D|2,0#", 2).why, "no figure");
   EXPECT_EQ(Measure("R#2#3#3#P|0,0#S|0,0#D|2,0#", 2).why, "a figure is covered and can never leave");
   EXPECT_EQ(Measure("R#2#9#8#P|0,0#D|8,0#", 2).why, "more than 64 cells");
+  // A hostile budget would make the chances take hours.
+  EXPECT_EQ(Measure("R#2000000000#3#3#P|0,0#D|2,0#", 2000000000).why, "a budget above 1000 moves");
+  EXPECT_TRUE(Measure("R#1000#3#3#P|0,0#D|2,0#", 1000).measured);
   const LevelMeasure capped = levels::MeasureLevel(levels::LoadLevel(Record("UR#4#3#3#P|0,0#E|2,0#D|2,2#")), 4, 1);
   EXPECT_FALSE(capped.measured);
   EXPECT_EQ(capped.why, "more than 1 positions");

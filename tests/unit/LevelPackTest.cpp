@@ -67,6 +67,30 @@ TEST(LevelPack, DifficultyRises) {
   EXPECT_EQ(report.lines.front().width * report.lines.front().height, 9);
 }
 
+// The teaching levels docs/levels.md lists each show their idea, and the
+// first one (a block as a stop) none of the ideas it comes before.
+TEST(LevelPack, TeachingLevelsShowTheirIdea) {
+  using levels::Idea;
+  const std::vector<std::string> lines = levels::ListLines(game::BuiltInLevelText(), levels::LineRules::BuiltIn);
+  const struct {
+    int level;
+    Idea idea;
+  } teaching[] = {
+      {3, Idea::BlockStop},    {7, Idea::EnemyLane},  {11, Idea::DeadEnd},  {15, Idea::PartnerStop},
+      {19, Idea::NeedsPartner}, {23, Idea::MustWait}, {27, Idea::TwoDoors}, {31, Idea::DoorNotFirst},
+  };
+  for (const auto& t : teaching) {
+    const game::LevelRecord r = game::ReadLevelRecord(lines[static_cast<std::size_t>(t.level - 1)]).record;
+    EXPECT_TRUE(levels::ShowsIdea(r, t.idea)) << "level " << t.level << ": " << levels::IdeaName(t.idea);
+    EXPECT_LE(r.width * r.height, 25) << "level " << t.level;
+  }
+  const game::LevelRecord first = game::ReadLevelRecord(lines[2]).record;
+  for (Idea later : {Idea::EnemyLane, Idea::DeadEnd, Idea::PartnerStop, Idea::NeedsPartner, Idea::MustWait,
+                     Idea::TwoDoors, Idea::DoorNotFirst}) {
+    EXPECT_FALSE(levels::ShowsIdea(first, later)) << levels::IdeaName(later);
+  }
+}
+
 // The compiled-in list is the data file itself: a final line break there
 // would make the game count one more, empty, level.
 TEST(LevelPack, DataFileIsTheCompiledListWithoutFinalBreak) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/Files.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
+#include "tests/support/ScratchDir.h"
 
 namespace game {
 namespace {
@@ -36,17 +38,15 @@ constexpr const char* kRecord = "RU#4#3#3#P|0,0#E|0,2#D|1,2#S|2,0#";
 class LevelStore : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qf-levelstore-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    scratch_ = std::make_unique<scratch::ScratchDir>("qf-levelstore");
+    root_ = scratch_->path;
     dataDir_ = root_ / "data";
     engine::Files::SetDataDirectory(dataDir_);
   }
   void TearDown() override {
     SetLevelListOverride(std::nullopt);
     engine::Files::SetDataDirectory(engine::Files::DefaultDataDirectory());
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    scratch_.reset();
   }
 
   fs::path FilePath(std::string_view name) const { return dataDir_ / std::string(name); }
@@ -68,6 +68,7 @@ class LevelStore : public testing::Test {
     return names;
   }
 
+  std::unique_ptr<scratch::ScratchDir> scratch_;
   fs::path root_;
   fs::path dataDir_;
 };

@@ -1,6 +1,7 @@
 // What the scenes still name by string is there: the symbols their elements
-// show, the operations their animation clips call, and the operations the
-// driver's scenarios call. Controls are bound through the members
+// show, the operations their animation clips call, the operations the
+// controllers call later by name, and the operations the driver's scenarios
+// call. Controls are bound through the members
 // themselves, so a wrong binding does not build; these names would only fail
 // when they are used.
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -116,6 +118,32 @@ TEST_F(SceneNames, EveryOperationTheScenariosCallIsExposed) {
     }
   }
   EXPECT_GT(calls, 20) << "the scenarios' calls were not found";
+}
+
+// Each delayed call by name (`Invoke("Name", delay)`) names an operation
+// that some controller exposes: a misspelt or renamed one would only show as
+// a call that never comes.
+TEST(DelayedCalls, EveryNameInvokedIsExposed) {
+  const std::regex kInvoke(R"re(\b(?:Invoke|IsInvoking)\("([A-Za-z_]+)")re");
+  const std::regex kExpose(R"re(\bExpose(?:Routine)?\("([A-Za-z_]+)")re");
+  std::set<std::string> exposed;
+  std::vector<std::pair<std::string, std::string>> invoked;  // file, name
+  for (const char* folder : {"game", "scenes", "platform"}) {
+    const auto root = std::filesystem::path(QF_SOURCE_DIR) / folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      const auto ext = entry.path().extension();
+      if (ext != ".cpp" && ext != ".h") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string code = text.str();
+      for (std::sregex_iterator m(code.begin(), code.end(), kExpose), end; m != end; ++m) exposed.insert((*m)[1].str());
+      for (std::sregex_iterator m(code.begin(), code.end(), kInvoke), end; m != end; ++m)
+        invoked.emplace_back(entry.path().filename().string(), (*m)[1].str());
+    }
+  }
+  EXPECT_GT(invoked.size(), 10u);
+  for (const auto& [file, name] : invoked) EXPECT_TRUE(exposed.count(name)) << file << " invokes " << name;
 }
 
 }  // namespace

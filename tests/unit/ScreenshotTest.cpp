@@ -29,22 +29,15 @@
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Renderer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::sdl::Image;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qf-shot-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : scratch::ScratchDir {
+  TempDir() : ScratchDir("qf-shot") {}
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -394,6 +387,43 @@ TEST(LiveDrawing, KeptUiMatchesAFullPainting) {
   SDL_FreeSurface(surface);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   platform::TearDownApp();
+}
+
+// The focus ring round a round control stays a ring at every window size:
+// its middle keeps what was under it, its rim takes the ring's colour.
+TEST(LiveDrawing, FocusRingRoundARoundControlIsARingAtEverySize) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  for (int width : {270, 333, 360, 405, 540, 541, 720, 1080}) {
+    SCOPED_TRACE(width);
+    const int height = width * 16 / 9;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(surface && renderer);
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+    SDL_RenderClear(renderer);
+    {
+      platform::sdl::Painter painter(renderer);
+      painter.Begin(platform::sdl::CanvasMap::Letterbox(width, height));
+      // The ring the UI draws round a 150-unit round button: 12 clear of it.
+      for (float size : {150.0f, 151.0f, 149.0f}) {
+        const engine::Rect ring{100 - 12, 100 - 12, size + 24, size + 24};
+        painter.RoundRectRing(ring, ring.w * 0.5f, 7, {0, 0, 0, 1});
+      }
+      painter.Flush();
+    }
+    SDL_RenderFlush(renderer);
+    const float k = static_cast<float>(width) / 1080.0f;
+    auto at = [&](float cx, float cy) {
+      const int x = static_cast<int>(cx * k), y = static_cast<int>(cy * k);
+      return static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFFu;
+    };
+    EXPECT_EQ(at(175, 175), 0xFFFFFFu) << "the middle is filled";
+    EXPECT_NE(at(175, 90), 0xFFFFFFu) << "no ring at the top";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A translucent colour over most of the output (the dimmed screen under a

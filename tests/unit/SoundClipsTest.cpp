@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Sound.h"
 #include "game/meta/SoundClips.h"
 
 namespace {
@@ -92,6 +93,31 @@ TEST(SoundClips, MusicLoopsWithoutASeam) {
   double mean = 0;
   for (float v : m->Samples()) mean += v;
   EXPECT_LT(std::abs(mean / static_cast<double>(m->Samples().size())), 0.01);
+}
+
+// The music is made as it plays, in whatever blocks the device asks for:
+// played in odd blocks it is the round made whole, and its next round is the
+// same again (the tails of each round ring into the next).
+TEST(SoundClips, MusicStreamsInBlocksRoundAfterRound) {
+  engine::ClipRef m = game::SoundClip("music");
+  ASSERT_TRUE(m->streamed());
+  const std::vector<float>& whole = m->Samples();
+  auto stream = m->OpenStream();
+  ASSERT_TRUE(stream);
+  std::vector<float> played(2 * whole.size(), 0.0f);
+  const int blocks[] = {1, 1024, 333, 4096, 7};
+  std::size_t at = 0;
+  for (int k = 0; at < played.size(); ++k) {
+    const int n = static_cast<int>(std::min<std::size_t>(blocks[k % 5], played.size() - at));
+    stream->AddTo(played.data() + at, n, 1.0f);
+    at += static_cast<std::size_t>(n);
+  }
+  float worst = 0;
+  for (std::size_t i = 0; i < played.size(); ++i)
+    worst = std::max(worst, std::abs(played[i] - whole[i % whole.size()]));
+  EXPECT_LT(worst, 1e-4f);
+  // Under the effects, as the loop has always peaked.
+  EXPECT_NEAR(Measure(whole).peak, 0.34f, 0.005f);
 }
 
 TEST(SoundClips, AreMadeOnceAndShared) {

@@ -9,24 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ScratchDir.h"
+
 namespace testfiles {
 
 namespace fs = std::filesystem;
 
 // A fresh directory of its own, removed with everything in it at the end.
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& prefix = "qf") {
-    std::string tmpl = (fs::path(testing::TempDir()) / (prefix + "-XXXXXX")).string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-    path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+struct TempDir : scratch::ScratchDir {
+  explicit TempDir(const std::string& prefix = "qf") : ScratchDir(prefix) {}
 };
 
 inline std::string ReadBytes(const fs::path& p) {

@@ -151,7 +151,11 @@ LineReport CheckLine(std::string_view text, int line, const SolveOptions& option
   } else if (r.budget < 1) {
     r.problems.push_back("budget " + std::to_string(r.budget) + " leaves no move");
   }
-  if (solved && r.budget >= 1 && loaded.overlaps.empty()) r.measure = MeasureLevel(loaded, r.budget);
+  // The measure keeps to the search's own bound, so a caller that keeps
+  // searches short (the fuzzing harness) keeps it short too.
+  if (solved && r.budget >= 1 && loaded.overlaps.empty()) {
+    r.measure = MeasureLevel(loaded, r.budget, std::min(options.maxStates, kMeasureLimit));
+  }
   return r;
 }
 

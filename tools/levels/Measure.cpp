@@ -269,14 +269,22 @@ LevelMeasure MeasureLevel(const LoadedLevel& level, int budget, std::size_t maxP
     m.why = "no figure";
     return m;
   }
+  if (budget > kMaxMeasuredBudget) {
+    m.why = "a budget above " + std::to_string(kMaxMeasuredBudget) + " moves";
+    return m;
+  }
   const BitLayout layout = MakeBitLayout(level.board);
   const PositionGraph g = Explore(layout, start, maxPositions);
   if (!g.complete) {
     m.why = "more than " + std::to_string(maxPositions) + " positions";
     return m;
   }
-  m.measured = true;
   const std::size_t n = g.positions.size();
+  if (static_cast<double>(n) * budget > kMaxChanceWork) {
+    m.why = "too many positions for the chances within " + std::to_string(budget) + " moves";
+    return m;
+  }
+  m.measured = true;
   m.positions = n;
   const std::vector<bool> winnable = Winnable(g);
   std::size_t safeMoves = 0;

@@ -36,6 +36,11 @@ struct LevelMeasure {
 };
 
 inline constexpr std::size_t kMeasureLimit = 3'000'000;
+// The chances are worked out move by move over every position: a budget
+// above this, or one that makes that work too long, leaves the level
+// unmeasured rather than hang the checker on a hostile record.
+inline constexpr int kMaxMeasuredBudget = 1000;
+inline constexpr double kMaxChanceWork = 4e8;  // positions x budget
 
 // Measures the level as loaded, with `budget` moves for the two players.
 LevelMeasure MeasureLevel(const LoadedLevel& level, int budget, std::size_t maxPositions = kMeasureLimit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 #include <thread>
 #include <cmath>
 #include <string>
@@ -159,6 +160,21 @@ int FewestWithoutFigureStops(const LevelRecord& r) {
     layer = std::move(next);
   }
   return -1;
+}
+
+// The longest stretch of a solution that repeats a loop of at most four
+// moves, the loop itself included: a hint that is mostly one loop played
+// again and again is seen through at once.
+int LongestLoop(std::string_view moves) {
+  int longest = 0;
+  for (int period = 1; period <= 4; ++period) {
+    int run = 0;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(period) < moves.size(); ++i) {
+      run = moves[i] == moves[i + static_cast<std::size_t>(period)] ? run + 1 : 0;
+      longest = std::max(longest, run + period);
+    }
+  }
+  return longest;
 }
 
 bool StartMoveLoses(const LevelRecord& r) {
@@ -356,6 +372,7 @@ std::vector<Made> MakePool(const Stage& stage, Rng rng) {
     r = SortedRecord(KeepObjectsThatMatter(std::move(r)));
     const int fewest = static_cast<int>(r.autoValue.size());
     if (fewest < recipe.minMoves || fewest > recipe.maxMoves || !ShowsIdea(r, stage.idea)) continue;
+    if (fewest >= 10 && 2 * LongestLoop(r.autoValue) > fewest) continue;
     Made m{r, MeasureLevel(LoadLevel(r), r.moveCount), c.score};
     if (!m.measure.measured || m.measure.difficulty < stage.minBits || m.measure.difficulty > stage.maxBits ||
         m.measure.deadEndShare < stage.minDeadShare || m.measure.positions < stage.minPositions) {
