@@ -165,9 +165,13 @@ async function main() {
     for (const vp of [{...kPhone, width: 844, height: 390}, {...kPhone, width: 1280, height: 800, deviceScaleFactor: 1},
                       kPhone]) {
       await page.setViewport(vp);
+      // Wide, the scene's parts stand side by side; tall, it is centred.
       s = await until(page, (st, v) => {
         const b = st.ui['Levels.startGameBtn'];
-        return b && b.y < v.height && b.y > v.height / 2 && Math.abs(b.x - v.width / 2) < 2;
+        const c = document.getElementById('canvas');
+        return b && b.x > 0 && b.x < v.width && b.y > 0 && b.y < v.height &&
+               c.width === Math.round(v.width * devicePixelRatio) &&
+               (v.width > v.height || (Math.abs(b.x - v.width / 2) < 2 && b.y > v.height / 2));
       }, {width: vp.width, height: vp.height});
     }
     const sized = await page.evaluate(() => {
