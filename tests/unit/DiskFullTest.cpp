@@ -154,9 +154,23 @@ TEST_F(DiskFull, AFailedWinIsSaidOnceUntilAWriteSucceedsAgain) {
   EXPECT_EQ(OnDisk("MyLevel"), Pref(third, "MyLevel"));
   EXPECT_EQ(OnDisk("TempMyLevel"), Pref(third, "TempMyLevel"));
 
-  // Full once more: said again.
+  // Full once more: said again. The driver's own write may also be refused,
+  // as a line of its own before the dump; what counts here is the note.
   FillDisk();
-  EXPECT_EQ(Note(Run("pref set Heart int 3\nframes 1\n")), kFullNote);
+  game->Send("pref set Heart int 3\nframes 1\ndump\n");
+  auto lastLine = [&] {
+    std::string out = game->Output();
+    out.pop_back();
+    return out.substr(out.rfind('\n') + 1);
+  };
+  ASSERT_TRUE(game->WaitForLines(++lines));
+  if (lastLine().rfind("{\"error\"", 0) == 0) {
+    ASSERT_TRUE(game->WaitForLines(++lines));
+  }
+  std::string why;
+  auto last = platform::ParseJson(lastLine(), &why);
+  ASSERT_TRUE(last && !last->Find("error")) << lastLine();
+  EXPECT_EQ(Note(*last), kFullNote);
   game->Send("quit\n");
   game->CloseInput();
   game->Wait();
