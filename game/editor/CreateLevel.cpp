@@ -15,7 +15,7 @@
 #include "game/core/SceneIds.h"
 #include "game/core/Types.h"
 #include "game/editor/EditorRules.h"
-#include "game/editor/Solvability.h"
+#include "game/solver/Solvability.h"
 #include "game/meta/SoundManager.h"
 
 namespace game {

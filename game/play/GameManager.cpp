@@ -15,7 +15,7 @@
 #include "game/core/LevelRecord.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
-#include "game/editor/Solvability.h"
+#include "game/solver/Solvability.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
 #include "game/meta/SoundManager.h"
