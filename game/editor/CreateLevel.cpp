@@ -16,7 +16,7 @@
 #include "game/core/Types.h"
 #include "game/editor/EditorRules.h"
 #include "game/solver/Solvability.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

@@ -18,7 +18,7 @@
 #include "game/solver/Solvability.h"
 #include "game/gameplay/MoveControl.h"
 #include "game/meta/MyTimer.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
 #include "game/services/RankingServices.h"
 
