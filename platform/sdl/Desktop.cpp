@@ -226,7 +226,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (kept && kept->fullScreen) ToggleFullScreen();
   // The sound device opens once the window shows something: connecting to
   // a sound server can take longer than the whole first frame.
-  OpenSound();
+  if (options.soundAtStart) OpenSound();
   return {};
 }
 
