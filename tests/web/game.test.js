@@ -152,13 +152,20 @@ async function main() {
   const browser = await launch();
   let fresh = null;
   try {
-    step('the menu comes up');
+    step('the menu comes up, the page installable (its manifest and icons there)');
     let page = await open(browser);
     await ready(page);
     let s = await scene(page, '01Menu');
     check(s.prefs.Level === 1, `a new player starts at level 1, not ${s.prefs.Level}`);
     const hearts = s.prefs.Heart;
     await shot(page, shots, 'menu-390x844.png');
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icons = await Promise.all(m.icons.map(async i => (await fetch(i.src)).status));
+      return {display: m.display, orientation: m.orientation, icons};
+    });
+    check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.every(c => c === 200),
+          `the manifest: ${JSON.stringify(manifest)}`);
 
     step('rotated and resized, the picture follows (landscape, then a desktop window, then back)');
     // (Touch and the mobile flag stay as they are: changing them reloads the page.)
