@@ -70,7 +70,7 @@ function(qf_web_page)
   # The sounds are synthesised on the page's one thread: fast code there.
   # The same for the editor's solver, which answers between frames.
   file(GLOB solver_srcs ${CMAKE_SOURCE_DIR}/game/solver/*.cpp)
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/game/meta/SoundClips.cpp ${solver_srcs}
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/game/sound/SoundClips.cpp ${solver_srcs}
                               TARGET_DIRECTORY qf_solver qf_game PROPERTIES COMPILE_OPTIONS -O3)
 
   file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)

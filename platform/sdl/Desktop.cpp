@@ -10,7 +10,7 @@
 #include "engine/MainThread.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/meta/SoundClips.h"
+#include "game/sound/SoundClips.h"
 #include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "platform/sdl/WideLayout.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "game/editor/ShareSheet.h"
-#include "game/meta/SoundClips.h"
+#include "game/sound/SoundClips.h"
 #include "game/meta/LinkOpener.h"
 #include "platform/headless/Driver.h"
 #include "platform/headless/Options.h"

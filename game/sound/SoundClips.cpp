@@ -1,4 +1,4 @@
-#include "game/meta/SoundClips.h"
+#include "game/sound/SoundClips.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/editor/Solvability.h"
+#include "game/solver/Solvability.h"
 
 #include <new>
 #include <optional>
