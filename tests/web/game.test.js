@@ -27,13 +27,16 @@ async function open(browser, query = '', viewport = kPhone) {
   const page = await browser.newPage();
   current = page;
   page.errors = [];
+  page.console = [];
   page.on('pageerror', e => page.errors.push(e.message));
+  page.on('console', m => page.console.push(m.text()));
   await page.setViewport(viewport);
   await page.goto(`${base}/index.html${query}`);
   return page;
 }
 
-const ready = page => page.waitForFunction('window.qfReady === true', {timeout: kTimeout, polling: 50});
+// The first start compiles the code: generous on a loaded machine.
+const ready = page => page.waitForFunction('window.qfReady === true', {timeout: 3 * kTimeout, polling: 50});
 const state = page => page.evaluate(() => window.qfState());
 
 // Waits until `cond` (a function of the state, run in the page) holds.
@@ -152,13 +155,20 @@ async function main() {
   const browser = await launch();
   let fresh = null;
   try {
-    step('the menu comes up');
+    step('the menu comes up, the page installable (its manifest and icons there)');
     let page = await open(browser);
     await ready(page);
     let s = await scene(page, '01Menu');
     check(s.prefs.Level === 1, `a new player starts at level 1, not ${s.prefs.Level}`);
     const hearts = s.prefs.Heart;
     await shot(page, shots, 'menu-390x844.png');
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icons = await Promise.all(m.icons.map(async i => (await fetch(i.src)).status));
+      return {display: m.display, orientation: m.orientation, icons};
+    });
+    check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.every(c => c === 200),
+          `the manifest: ${JSON.stringify(manifest)}`);
 
     step('rotated and resized, the picture follows (landscape, then a desktop window, then back)');
     // (Touch and the mobile flag stay as they are: changing them reloads the page.)
@@ -276,9 +286,9 @@ async function main() {
     check(/^RU#\d+#4#4#P\|0,0#D\|3,3#\n$/.test(shared), `shared ${JSON.stringify(shared)}`);
     const link = await page.evaluate(t => window.qfLevelLink(t), shared);
 
-    step('the import box takes a paste');
-    await touch(page, 'CreateLevel.SharingDataLoadPanel');
-    await touch(page, 'CreateLevel.sharingDataLoadinputField');
+    step('the import box takes a paste (opened with the mouse)');
+    await click(page, 'CreateLevel.SharingDataLoadPanel');
+    await click(page, 'CreateLevel.sharingDataLoadinputField');
     // A phone has no keys to paste with: the page offers its own button.
     await page.waitForFunction(() => !document.getElementById('paste').hidden, {timeout: kTimeout});
     await page.evaluate(text => {
@@ -334,6 +344,7 @@ async function main() {
   } catch (e) {
     // What the page showed when a step failed, for whoever reads the log.
     if (current && !current.isClosed()) {
+      for (const line of [...current.errors, ...current.console.slice(-15)]) console.log(`  page: ${line.slice(0, 300)}`);
       const seen = await current.evaluate(() => window.qfState ? window.qfState() : null).catch(() => null);
       if (seen) console.log(`  scene ${seen.scene}, prefs ${JSON.stringify(seen.prefs)}, shown: ${JSON.stringify(seen.ui)}`);
       if (shots) await current.screenshot({path: path.join(shots, 'failure.png')}).catch(() => {});

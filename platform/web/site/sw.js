@@ -2,7 +2,8 @@
 // build, so a new build (a new name) replaces it at the next start.
 'use strict';
 const CACHE = 'quillfen-@QF_SITE_VERSION@';
-const FILES = ['./', 'index.html', 'quillfen.js', 'quillfen.wasm', 'quillfen.data', 'manifest.webmanifest', 'icon.svg'];
+const FILES = ['./', 'index.html', 'quillfen.js', 'quillfen.wasm', 'quillfen.data', 'manifest.webmanifest', 'icon.svg',
+               'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(CACHE).then(c => c.addAll(FILES.map(f => new Request(f, {cache: 'reload'}))))
