@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -291,6 +292,47 @@ TEST_F(DriverShots, ACornerDoorStandsUprightAtEveryEditorSize) {
     EXPECT_GT(f.rise, 0.79f) << "squat";
     EXPECT_LT(f.beside, 0.08f) << "leaning";
   }
+}
+
+// The menu's level number stays where it is while the arrows beside it show
+// and hide, and from two digits to three: the middle of its ink moves by no
+// more than its glyphs' own shapes do.
+TEST_F(DriverShots, TheMenusLevelNumberStaysPutAsTheArrowsComeAndGo) {
+  struct Case {
+    int reached, chosen;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {104, 1, "the right arrow only"}, {104, 2, "both arrows"},   {104, 99, "both, two digits"},
+      {104, 100, "both, three digits"}, {104, 104, "the left only"}, {5, 5, "the left only, few reached"},
+      {1, 1, "no arrow"},
+  };
+  // The first launch sets up a fresh store; the cases launch after it.
+  std::string script = "launch 01Menu\n";
+  for (const Case& c : cases)
+    script += "pref set Level int " + std::to_string(c.reached) + "\npref set TempLevel int " +
+              std::to_string(c.chosen) + "\nlaunch 01Menu\nframes 2\nscreenshot level_" + std::to_string(c.reached) +
+              "_" + std::to_string(c.chosen) + ".png\n";
+  ASSERT_EQ(Run(script), 0) << output;
+  std::vector<float> middles;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    const Shot& shot = shots["level_" + std::to_string(c.reached) + "_" + std::to_string(c.chosen) + ".png"];
+    const TextSeen* number = nullptr;
+    for (const TextSeen& t : shot.texts)
+      if (t.text == std::to_string(c.chosen) + "/104") number = &t;
+    ASSERT_NE(number, nullptr);
+    int left = shot.image.width, right = -1;
+    for (int y = static_cast<int>(number->rect.y); y < static_cast<int>(number->rect.y + number->rect.h); ++y)
+      for (int x = static_cast<int>(number->rect.x); x < static_cast<int>(number->rect.x + number->rect.w); ++x) {
+        const std::uint8_t* p = shot.image.At(x, y);
+        if (p[0] < 90 && p[1] < 100 && p[2] < 120) left = std::min(left, x), right = std::max(right, x);
+      }
+    ASSERT_GE(right, left) << "no ink in the number's box";
+    middles.push_back((left + right) * 0.5f);
+  }
+  const auto [lo, hi] = std::minmax_element(middles.begin(), middles.end());
+  EXPECT_LE(*hi - *lo, 5.0f) << "the middle of the number moved this far, in pixels of a 400-pixel box";
 }
 
 TEST_F(DriverShots, DisabledButtonLooksDifferentFromEnabledOnes) {
