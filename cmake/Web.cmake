@@ -19,6 +19,10 @@ set(QF_BUILD_DESKTOP OFF)
 # coroutine names in <experimental/coroutine> (engine/Coroutine.h).
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
+# Small code: the whole page must travel to a phone (its frames stay cheap).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-Os>)
 
 add_library(SQLite::SQLite3 STATIC IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES
@@ -33,7 +37,7 @@ set(QF_FONT_DIR /usr/share/fonts/truetype/dejavu)
 function(qf_web_page)
   add_library(qf_web_libs INTERFACE)
   target_include_directories(qf_web_libs INTERFACE ${QF_WEB_LIBS}/include/SDL2 ${QF_WEB_LIBS}/include)
-  foreach(lib SDL2_ttf harfbuzz freetype SDL2_mixer SDL2)
+  foreach(lib SDL2_ttf harfbuzz freetype SDL2)
     target_link_libraries(qf_web_libs INTERFACE ${QF_WEB_LIBS}/lib/lib${lib}.a)
   endforeach()
 
@@ -63,6 +67,12 @@ function(qf_web_page)
   endforeach()
   add_custom_target(qf_web_fonts DEPENDS ${fonts})
 
+  # The sounds are synthesised on the page's one thread: fast code there.
+  # The same for the editor's solver, which answers between frames.
+  file(GLOB solver_srcs ${CMAKE_SOURCE_DIR}/game/solver/*.cpp)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/game/sound/SoundClips.cpp ${solver_srcs}
+                              TARGET_DIRECTORY qf_solver qf_game PROPERTIES COMPILE_OPTIONS -O3)
+
   file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
   add_executable(quillfen ${web_srcs})
   add_dependencies(quillfen qf_web_fonts)
@@ -78,8 +88,10 @@ function(qf_web_page)
     -sFORCE_FILESYSTEM=1
     -sEXIT_RUNTIME=0
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','addRunDependency','removeRunDependency']"
-    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_qf_back','_qf_paste','_qf_pump','_qf_frames_presented','_qf_state','_qf_cell']")
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_qf_back','_qf_paste','_qf_pump','_qf_frames_presented','_qf_state','_qf_cell','_qf_take_frame_times']")
   set_property(TARGET quillfen APPEND PROPERTY LINK_DEPENDS ${js} ${fonts})
+  # emcc's JavaScript tools need Debian's node modules, which node does not search.
+  set_property(TARGET quillfen PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
   set_target_properties(quillfen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_SITE_DIR} SUFFIX .js)
 
   # The page around the code, and the service worker named after what it caches.

@@ -17,6 +17,7 @@
 #include "game/play/GameManager.h"
 #include "game/services/AdsAndShopBtnManager.h"
 #include "game/services/InterstitialAdHost.h"
+#include "game/services/RankingServices.h"
 #include "scenes/CameraFit.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/Scenes.h"
@@ -213,18 +214,47 @@ void BuildCamera() {
   camera.AddComponent<CameraFit>().startOrder = start_order::kCamera + 1;
 }
 
+// The rules' hooks into the parts above them, each looked up when called so
+// a part the scene has lost is simply skipped.
+std::string_view MovesPlayed() {
+  auto* moves = engine::W().FindObjectOfType<MoveControl>();
+  return moves ? std::string_view(moves->moveTxtValue) : std::string_view();
+}
+
+void HeartCountdown(GameManager::Countdown step, float secondsLeft) {
+  auto* timer = engine::W().FindObjectOfType<MyTimer>();
+  if (!timer) return;
+  switch (step) {
+    case GameManager::Countdown::Arm: timer->totalTime = secondsLeft; break;
+    case GameManager::Countdown::Begin: timer->Begin(); break;
+    case GameManager::Countdown::Stop:
+      timer->totalTime = 0;
+      timer->timerStart = false;
+      break;
+  }
+}
+
+void PostScore(std::int64_t score) {
+  if (auto* ranking = engine::W().FindObjectOfType<RankingServices>()) ranking->AddScoreToLeaderboard(score);
+}
+
 GameManager& MakeRules() {
   GameObject& rules = engine::W().CreateObject("GameManager");
   auto& gm = rules.AddComponent<GameManager>();
   gm.startOrder = start_order::kRules;
   gm.rewriteTestedBudget = &RewriteTestedBudget;
   gm.saveTestedLevel = &SaveTestedLevel;
+  gm.movesPlayed = &MovesPlayed;
+  gm.heartCountdown = &HeartCountdown;
+  gm.offerHeartAd = &AdsAndShopBtnManager::HeartAdShowIfLoaded;
+  gm.postScore = &PostScore;
   return gm;
 }
 
 MyTimer& MakeTimer() {
   auto& timer = engine::W().CreateObject("MyTimer").AddComponent<MyTimer>();
   timer.startOrder = start_order::kTimer;
+  timer.offerHeartAd = &AdsAndShopBtnManager::HeartAdShowIfLoaded;
   return timer;
 }
 

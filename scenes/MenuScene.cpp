@@ -318,6 +318,7 @@ void BuildMenuScene() {
   // reward stops the very countdown that ran out.
   GameObject& selectObject = engine::W().CreateObject("Levels");
   auto& timer = selectObject.AddComponent<MyTimer>();
+  timer.offerHeartAd = &AdsAndShopBtnManager::HeartAdShowIfLoaded;
   auto& levels = selectObject.AddComponent<Levels>();
   levels.startOrder = kSelectorStart;
   auto& win = selectObject.AddComponent<WinManager>();

@@ -6,8 +6,8 @@
 #include "engine/World.h"
 #include "game/board/EnvironmentDesing.h"
 #include "game/board/LevelLoad.h"
-#include "game/meta/SoundClips.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundClips.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The libraries of the browser build, made with emscripten from Debian's own
-# source packages: SDL2, SDL2_ttf, SDL2_mixer, freetype, harfbuzz and SQLite.
+# source packages: SDL2, SDL2_ttf, freetype, harfbuzz and SQLite (the sound
+# goes through SDL's own audio, as on the desktop).
 # They are built once into a cache outside any build folder, keyed by the
 # source versions, the emscripten version and this recipe, so a second build
 # (or a fresh build folder) reuses them. Sourced by scripts/web-build.sh.
 set -euo pipefail
 
-QF_WEB_SOURCES=(libsdl2 libsdl2-ttf libsdl2-mixer freetype harfbuzz sqlite3)
-QF_WEB_RECIPE=1   # bump when the flags below change
+QF_WEB_SOURCES=(libsdl2 libsdl2-ttf freetype harfbuzz sqlite3)
+QF_WEB_RECIPE=2   # bump when the flags below change
 
 qf_sudo() {
   if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
@@ -65,9 +66,9 @@ qf_web_build_libs() {
   local src="$work/src"
   srcdir() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-  local cm=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  local cm=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix"
             -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
-            -DCMAKE_C_FLAGS="-O2 -fexceptions" -DCMAKE_CXX_FLAGS="-O2 -fexceptions")
+            -DCMAKE_C_FLAGS="-fexceptions" -DCMAKE_CXX_FLAGS="-fexceptions")
   local log="$work/build/log.txt"
   step() { echo "  $1"; shift; "$@" >>"$log" 2>&1 || { tail -40 "$log"; return 1; }; }
 
@@ -91,18 +92,11 @@ qf_web_build_libs() {
     -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -Dharfbuzz_DIR="$prefix/lib/cmake/harfbuzz"
   step "SDL2_ttf build" cmake --build "$work/build/ttf" -j "$jobs" --target install
 
-  # The game's sounds are synthesised WAVE data: nothing else is decoded.
-  step "SDL2_mixer" emcmake cmake -S "$(srcdir libsdl2-mixer)" -B "$work/build/mixer" "${cm[@]}" \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_GME=OFF -DSDL2MIXER_WAVPACK=OFF
-  step "SDL2_mixer build" cmake --build "$work/build/mixer" -j "$jobs" --target install
-
   # SQLite: the amalgamation from the source tree, single-threaded.
   local sq
   sq=$(srcdir sqlite3)
   step "SQLite amalgamation" bash -c "mkdir -p '$work/build/sqlite' && cd '$work/build/sqlite' && '$sq/configure' --disable-tcl >/dev/null && make sqlite3.c"
-  step "SQLite build" bash -c "cd '$work/build/sqlite' && emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+  step "SQLite build" bash -c "cd '$work/build/sqlite' && emcc -Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
     -c sqlite3.c -o sqlite3.o && emar rcs '$prefix/lib/libsqlite3.a' sqlite3.o && cp sqlite3.h '$prefix/include/'"
 
   mkdir -p "$out"

@@ -32,7 +32,10 @@ scripts/web-build.sh "$web"
 qf_web_test_install
 status=0
 echo "-- the scenario files in the browser against the desktop's lines"
-node tests/web/scenarios.js "$desktop/quillfen" "$web/site" tests/scenarios play menu editor driver input services || status=1
+# Every family: the browser's driver takes screenshots too.
+families=$(cd tests/scenarios && ls -d */ | tr -d /)
+# shellcheck disable=SC2086
+node tests/web/scenarios.js "$desktop/quillfen" "$web/site" tests/scenarios $families || status=1
 echo "-- the game played in the browser"
 node tests/web/game.test.js "$web/site" "$web/test-shots" || status=1
 exit $status

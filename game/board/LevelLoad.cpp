@@ -11,7 +11,7 @@
 #include "game/board/EnvironmentDesing.h"
 #include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"

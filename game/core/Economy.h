@@ -15,4 +15,7 @@ inline constexpr int kEditorThreshold = 100;
 inline constexpr int kFirstWinScore = 10000;
 inline constexpr int kLossPenaltyBase = 250;
 
+// How long the hearts take to come back once the last one is lost.
+inline constexpr float kHeartRefillSeconds = 10;
+
 }  // namespace game

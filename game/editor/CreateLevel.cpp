@@ -15,8 +15,8 @@
 #include "game/core/SceneIds.h"
 #include "game/core/Types.h"
 #include "game/editor/EditorRules.h"
-#include "game/editor/Solvability.h"
-#include "game/meta/SoundManager.h"
+#include "game/solver/Solvability.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

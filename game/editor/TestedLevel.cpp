@@ -11,7 +11,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/editor/Share.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/services/InterstitialAdHost_demo.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/gameplay/Movement.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/play/GameManager.h"
 
 namespace game {

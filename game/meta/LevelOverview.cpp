@@ -8,7 +8,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/PlayerKeys.h"
 #include "game/meta/Levels.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/meta/MyTimer.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

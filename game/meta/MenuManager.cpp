@@ -13,7 +13,7 @@
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
 #include "game/meta/LinkOpener.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 #ifndef QF_STORE_URL
 #define QF_STORE_URL "https://quillfen.example/games"

@@ -9,7 +9,6 @@
 #include "game/core/SceneIds.h"
 #include "game/meta/WinManager.h"
 #include "game/play/GameManager.h"
-#include "game/services/AdsAndShopBtnManager.h"
 
 namespace game {
 
@@ -60,7 +59,9 @@ void MyTimer::Update() {
 }
 
 // The heart ad opens by itself once the countdown runs, when one is ready.
-void MyTimer::StartAd() { AdsAndShopBtnManager::HeartAdShowIfLoaded("countdown"); }
+void MyTimer::StartAd() {
+  if (offerHeartAd) offerHeartAd("countdown");
+}
 
 void MyTimer::DisplayTime(float timeToDisplay) {
   float s = timeToDisplay + 1;

@@ -3,11 +3,9 @@
 
 #include "engine/Object.h"
 #include "engine/UI.h"
+#include "game/core/Economy.h"
 
 namespace game {
-
-// How long the hearts take to come back once the last one is lost.
-inline constexpr float kHeartRefillSeconds = 10;
 
 class MyTimer : public engine::Component {
   QF_COMPONENT(MyTimer)
@@ -16,6 +14,9 @@ class MyTimer : public engine::Component {
   bool timerStart = false; // the countdown runs
   engine::Handle<engine::Text> timeText;
   bool startAd = true;     // cleared on the first frame the countdown runs
+  // The heart ad that opens when one is ready (game/services/), which the
+  // scene gives the countdown.
+  void (*offerHeartAd)(const char* caller) = nullptr;
 
   void RegisterOperations() override;
   void Update() override;

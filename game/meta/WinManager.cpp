@@ -5,7 +5,7 @@
 #include "engine/World.h"
 #include "game/core/PlayerKeys.h"
 #include "game/meta/MyTimer.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

@@ -12,15 +12,12 @@
 #include "engine/World.h"
 #include "game/core/BestMoves.h"
 #include "game/core/DataWriteRead.h"
+#include "game/core/Economy.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
-#include "game/editor/Solvability.h"
-#include "game/gameplay/MoveControl.h"
-#include "game/meta/MyTimer.h"
-#include "game/meta/SoundManager.h"
-#include "game/services/AdsAndShopBtnManager.h"
-#include "game/services/RankingServices.h"
+#include "game/solver/Solvability.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -68,7 +65,6 @@ void GameManager::RegisterOperations() {
 }
 
 void GameManager::Start() {
-  timer = engine::W().FindObjectOfType<MyTimer>();
   soundManager = SoundManager::Instance;
   pageIndex = engine::W().ActiveSceneIndex();
   LevelWrite();
@@ -78,7 +74,7 @@ void GameManager::Start() {
   JoystickInfoStatus();
   if (soundManager) soundManager->SetMusicVolume(1);
   // Low on hearts with a heart ad ready: it opens without a press.
-  if (P().GetInt(keys::kHeart) <= kLowHearts) AdsAndShopBtnManager::HeartAdShowIfLoaded("play start");
+  if (P().GetInt(keys::kHeart) <= kLowHearts && offerHeartAd) offerHeartAd("play start");
   if (pageIndex == kTestScene) AskFewestMoves();
 }
 
@@ -234,7 +230,7 @@ void GameManager::Settle(PlayResult result) {
   ShowSettlement(s);
   if (result == PlayResult::Lost && s.testButtons) ShowTestLoss();
   if (s.refillStarts) {
-    if (timer) timer->totalTime = kHeartRefillSeconds;
+    if (heartCountdown) heartCountdown(Countdown::Arm, kHeartRefillSeconds);
     Invoke("NoHeartStart", 3);
   }
   if (result == PlayResult::Lost && s.loseSoundLater) Invoke("LoseSoundPlay", 0.5f);
@@ -386,7 +382,7 @@ void GameManager::InfoPanelChildHide() {
 }
 
 void GameManager::NoHeartStart() {
-  if (timer) timer->Begin();
+  if (heartCountdown) heartCountdown(Countdown::Begin, 0);
 }
 
 void GameManager::LoseSoundPlay() {
@@ -418,8 +414,7 @@ void GameManager::TestLevelNewValue() {
 }
 
 void GameManager::SaveCreateLevel() {
-  auto* mc = engine::W().FindObjectOfType<MoveControl>();
-  if (saveTestedLevel) saveTestedLevel(mc ? std::string_view(mc->moveTxtValue) : std::string_view());
+  if (saveTestedLevel) saveTestedLevel(movesPlayed ? movesPlayed() : std::string_view());
 }
 
 // --- counter animations ------------------------------------------------------
@@ -449,9 +444,7 @@ engine::Routine GameManager::ScoreCount(int base, int gained, int asked) {
   }
   ScoreWrite();
   if (soundManager) soundManager->SoundPlayCash();
-  if (asked > 0)
-    if (auto* ranking = engine::W().FindObjectOfType<RankingServices>())
-      ranking->AddScoreToLeaderboard(P().GetInt(keys::kScore));
+  if (asked > 0 && postScore) postScore(P().GetInt(keys::kScore));
 }
 
 engine::Routine GameManager::AddDiamondShow(float nextTime, int diamondCount) {
@@ -461,10 +454,7 @@ engine::Routine GameManager::AddDiamondShow(float nextTime, int diamondCount) {
 }
 
 engine::Routine GameManager::AddHeartShow(float nextTime, int heartCount) {
-  if (timer) {
-    timer->totalTime = 0;
-    timer->timerStart = false;
-  }
+  if (heartCountdown) heartCountdown(Countdown::Stop, 0);
   Add(keys::kHeart, heartCount);
   co_await engine::WaitForSeconds{nextTime};
   SetCounterParameter(heartCountTxt, "AddHeard");

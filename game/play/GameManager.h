@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 // The controller of one play of a level: counters, win and loss with their
 // consequences, and the animated display of gains and losses.
@@ -18,8 +19,6 @@ namespace game {
 class Solvability;
 
 class SoundManager;
-class MoveControl;
-class MyTimer;
 
 class GameManager : public engine::Component {
   QF_COMPONENT(GameManager)
@@ -43,8 +42,6 @@ class GameManager : public engine::Component {
   int levelBudget = 0;
   int fewestMoves = 0;
   engine::Handle<SoundManager> soundManager;
-  engine::Handle<MoveControl> moveControl;
-  engine::Handle<MyTimer> timer;
 
   // What the result views say about this play (their layout is the scene's).
   enum class LossReason { OutOfMoves, Enemy, LastHeartRestart };
@@ -64,6 +61,19 @@ class GameManager : public engine::Component {
   // control appends it to the user's levels.
   void (*rewriteTestedBudget)(int movesLeft) = nullptr;
   void (*saveTestedLevel)(std::string_view moves) = nullptr;
+  // The moves played so far (game/gameplay/MoveControl.h), for the save.
+  std::string_view (*movesPlayed)() = nullptr;
+
+  // The heart refill countdown of the scene (game/meta/MyTimer.h): armed with
+  // the seconds left, started from what it holds, or stopped.
+  enum class Countdown { Arm, Begin, Stop };
+  void (*heartCountdown)(Countdown step, float secondsLeft) = nullptr;
+
+  // The services the scene gives the rules (game/services/): the heart ad
+  // that opens by itself when one is ready, and the leaderboard a counted
+  // score goes to.
+  void (*offerHeartAd)(const char* caller) = nullptr;
+  void (*postScore)(std::int64_t score) = nullptr;
 
   void RegisterOperations() override;
   void Start() override;

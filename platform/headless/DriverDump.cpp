@@ -12,7 +12,7 @@
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "platform/headless/DriverCommands.h"
 #include "scenes/Scenes.h"
 

@@ -11,7 +11,7 @@
 #include "engine/MainThread.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/meta/SoundClips.h"
+#include "game/sound/SoundClips.h"
 #include "game/meta/MenuManager.h"
 #include "platform/headless/AppSetup.h"
 #include "platform/sdl/WideLayout.h"
@@ -235,7 +235,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (kept && kept->fullScreen) ToggleFullScreen();
   // The sound device opens once the window shows something: connecting to
   // a sound server can take longer than the whole first frame.
-  OpenSound();
+  if (options.soundAtStart) OpenSound();
   return {};
 }
 

@@ -36,6 +36,9 @@ struct DesktopOptions {
   int width = 540;         // window size in screen points
   int height = 960;
   bool sound = true;       // false: never open the audio device
+  // Open the audio device in Start (the desktop); else at the first OpenSound
+  // (the page, once its first frame is on screen).
+  bool soundAtStart = true;
   // The ad networks: the game's own cards, or none that ever load.
   house::AdsChoice ads = house::DefaultAds();
   RendererMode renderer = RendererMode::Auto;
@@ -68,6 +71,8 @@ class DesktopApp {
   void Back();
   // Text from the system's clipboard into the selected input field.
   void Paste(const std::string& text);
+  // Opens the audio device, once (and never when the options say no sound).
+  void OpenSound();
   void RequestQuit() { quit_ = true; }
 
   std::uint64_t framesPresented() const { return presented_; }
@@ -91,7 +96,6 @@ class DesktopApp {
   void RunFrame();
   void RunQueued();
   void Queue(std::function<void()> action);
-  void OpenSound();
   void OpenRenderer(RendererMode mode);
   void FitWindow(int w, int h);
   void ToggleFullScreen();

@@ -7,26 +7,37 @@
 #include "platform/headless/Json.h"
 #include "platform/headless/Tap.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/WideLayout.h"
 
 namespace platform::web {
 
 namespace {
 
-// Canvas units to CSS pixels of the page.
+// Canvas units to CSS pixels of the page, through the same layout the
+// front end draws with (letterboxed, or in a wide window the scene's parts
+// side by side).
 struct PageMap {
   explicit PageMap(SDL_Window* window) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     if (SDL_Renderer* r = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(r, &pw, &ph);
-    map = sdl::CanvasMap::Letterbox(pw, ph);
+    layout = sdl::ScreenLayout::For(engine::W().ActiveSceneName(), pw, ph);
+    covered = sdl::CanvasCovered();
     perPixel = pw > 0 ? static_cast<float>(ww) / static_cast<float>(pw) : 1;
   }
+  const sdl::CanvasMap& MapAt(engine::Vec2 canvas) const {
+    if (layout.wide() && !covered)
+      for (const sdl::ScreenPart& part : layout.parts())
+        if (part.canvas.Contains(canvas)) return part.map;
+    return layout.whole();
+  }
   engine::Vec2 ToPage(engine::Vec2 canvas) const {
-    const engine::Vec2 px = map.ToPixels(canvas);
+    const engine::Vec2 px = MapAt(canvas).ToPixels(canvas);
     return {px.x * perPixel, px.y * perPixel};
   }
-  float Scale() const { return map.scale * perPixel; }
-  sdl::CanvasMap map;
+  float Scale(engine::Vec2 canvas) const { return MapAt(canvas).scale * perPixel; }
+  sdl::ScreenLayout layout;
+  bool covered = false;
   float perPixel = 1;
 };
 
@@ -55,8 +66,8 @@ std::string StateJson(SDL_Window* window) {
       const engine::Vec2 c = page.ToPage(r->rect.Center());
       e.Add("x", Json::FromFloat(c.x));
       e.Add("y", Json::FromFloat(c.y));
-      e.Add("w", Json::FromFloat(r->rect.w * page.Scale()));
-      e.Add("h", Json::FromFloat(r->rect.h * page.Scale()));
+      e.Add("w", Json::FromFloat(r->rect.w * page.Scale(r->rect.Center())));
+      e.Add("h", Json::FromFloat(r->rect.h * page.Scale(r->rect.Center())));
     }
     if (auto* t = o->GetComponent<engine::Text>()) e.Add("text", t->text);
     if (auto* f = o->GetComponent<engine::InputField>()) e.Add("text", f->text);

@@ -4,23 +4,28 @@
 // index.html) turns its address into the arguments given here.
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 
 #include "game/editor/ShareSheet.h"
+#include "game/sound/SoundClips.h"
 #include "game/meta/LinkOpener.h"
 #include "platform/headless/Driver.h"
 #include "platform/headless/Options.h"
 #include "platform/sdl/Desktop.h"
+#include "platform/sdl/Renderer.h"
 #include "engine/Files.h"
 #include "platform/web/LevelLink.h"
 #include "platform/web/PageServices.h"
 #include "platform/web/PageState.h"
 
 extern "C" void qf_js_driver_done(const char* lines, int exitCode);
+extern "C" void qf_js_text_input(int active);
 
 namespace {
 
@@ -30,6 +35,15 @@ platform::web::PageShare gShare;
 platform::web::PageLinks gLinks;
 bool gSyncing = false;     // a copy to the browser's storage is under way
 bool gFirstShown = false;
+bool gClipsMade = false;
+bool gSoundOpen = false;
+bool gTextInput = false;  // what the page was last told of the selected text box
+
+// What the turns that drew a frame took, in milliseconds, for the page's
+// measuring script (tests/web/measure.js): the last few hundred.
+constexpr std::size_t kKeptTimes = 512;
+double gDrawnTurnMs[kKeptTimes];
+std::size_t gDrawnTurns = 0;
 
 void Synced(int /*failed*/) { gSyncing = false; }
 
@@ -37,13 +51,32 @@ void Turn(void*) {
   // A write the game has committed is in the browser's storage before the
   // game goes on: no turn runs while it is copied there.
   if (gSyncing || !gApp) return;
+  const double began = emscripten_get_now();
+  const std::uint64_t shown = gApp->framesPresented();
   if (!gApp->Tick()) {
     emscripten_cancel_main_loop();
     return;
   }
+  if (gApp->framesPresented() != shown) {
+    gDrawnTurnMs[gDrawnTurns++ % kKeptTimes] = emscripten_get_now() - began;
+  } else if (gFirstShown && !gSoundOpen) {
+    // The page's first frame shows only once main has returned; the sound
+    // (its music made first) follows in a turn of its own. The browser
+    // starts it at the first touch or key.
+    gSoundOpen = true;
+    gApp->OpenSound();
+  } else if (gFirstShown && !gClipsMade) {
+    // The desktop makes the sounds on a thread beside the first frames; the
+    // page makes one in each turn that draws nothing.
+    gClipsMade = !game::PrepareNextSoundClip();
+  }
   if (!gFirstShown && gApp->framesPresented() > 0) {
     gFirstShown = true;
     platform::web::FirstFramePresented();
+  }
+  if (const bool typing = SDL_IsTextInputActive() == SDL_TRUE; typing != gTextInput) {
+    gTextInput = typing;
+    qf_js_text_input(typing ? 1 : 0);
   }
   if (platform::web::StorageUnsynced()) {
     gSyncing = true;
@@ -66,8 +99,13 @@ int RunDriver(int argc, char** argv) {
     return 2;
   }
   std::ostringstream out;
-  gDriverExit = platform::RunDriver(
-      *options, [](const std::string&) { return std::string("the browser's driver takes no screenshots"); }, out);
+  {
+    // The desktop's offscreen pictures, drawn by the same code; they land in
+    // the page's memory, where the script's later lines may look for them.
+    platform::sdl::Screenshotter shooter;
+    gDriverExit = platform::RunDriver(
+        *options, [&shooter](const std::string& file) { return shooter(file); }, out);
+  }
   gDriverLines = out.str();
   // With the page's own data folder (&keep=1) its writes are kept first.
   if (platform::web::StorageUnsynced()) {
@@ -110,6 +148,20 @@ EMSCRIPTEN_KEEPALIVE const char* qf_cell(int x, int z) {
   return json.c_str();
 }
 
+// The times of the drawn turns since the last call, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* qf_take_frame_times() {
+  static std::string json;
+  static std::size_t taken = 0;
+  json = "[";
+  if (gDrawnTurns - taken > kKeptTimes) taken = gDrawnTurns - kKeptTimes;
+  for (; taken < gDrawnTurns; ++taken) {
+    json += std::to_string(gDrawnTurnMs[taken % kKeptTimes]);
+    if (taken + 1 < gDrawnTurns) json += ",";
+  }
+  json += "]";
+  return json.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double qf_frames_presented() {
   return gApp ? static_cast<double>(gApp->framesPresented()) : 0;
 }
@@ -117,12 +169,16 @@ EMSCRIPTEN_KEEPALIVE double qf_frames_presented() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // Emscripten's libc starts with a umask of 0777, which would make every
+  // file the game creates unreadable to itself.
+  ::umask(022);
   for (int i = 1; i < argc; ++i)
     if (argv[i] && std::strcmp(argv[i], "--headless") == 0) return RunDriver(argc, argv);
 
   platform::sdl::DesktopOptions options;
   options.dataDir = "/data";
   options.renderer = platform::sdl::RendererMode::Gpu;  // WebGL
+  options.soundAtStart = false;
   std::string offered;  // level records of a level link, for the import box
   for (int i = 1; i < argc; ++i) {
     platform::Option option;

@@ -91,6 +91,12 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // A text box of the game is selected (1) or no longer (0): a phone has no
+  // keys to paste with, so the page shows its own Paste button meanwhile.
+  qf_js_text_input: function(active) {
+    if (Module.onTextInput) Module.onTextInput(!!active);
+  },
+
   // The first frame is on the canvas: the page takes the loading bar away.
   // (SDL 2.26's audio calls these two of emscripten's helpers, which this
   // emscripten no longer includes unless asked for.)

@@ -23,7 +23,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/meta/MenuManager.h"
-#include "game/meta/SoundClips.h"
+#include "game/sound/SoundClips.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/WideLayout.h"
 #include "platform/headless/Tap.h"

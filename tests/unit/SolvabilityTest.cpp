@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/core/LevelRecord.h"
-#include "game/editor/Solvability.h"
+#include "game/solver/Solvability.h"
 
 namespace {
 

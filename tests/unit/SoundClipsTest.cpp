@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Sound.h"
-#include "game/meta/SoundClips.h"
+#include "game/sound/SoundClips.h"
 
 namespace {
 

@@ -160,6 +160,34 @@ async function main() {
     const hearts = s.prefs.Heart;
     await shot(page, shots, 'menu-390x844.png');
 
+    step('rotated and resized, the picture follows (landscape, then a desktop window, then back)');
+    // (Touch and the mobile flag stay as they are: changing them reloads the page.)
+    for (const vp of [{...kPhone, width: 844, height: 390}, {...kPhone, width: 1280, height: 800, deviceScaleFactor: 1},
+                      kPhone]) {
+      await page.setViewport(vp);
+      // Wide, the scene's parts stand side by side; tall, it is centred.
+      s = await until(page, (st, v) => {
+        const b = st.ui['Levels.startGameBtn'];
+        const c = document.getElementById('canvas');
+        return b && b.x > 0 && b.x < v.width && b.y > 0 && b.y < v.height &&
+               c.width === Math.round(v.width * devicePixelRatio) &&
+               (v.width > v.height || (Math.abs(b.x - v.width / 2) < 2 && b.y > v.height / 2));
+      }, {width: vp.width, height: vp.height});
+    }
+    const sized = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {w: c.width, h: c.height, css: c.getBoundingClientRect().width, scroll: document.scrollingElement.scrollHeight};
+    });
+    check(sized.w === 390 * 3 && sized.h === 844 * 3, `the canvas draws ${sized.w} x ${sized.h} pixels, not at the phone's ratio`);
+    check(sized.scroll <= 844, 'the page scrolls');
+
+    step('"More games" opens the store page from inside the press (no pop-up blocker stops it)');
+    const opened = browser.waitForTarget(t => t.url().startsWith('https://quillfen.example/'), {timeout: kTimeout});
+    await touch(page, 'MenuManager.GoApp');
+    const store = await opened;
+    const storePage = await store.page();
+    if (storePage) await storePage.close();
+
     step('level 1 won by touch (PLAY, then swipes right and up)');
     await touch(page, 'Levels.startGameBtn');
     await scene(page, '02Game');
@@ -248,6 +276,21 @@ async function main() {
     check(/^RU#\d+#4#4#P\|0,0#D\|3,3#\n$/.test(shared), `shared ${JSON.stringify(shared)}`);
     const link = await page.evaluate(t => window.qfLevelLink(t), shared);
 
+    step('the import box takes a paste');
+    await touch(page, 'CreateLevel.SharingDataLoadPanel');
+    await touch(page, 'CreateLevel.sharingDataLoadinputField');
+    // A phone has no keys to paste with: the page offers its own button.
+    await page.waitForFunction(() => !document.getElementById('paste').hidden, {timeout: kTimeout});
+    await page.evaluate(text => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+    }, shared);
+    await until(page, (st, t) => (st.ui['CreateLevel.sharingDataLoadinputField'] || {}).text === t, shared);
+    await touch(page, 'CreateLevel.importClose');
+    await until(page, st => st.ui['CreateLevel.sharingDataLoadinputField'] === undefined);
+    await page.waitForFunction(() => document.getElementById('paste').hidden, {timeout: kTimeout});
+
     step('a second tab is refused while the first is open');
     const second = await open(browser);
     await second.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: kTimeout});
@@ -292,7 +335,7 @@ async function main() {
     // What the page showed when a step failed, for whoever reads the log.
     if (current && !current.isClosed()) {
       const seen = await current.evaluate(() => window.qfState ? window.qfState() : null).catch(() => null);
-      if (seen) console.log(`  scene ${seen.scene}, prefs ${JSON.stringify(seen.prefs)}, shown: ${Object.keys(seen.ui).join(' ')}`);
+      if (seen) console.log(`  scene ${seen.scene}, prefs ${JSON.stringify(seen.prefs)}, shown: ${JSON.stringify(seen.ui)}`);
       if (shots) await current.screenshot({path: path.join(shots, 'failure.png')}).catch(() => {});
     }
     throw e;

@@ -1,4 +1,4 @@
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 #include "engine/PrefStore.h"
 #include "engine/World.h"

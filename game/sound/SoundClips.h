@@ -15,5 +15,8 @@ engine::ClipRef SoundClip(std::string_view name);
 // Makes the samples of every clip now, the music first: the desktop calls
 // this on a worker thread at launch, so no frame waits for them.
 void PrepareSoundClips();
+// The same one clip at a time, for a front end with no thread to spare (the
+// browser makes one between frames): false once every clip is made.
+bool PrepareNextSoundClip();
 
 }  // namespace game

@@ -1,9 +1,11 @@
-#include "game/meta/SoundClips.h"
+#include "game/sound/SoundClips.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -642,11 +644,20 @@ engine::ClipRef SoundClip(std::string_view name) {
   return ref;
 }
 
-void PrepareSoundClips() {
+bool PrepareNextSoundClip() {
   // The music is made as it plays; the effects are made whole.
-  for (const char* name : {"click", "run", "error", "exit", "crash", "cash", "win", "lose", "diamond",
-                           "remove", "timer"})
-    SoundClip(name)->Prepare();
+  static constexpr const char* kEffects[] = {"click", "run",  "error",   "exit",   "crash", "cash",
+                                             "win",   "lose", "diamond", "remove", "timer"};
+  static std::atomic<std::size_t> next{0};
+  const std::size_t i = next.fetch_add(1);
+  if (i >= std::size(kEffects)) return false;
+  SoundClip(kEffects[i])->Prepare();
+  return true;
+}
+
+void PrepareSoundClips() {
+  while (PrepareNextSoundClip()) {
+  }
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/editor/Solvability.h"
+#include "game/solver/Solvability.h"
 
 #include <new>
 #include <optional>
@@ -14,8 +14,9 @@ namespace {
 constexpr const char* kChecking = "Checking...";
 constexpr const char* kTooLarge = "Too large to check";
 
-// A few milliseconds of a frame; the rest stays the game's.
-constexpr auto kSliceTime = std::chrono::milliseconds(6);
+// Part of a 60 Hz frame (16.7 ms); the rest stays the game's, whose own
+// frames take a few milliseconds.
+constexpr auto kSliceTime = std::chrono::milliseconds(12);
 constexpr std::size_t kSliceBatches = 64;  // between looks at the clock
 
 struct Answer {
