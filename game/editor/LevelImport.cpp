@@ -9,7 +9,7 @@
 #include "game/core/SceneIds.h"
 #include "game/editor/CreateLevel.h"
 #include "game/editor/EditorRules.h"
-#include "game/meta/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
