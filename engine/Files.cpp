@@ -285,7 +285,9 @@ void AppendDurable(const std::string& path, std::string_view data, bool ownLine)
     throw;
   }
   if (fd.release() != 0) Fail("cannot write", path, errno);
-  if (!existed) SyncDirectory(ParentOf(path));
+  // An empty file may be one Touch made without flushing its name: the
+  // first line stored makes the name last as well.
+  if (!existed || before.st_size == 0) SyncDirectory(ParentOf(path));
 }
 
 void Touch(const std::string& path) {
@@ -296,9 +298,10 @@ void Touch(const std::string& path) {
     Fail("cannot create", path, errno);
   }
   if (fd.release() != 0) Fail("cannot create", path, errno);
-  // The new name must last too: a level appended to it later flushes only
-  // the file, taking the folder's entry as already there.
-  SyncDirectory(ParentOf(path));
+  // The folder is not flushed here: an empty file lost to a power cut reads
+  // as the missing one did, and the first line stored in it flushes the
+  // folder (AppendDurable, WriteAtomic). A first start reads the level files
+  // before its first frame and so makes no flush for them.
 }
 
 void Remove(const std::string& path) {

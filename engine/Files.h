@@ -30,7 +30,8 @@ void WriteAtomic(const std::string& path, std::string_view data);
 // `ownLine`, a file whose last line has no line break ("\n" or "\r") gets
 // one first, so the data never runs on from that line.
 void AppendDurable(const std::string& path, std::string_view data, bool ownLine = false);
-// Creates an empty file if none exists.
+// Creates an empty file if none exists, without flushing its folder: the
+// first data stored in it (AppendDurable, WriteAtomic) does that.
 void Touch(const std::string& path);
 void Remove(const std::string& path);
 

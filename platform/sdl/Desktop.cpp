@@ -182,9 +182,6 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL: ") + SDL_GetError();
-  // Pads are a bonus: a system without joystick support plays on without them.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::fprintf(stderr, "quillfen: no game controller support (%s)\n", SDL_GetError());
   // Without a display SDL falls back to drawing offscreen: a game nobody can
   // see. Only a run that asked for that driver gets it.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -230,6 +227,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
+  OpenPads();
   if (!kept) FitWindow(w, h);
   NoteWindowedPlace();
   if (kept && kept->fullScreen) ToggleFullScreen();
@@ -598,6 +596,16 @@ void DesktopApp::PadPress(const char* button) {
     }
     game::PressPadButton(b);
   });
+}
+
+// Opening SDL's controller support scans the system's input devices (udev,
+// hidraw): that waits until the first frame is on screen. The pads already
+// plugged in arrive as SDL_CONTROLLERDEVICEADDED on the next turn of the
+// loop, as those plugged in later do.
+void DesktopApp::OpenPads() {
+  // Pads are a bonus: a system without joystick support plays on without them.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "quillfen: no game controller support (%s)\n", SDL_GetError());
 }
 
 void DesktopApp::RunFrame() {

@@ -94,6 +94,7 @@ class DesktopApp {
   void PadPress(const char* button);
   bool CanvasPoint(int x, int y, engine::Vec2* out) const;
   void RunFrame();
+  void OpenPads();
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenRenderer(RendererMode mode);

@@ -576,6 +576,29 @@ TEST_F(Desktop, AGameControllerPluggedInPlaysAndGoesWhenPulledOut) {
   EXPECT_EQ(app->padsOpen(), 0);
 }
 
+// A controller plugged in before the start is found once the first frame is
+// on screen: the game looks for pads only then, and takes it on the next turn.
+TEST_F(Desktop, AGameControllerPluggedInBeforeTheStartIsFoundAfterTheFirstFrame) {
+  app.reset();
+  engine::W().Reset();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  app = std::make_unique<platform::sdl::DesktopApp>();
+  platform::sdl::DesktopOptions o;
+  o.dataDir = (dir.path / "data").string();
+  o.sound = false;
+  ASSERT_EQ(app->Start(o), "");
+  EXPECT_EQ(app->framesPresented(), 1u);
+  EXPECT_EQ(app->padsOpen(), 0);
+  Turn();
+  EXPECT_EQ(app->padsOpen(), 1);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  Turn();
+  EXPECT_EQ(app->padsOpen(), 0);
+}
+
 TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
   // The menu waits three seconds before it starts the music; after that a
   // still menu needs no frames but the once-a-second clock.
