@@ -93,6 +93,11 @@ class InputField : public Component {
   bool interactable = true;
   bool multiline = true;
   std::vector<std::function<void(const std::string&)>> onEndEdit;
+  // Takes what the front end pasted in place of adding it to the text, so the
+  // owner can refuse a paste and say why. `unreadable`: the clipboard said it
+  // held text but handed over none (X does so for a text too large for one
+  // transfer).
+  std::function<void(const std::string& pasted, bool unreadable)> onPaste;
 
   // The edit is over: every listener hears the text as it stands. The
   // listeners and the text are copied first, as a listener may change the

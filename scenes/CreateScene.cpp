@@ -112,6 +112,7 @@ void BuildImportPanel(CreateLevel& editor) {
   auto& field = box.AddComponent<engine::InputField>();
   field.multiline = true;
   field.placeholder = "Paste levels here";
+  field.onPaste = [&editor](const std::string& pasted, bool unreadable) { editor.PasteSharingData(pasted, unreadable); };
   editor.sharingDataLoadinputField = &field;
   auto& confirm = MakeButton("CreateLevel.SaveSharingDataLoad", &panel, {240, 1060, 600, 120}, UIStyle::Primary,
                              "ADD LEVELS", "check");

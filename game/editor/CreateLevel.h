@@ -102,6 +102,9 @@ class CreateLevel : public engine::Component, public BoardOwner {
   void TestGame();
   void SharingDataLoadPanel();
   void SaveSharingDataLoad();
+  // What the front end pasted into the import box: taken, or refused with
+  // the reason in the import's own line.
+  void PasteSharingData(const std::string& pasted, bool unreadable);
   void GoMyLevels();
 
   BoardGrid& BoardObjects() override { return grid; }

@@ -1,5 +1,6 @@
 #include "game/editor/EditorRules.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -46,6 +47,27 @@ std::vector<std::string> SharedLevelLines(std::string_view pasted) {
 std::string CopiedNote(std::string_view text) {
   std::size_t n = DataWriteRead::SplitFileLines(text).size();
   return "Copied " + std::to_string(n) + (n == 1 ? " level" : " levels");
+}
+
+namespace {
+
+// 1048576 -> "1,048,576"
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ImportPasteRefusal(std::size_t boxBytes, std::size_t pastedBytes, bool unreadable) {
+  if (unreadable) return "Nothing pasted: the clipboard gave no text (too long? at most " + Grouped(kMaxImportText) + " bytes)";
+  if (pastedBytes > kMaxImportText - std::min(boxBytes, kMaxImportText))
+    return "Too long to paste: " + Grouped(pastedBytes) + " bytes, the box holds " + Grouped(kMaxImportText);
+  return std::nullopt;
 }
 
 }  // namespace game

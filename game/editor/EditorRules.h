@@ -2,6 +2,7 @@
 // The editor's decisions that need no scene: where its camera stands, which
 // working level a saved line gives, and which pasted lines are levels.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,15 @@ std::optional<LevelRecord> ReadEditorLevel(std::string_view line);
 // line too, so no CR is ever stored) and a line is taken when it holds at
 // least six '#'.
 std::vector<std::string> SharedLevelLines(std::string_view pasted);
+
+// The import box holds at most this much text (about ten thousand levels):
+// a longer paste is refused whole, as laying out more would stall the editor.
+inline constexpr std::size_t kMaxImportText = 1'048'576;
+
+// Why a paste into the import box that already holds `boxBytes` is refused,
+// or nothing when it is taken. `unreadable`: the clipboard had text it did
+// not hand over.
+std::optional<std::string> ImportPasteRefusal(std::size_t boxBytes, std::size_t pastedBytes, bool unreadable);
 
 // What the desktop says after putting shared text on the clipboard:
 // "Copied 3 levels", one level per line of the user's file.

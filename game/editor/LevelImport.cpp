@@ -9,11 +9,25 @@
 #include "game/core/SceneIds.h"
 #include "game/editor/CreateLevel.h"
 #include "game/editor/EditorRules.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
 void CreateLevel::SharingDataLoadPanel() {
   if (sharingDataLoadPanel) sharingDataLoadPanel->SetActive(!sharingDataLoadPanel->activeSelf());
+}
+
+void CreateLevel::PasteSharingData(const std::string& pasted, bool unreadable) {
+  if (!sharingDataLoadinputField) return;
+  std::string& box = sharingDataLoadinputField->text;
+  if (auto why = ImportPasteRefusal(box.size(), pasted.size(), unreadable)) {
+    // The box keeps what it held; the refusal is said where the import speaks.
+    engine::Log("editor: paste refused: " + *why);
+    if (infoSharingDataLoadTxt) infoSharingDataLoadTxt->text = *why;
+    if (soundManager) soundManager->SoundPlayError();
+    return;
+  }
+  box += pasted;
 }
 
 void CreateLevel::SaveSharingDataLoad() {

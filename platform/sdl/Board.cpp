@@ -652,6 +652,53 @@ void BoardView::Glide(Shown& s, Vec3 target, Quat targetRot, float dt) {
 
 namespace {
 
+// The rotation that turns a frame standing at `at` to the eye with its posts
+// upright on the screen. A steep camera shows the verticals at the sides of
+// the picture leaning far out (they meet below the board); the posts lean from
+// the vertical only as far as it takes to stand straight in the picture, so a
+// door in the middle of the view keeps its true upright.
+Quat UprightOnScreen(const Scene& s, Vec3 at) {
+  const Vec3 camUp = s.cam.gameObject().rotation().Rotate({0, 1, 0});
+  const Vec3 toEye = s.eye - at;
+  // Directions in the plane of the eye's ray and the camera's up are drawn
+  // as vertical lines: take the one nearest the world's up.
+  const Vec3 n = engine::Normalize(engine::Cross(camUp, toEye));
+  const Vec3 worldUp{0, 1, 0};
+  Vec3 up = engine::Normalize(worldUp - n * engine::Dot(worldUp, n));
+  // Seen from high above, upright posts shrink to stubs along the eye's ray:
+  // lean them back toward the eye, in that plane, until they stand at least
+  // kMinToRay from it, about as the play camera shows a door (whose picture
+  // this leaves as it was).
+  constexpr float kMinToRay = 37 * engine::kDeg2Rad;
+  const Vec3 ray = engine::Normalize(toEye);
+  if (std::acos(std::clamp(engine::Dot(up, ray), -1.0f, 1.0f)) < kMinToRay) {
+    const Vec3 across = engine::Normalize(engine::Cross(ray, n));  // square to the ray, upward
+    up = engine::Normalize(ray * std::cos(kMinToRay) + across * std::sin(kMinToRay));
+  }
+  const Vec3 face = engine::Normalize(toEye - up * engine::Dot(toEye, up));
+  const Vec3 side = engine::Cross(up, face);
+  // The rotation whose axes are side, up and face.
+  const float m00 = side.x, m01 = up.x, m02 = face.x;
+  const float m10 = side.y, m11 = up.y, m12 = face.y;
+  const float m20 = side.z, m21 = up.z, m22 = face.z;
+  const float trace = m00 + m11 + m22;
+  Quat q;
+  if (trace > 0) {
+    const float k = 0.5f / std::sqrt(trace + 1);
+    q = {(m21 - m12) * k, (m02 - m20) * k, (m10 - m01) * k, 0.25f / k};
+  } else if (m00 > m11 && m00 > m22) {
+    const float k = 2 * std::sqrt(1 + m00 - m11 - m22);
+    q = {0.25f * k, (m01 + m10) / k, (m02 + m20) / k, (m21 - m12) / k};
+  } else if (m11 > m22) {
+    const float k = 2 * std::sqrt(1 + m11 - m00 - m22);
+    q = {(m01 + m10) / k, 0.25f * k, (m12 + m21) / k, (m02 - m20) / k};
+  } else {
+    const float k = 2 * std::sqrt(1 + m22 - m00 - m11);
+    q = {(m02 + m20) / k, (m12 + m21) / k, 0.25f * k, (m10 - m01) / k};
+  }
+  return q;
+}
+
 Scene MakeScene(Painter& painter, const engine::Camera& cam, std::vector<Face>& faces, BoardView::Faces which) {
   const GameObject& camObject = cam.gameObject();
   const float viewH = cam.viewportHeight > 0 ? cam.viewportHeight : engine::kCanvasHeight;
@@ -851,12 +898,12 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
     if (!floorOnly && !Dress(s, d, x.pos, x.rot, in)) continue;
     Emit(s, d.info->mesh, in);
     if (d.info->kind == MeshKind::Door && !floorOnly) {
-      // Turned to the eye as an enemy is: at a corner of a large board, seen
-      // from far off its axis, a frame along the row reads as lying on its side.
+      // Turned to the eye and stood upright in the picture: at a corner of a
+      // large board, seen from far off its axis, a frame along the row reads
+      // as lying on its side, and a truly vertical one leans out.
       static const Mesh frame = MakeDoorFrame();
       Instance standing = in;
-      const Vec3 look = s.eye - x.pos;
-      standing.rot = Quat::AngleAxis(std::atan2(look.x, look.z) / engine::kDeg2Rad, {0, 1, 0});
+      standing.rot = UprightOnScreen(s, x.pos + Vec3{0, 0.5f, 0});
       Emit(s, frame, standing);
     }
   }

@@ -6,6 +6,7 @@
 
 #include "engine/Files.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Sound.h"
 #include "engine/MainThread.h"
 #include "engine/UI.h"
@@ -100,15 +101,23 @@ void PasteText(engine::InputField* f, const char* raw) {
     if (*c == '\r') continue;  // shared text may come with Windows line ends
     pasted += (*c == '\n' && !f->multiline) ? ' ' : *c;
   }
-  f->text += pasted;
+  if (f->onPaste)
+    f->onPaste(pasted, false);
+  else
+    f->text += pasted;
 }
 
-// Adds the clipboard's text to the field.
+// Adds the clipboard's text to the field. A clipboard that has text but
+// hands over none is reported to the field's owner, which says so.
 void PasteInto(engine::InputField* f) {
   if (!f || !f->interactable || !SDL_HasClipboardText()) return;
   char* raw = SDL_GetClipboardText();
-  if (!raw) return;
-  PasteText(f, raw);
+  if (raw && *raw) {
+    PasteText(f, raw);
+  } else if (f->onPaste) {
+    engine::Log("paste: the clipboard has text but gave none");
+    f->onPaste(std::string(), true);
+  }
   SDL_free(raw);
 }
 

@@ -518,6 +518,34 @@ TEST_F(Desktop, EditorShareCopiesTheLevelsAndTheImportBoxPastesThemBack) {
   EXPECT_EQ(result->text, "3 level added");
 }
 
+// A paste too long for the import box is refused whole and said in the
+// import's own line; a text that fits still goes in after it.
+TEST_F(Desktop, AnOverlongPasteIntoTheImportBoxSaysSoAndKeepsTheBox) {
+  engine::W().LoadScene("03Create");
+  Turn();
+  ASSERT_EQ(engine::W().ActiveSceneName(), "03Create");
+  engine::W().FindByName("CreateLevel.sharingDataLoadPanel")->SetActive(true);
+  engine::GameObject* box = engine::W().FindByName("CreateLevel.sharingDataLoadinputField");
+  auto* field = box->GetComponent<engine::InputField>();
+  auto* info = engine::W().FindByName("CreateLevel.infoSharingDataLoadTxt")->GetComponent<engine::Text>();
+  const engine::Vec2 at = box->GetComponent<engine::UIRect>()->rect.Center();
+  auto pasteWithRightButton = [&] {
+    Mouse(SDL_MOUSEBUTTONDOWN, at, SDL_BUTTON_RIGHT);
+    Mouse(SDL_MOUSEBUTTONUP, at, SDL_BUTTON_RIGHT);
+  };
+  field->text = "A#1#3#3#P|0,0#D|2,0#\n";
+
+  const std::string huge(10 * 1024 * 1024, '#');  // one line of 10 MB
+  ASSERT_EQ(SDL_SetClipboardText(huge.c_str()), 0);
+  pasteWithRightButton();
+  EXPECT_EQ(field->text, "A#1#3#3#P|0,0#D|2,0#\n");
+  EXPECT_EQ(info->text, "Too long to paste: 10,485,760 bytes, the box holds 1,048,576");
+
+  ASSERT_EQ(SDL_SetClipboardText("B#1#3#3#P|2,0#D|0,0#"), 0);
+  pasteWithRightButton();
+  EXPECT_EQ(field->text, "A#1#3#3#P|0,0#D|2,0#\nB#1#3#3#P|2,0#D|0,0#");
+}
+
 // A controller plugged in while the game runs opens, its buttons play (A on
 // the focused PLAY starts the level) and it goes again when pulled out.
 TEST_F(Desktop, AGameControllerPluggedInPlaysAndGoesWhenPulledOut) {

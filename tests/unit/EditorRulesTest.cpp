@@ -84,4 +84,24 @@ TEST(EditorRules, CopiedNoteCountsTheLevelsShared) {
   EXPECT_EQ(CopiedNote("A######\nB######\nC######\n"), "Copied 3 levels");
 }
 
+// The box's limit counts what it holds already; up to the limit is taken.
+TEST(EditorRules, ImportPasteIsRefusedPastTheBoxsLimitOrWhenTheClipboardGaveNothing) {
+  struct Case {
+    std::size_t box, pasted;
+    bool unreadable, refused;
+  };
+  const Case cases[] = {
+      {0, 20, false, false},
+      {0, kMaxImportText, false, false},
+      {0, kMaxImportText + 1, false, true},
+      {kMaxImportText - 10, 10, false, false},
+      {kMaxImportText - 10, 11, false, true},
+      {kMaxImportText + 5, 1, false, true},  // typed past it: no paste adds more
+      {0, 0, true, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ImportPasteRefusal(c.box, c.pasted, c.unreadable).has_value(), c.refused) << c.box << " + " << c.pasted;
+  EXPECT_EQ(ImportPasteRefusal(0, 0, true), "Nothing pasted: the clipboard gave no text (too long? at most 1,048,576 bytes)");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,8 @@ struct Cell {
   int x, z;
   engine::Vec2 body;   // where a figure's body or the floor shows, in pixels
   engine::Vec2 floor;  // a floor spot of the cell away from its marker
+  engine::Vec2 foot{};  // the middle of the cell on the floor
+  float width = 0;      // from the cell's left edge to its right, through its middle
 };
 
 struct ButtonSeen {
@@ -164,6 +167,10 @@ class DriverShots : public ::testing::Test {
         engine::Vec3 floor = cam->WorldToScreenPoint(p + engine::Vec3{-0.3f, 0, 0.3f});
         c.body = {body.x, body.y};
         c.floor = {floor.x, floor.y};
+        engine::Vec3 foot = cam->WorldToScreenPoint(p);
+        c.foot = {foot.x, foot.y};
+        c.width = std::abs(cam->WorldToScreenPoint(p + engine::Vec3{0.5f, 0, 0}).x -
+                           cam->WorldToScreenPoint(p - engine::Vec3{0.5f, 0, 0}).x);
         if (o->tag == "Player") s.figures.push_back(c);
         else if (o->tag == "Back") s.tiles.push_back(c);
         else s.occupied.push_back(c);
@@ -220,6 +227,112 @@ TEST_F(DriverShots, GameSceneShowsTheBoardWhereItsCameraPutsIt) {
   // The board stands out from the backdrop around it.
   Rgb backdrop = Patch(s.image, {40, 900});
   for (const Rgb& f : floors) EXPECT_GT(Distance(backdrop, f), 12.0f);
+}
+
+// The door's frame, by its green within two cells of the door: how high it
+// stands straight over the middle of its cell (the lintel over the foot), and
+// how much higher anything of it reaches elsewhere (a leaning frame's top),
+// both in cell widths.
+struct FrameSeen {
+  int pixels = 0;
+  float rise = 0;
+  float beside = 0;
+};
+
+FrameSeen Frame(const Shot& shot) {
+  FrameSeen f;
+  if (shot.occupied.size() != 1) return f;
+  const Cell& door = shot.occupied[0];
+  const float cell = door.width;
+  const int x0 = std::max(0, static_cast<int>(door.foot.x - 2 * cell));
+  const int x1 = std::min(shot.image.width, static_cast<int>(door.foot.x + 2 * cell));
+  const int y0 = std::max(0, static_cast<int>(door.foot.y - 3 * cell));
+  const int y1 = static_cast<int>(door.foot.y);
+  const int axis = static_cast<int>(std::lround(door.foot.x));
+  int top = y1, topOnAxis = y1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = shot.image.At(x, y);
+      if (p[1] - p[0] < 30 || p[1] - p[2] < 15) continue;  // green
+      ++f.pixels;
+      top = std::min(top, y);
+      if (std::abs(x - axis) <= 2) topOnAxis = std::min(topOnAxis, y);
+    }
+  f.rise = (door.foot.y - static_cast<float>(topOnAxis)) / cell;
+  f.beside = static_cast<float>(topOnAxis - top) / cell;
+  return f;
+}
+
+// However far the editor's board has grown, and on whichever corner, the
+// door's frame stands upright in the picture: taller than wide, its top over
+// its foot.
+TEST_F(DriverShots, ACornerDoorStandsUprightAtEveryEditorSize) {
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {8, 3}, {3, 8}};
+  std::string script;
+  std::vector<std::string> names;
+  for (const Size& size : sizes)
+    for (const auto& [cx, cz] : {std::pair{0, 0}, {size.w - 1, 0}, {0, size.h - 1}, {size.w - 1, size.h - 1}}) {
+      const std::string name = std::to_string(size.w) + "x" + std::to_string(size.h) + "_door_" +
+                               std::to_string(cx) + "_" + std::to_string(cz) + ".png";
+      script += "pref set TempWidth int " + std::to_string(size.w) + "\npref set TempHeight int " +
+                std::to_string(size.h) + "\nfile set TestData.txt #10#" + std::to_string(size.w) + "#" +
+                std::to_string(size.h) + "#D|" + std::to_string(cx) + "," + std::to_string(cz) +
+                "#\nlaunch 03Create\nframes 2\nscreenshot " + name + "\n";
+      names.push_back(name);
+    }
+  ASSERT_EQ(Run(script), 0) << output;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(shots.count(name));
+    const FrameSeen f = Frame(shots[name]);
+    ASSERT_GT(f.pixels, 200) << "no frame found";
+    EXPECT_GT(f.rise, 0.79f) << "squat";
+    EXPECT_LT(f.beside, 0.08f) << "leaning";
+  }
+}
+
+// The menu's level number stays where it is while the arrows beside it show
+// and hide, and from two digits to three: the middle of its ink moves by no
+// more than its glyphs' own shapes do.
+TEST_F(DriverShots, TheMenusLevelNumberStaysPutAsTheArrowsComeAndGo) {
+  struct Case {
+    int reached, chosen;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {104, 1, "the right arrow only"}, {104, 2, "both arrows"},   {104, 99, "both, two digits"},
+      {104, 100, "both, three digits"}, {104, 104, "the left only"}, {5, 5, "the left only, few reached"},
+      {1, 1, "no arrow"},
+  };
+  // The first launch sets up a fresh store; the cases launch after it.
+  std::string script = "launch 01Menu\n";
+  for (const Case& c : cases)
+    script += "pref set Level int " + std::to_string(c.reached) + "\npref set TempLevel int " +
+              std::to_string(c.chosen) + "\nlaunch 01Menu\nframes 2\nscreenshot level_" + std::to_string(c.reached) +
+              "_" + std::to_string(c.chosen) + ".png\n";
+  ASSERT_EQ(Run(script), 0) << output;
+  std::vector<float> middles;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    const Shot& shot = shots["level_" + std::to_string(c.reached) + "_" + std::to_string(c.chosen) + ".png"];
+    const TextSeen* number = nullptr;
+    for (const TextSeen& t : shot.texts)
+      if (t.text == std::to_string(c.chosen) + "/104") number = &t;
+    ASSERT_NE(number, nullptr);
+    int left = shot.image.width, right = -1;
+    for (int y = static_cast<int>(number->rect.y); y < static_cast<int>(number->rect.y + number->rect.h); ++y)
+      for (int x = static_cast<int>(number->rect.x); x < static_cast<int>(number->rect.x + number->rect.w); ++x) {
+        const std::uint8_t* p = shot.image.At(x, y);
+        if (p[0] < 90 && p[1] < 100 && p[2] < 120) left = std::min(left, x), right = std::max(right, x);
+      }
+    ASSERT_GE(right, left) << "no ink in the number's box";
+    middles.push_back((left + right) * 0.5f);
+  }
+  const auto [lo, hi] = std::minmax_element(middles.begin(), middles.end());
+  EXPECT_LE(*hi - *lo, 5.0f) << "the middle of the number moved this far, in pixels of a 400-pixel box";
 }
 
 TEST_F(DriverShots, DisabledButtonLooksDifferentFromEnabledOnes) {
