@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/ShapeName.h"
 
 namespace engine {
 
@@ -51,7 +52,7 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMa
 class MeshRenderer : public Component {
   QF_COMPONENT(MeshRenderer)
  public:
-  std::string mesh;  // "tile", "marker", "block", "door", "figure", "enemy", "spark", ...
+  ShapeName mesh;  // "tile", "marker", "block", "door", "figure", "enemy", "spark", ...
   Color color{1, 1, 1, 1};
   Color emission{0, 0, 0, 1};
   Vec2 textureOffset;

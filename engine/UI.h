@@ -9,6 +9,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/ShapeName.h"
 
 namespace engine {
 
@@ -40,7 +41,7 @@ class UIRect : public Component {
   Rect rect;
   UIStyle style = UIStyle::None;
   Color color{1, 1, 1, 1};
-  std::string icon;  // a symbol drawn by the front end: "left", "heart", "lock", ...
+  ShapeName icon;  // a symbol drawn by the front end: "left", "heart", "lock", ...
   float cornerRadius = 28;
 };
 

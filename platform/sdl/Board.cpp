@@ -324,7 +324,7 @@ Mesh MakeSpark() {
 
 // The board's meshes by name, each with its kind, its colour when the
 // renderer gives none and whether it is part of the floor. A renderer's name
-// is looked up once a frame; everything after works with what it found.
+// is looked up once and kept on the name until it changes.
 enum class MeshKind { Tile, Marker, Block, Door, Figure, Enemy, Spark };
 struct MeshInfo {
   MeshKind kind;
@@ -335,7 +335,9 @@ struct MeshInfo {
 
 namespace {
 
-const MeshInfo* InfoOf(std::string_view name) {
+constexpr int kNoMesh = -2;  // a name no mesh has, kept so that it is not looked up again
+
+const MeshInfo* InfoOf(const engine::ShapeName& name) {
   static const MeshInfo kMeshes[] = {
       {MeshKind::Tile, MakeTile(), {0.86f, 0.90f, 0.93f, 1}, true},
       {MeshKind::Marker, MakeMarker(), {0.26f, 0.55f, 0.80f, 1}, false},
@@ -347,9 +349,13 @@ const MeshInfo* InfoOf(std::string_view name) {
   };
   static constexpr std::string_view kNames[] = {"tile", "marker", "block", "door", "figure", "enemy", "spark"};
   static_assert(std::size(kNames) == std::size(kMeshes));
-  for (std::size_t i = 0; i < std::size(kNames); ++i)
-    if (name == kNames[i]) return &kMeshes[i];
-  return nullptr;
+  if (name.slot() == engine::ShapeName::kUnresolved) {
+    int found = kNoMesh;
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+      if (name == kNames[i]) found = static_cast<int>(i);
+    name.Keep(found);
+  }
+  return name.slot() == kNoMesh ? nullptr : &kMeshes[name.slot()];
 }
 
 bool MakesFloor(const MeshInfo* info) { return info && info->floor; }

@@ -382,6 +382,15 @@ const Icon* FindIcon(std::string_view name) {
   return it == kByName.end() ? nullptr : it->second;
 }
 
+const Icon* FindIcon(const engine::ShapeName& name) {
+  constexpr int kNoIcon = -2;  // a name no symbol has, kept so that it is not looked up again
+  if (name.slot() == engine::ShapeName::kUnresolved) {
+    const Icon* icon = FindIcon(std::string_view(name));
+    name.Keep(icon ? static_cast<int>(icon - std::begin(kIcons)) : kNoIcon);
+  }
+  return name.slot() == kNoIcon ? nullptr : &kIcons[name.slot()];
+}
+
 Color IconTint(std::string_view name, Color fallback) {
   const Icon* icon = FindIcon(name);
   return icon ? IconTint(*icon, fallback) : fallback;

@@ -3,13 +3,16 @@
 
 #include <string_view>
 
+#include "engine/ShapeName.h"
 #include "platform/sdl/Painter.h"
 
 namespace platform::sdl {
 
-// A symbol, found by its name once; nothing for a name no symbol has.
+// A symbol by its name; nothing for a name no symbol has. An element's name
+// keeps what was found, so each is looked up once.
 struct Icon;
 const Icon* FindIcon(std::string_view name);
+const Icon* FindIcon(const engine::ShapeName& name);
 
 // Draws the symbol centred in a square of `size` canvas units. `ground` is
 // the colour behind it, used for the cut-outs (a lock's keyhole).

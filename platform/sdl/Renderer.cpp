@@ -106,7 +106,7 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
         d.Add(r->rect.x), d.Add(r->rect.y), d.Add(r->rect.w), d.Add(r->rect.h);
         d.Add(static_cast<int>(r->style));
         d.Add(r->color);
-        d.Add(r->icon);
+        d.Add(r->icon.str());
         d.Add(r->cornerRadius);
       } else if (auto* t = dynamic_cast<const engine::Text*>(c.get())) {
         d.Add(t->text);
@@ -124,7 +124,7 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
         d.Add(f->interactable);
         d.Add(f->multiline);
       } else if (auto* m = dynamic_cast<const engine::MeshRenderer*>(c.get()); m && !uiOnly) {
-        d.Add(m->mesh);
+        d.Add(m->mesh.str());
         d.Add(m->color);
         d.Add(m->emission);
         d.Add(m->textureOffset.x), d.Add(m->textureOffset.y);

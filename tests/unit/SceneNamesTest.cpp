@@ -69,6 +69,26 @@ TEST_F(SceneNames, EverySymbolAnElementShowsIsDrawn) {
   for (const char* icon : {"moves", "enemy", "restart"}) EXPECT_NE(platform::sdl::FindIcon(icon), nullptr) << icon;
   EXPECT_EQ(platform::sdl::FindIcon("no-such-symbol"), nullptr);
 }
+
+// An element keeps the symbol found for its name, and a new name (the loss
+// view sets its symbol after the scene is built) is looked up afresh.
+TEST(SymbolNames, AKeptSymbolFollowsANewName) {
+  using platform::sdl::FindIcon;
+  engine::ShapeName name;
+  name = "moves";
+  EXPECT_EQ(FindIcon(name), FindIcon("moves"));
+  EXPECT_NE(name.slot(), engine::ShapeName::kUnresolved);
+  const engine::ShapeName copy = name;
+  EXPECT_EQ(FindIcon(copy), FindIcon("moves"));
+  name = "enemy";
+  EXPECT_EQ(FindIcon(name), FindIcon("enemy"));
+  EXPECT_NE(FindIcon(name), FindIcon("moves"));
+  name = "no-such-symbol";
+  EXPECT_EQ(FindIcon(name), nullptr);
+  EXPECT_EQ(FindIcon(name), nullptr) << "an unknown name stays unknown once looked up";
+  name = "restart";
+  EXPECT_EQ(FindIcon(name), FindIcon("restart"));
+}
 #endif
 
 TEST_F(SceneNames, EveryAnimationEventIsAnOperationOfItsObject) {
