@@ -26,7 +26,7 @@
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/moves/MoveControl.h"
 #include "tests/alloc/CountingNew.h"
 #include "tests/alloc/MoveScene.h"
 

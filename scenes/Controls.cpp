@@ -10,8 +10,8 @@
 #include "engine/Input.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/gameplay/Movement.h"
-#include "game/gameplay/Swipe.h"
+#include "game/moves/Movement.h"
+#include "game/moves/Swipe.h"
 #include "scenes/Scenes.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "game/core/BoardGrid.h"
 #include "game/core/BoardRule.h"
 #include "game/core/SceneIds.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/moves/MoveControl.h"
 #include "game/meta/SaveNote.h"
 #include "scenes/SceneBuilders.h"
 

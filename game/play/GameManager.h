@@ -61,7 +61,7 @@ class GameManager : public engine::Component {
   // control appends it to the user's levels.
   void (*rewriteTestedBudget)(int movesLeft) = nullptr;
   void (*saveTestedLevel)(std::string_view moves) = nullptr;
-  // The moves played so far (game/gameplay/MoveControl.h), for the save.
+  // The moves played so far (game/moves/MoveControl.h), for the save.
   std::string_view (*movesPlayed)() = nullptr;
 
   // The heart refill countdown of the scene (game/meta/MyTimer.h): armed with

@@ -3,7 +3,7 @@
 #include "engine/Animator.h"
 #include "engine/World.h"
 #include "game/core/SceneIds.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/moves/MoveControl.h"
 #include "game/play/GameManager.h"
 
 namespace game::services {

@@ -13,7 +13,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/core/LevelRecord.h"
 #include "game/core/BoardGrid.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/moves/MoveControl.h"
 #include "game/play/GameManager.h"
 #include "tests/alloc/CountingNew.h"
 #include "tests/alloc/MoveScene.h"

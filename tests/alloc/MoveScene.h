@@ -14,7 +14,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Sound.h"
 #include "engine/World.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/moves/MoveControl.h"
 #include "game/core/DataWriteRead.h"
 #include "scenes/Scenes.h"
 #include "tests/support/ScratchDir.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "game/gameplay/Swipe.h"
+#include "game/moves/Swipe.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "game/core/DataWriteRead.h"
 #include "game/editor/CreateLevel.h"
 #include "game/editor/Share.h"
-#include "game/gameplay/Movement.h"
+#include "game/moves/Movement.h"
 #include "game/play/GameManager.h"
 #include "engine/UI.h"
 #include "scenes/Scenes.h"

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // Bottom first: the rules and the play state, then what shows and drives a
 // play, then the menus, the outside services and the editor.
 const std::vector<std::string> kLayers = {"core", "solver", "sound", "play", "board",
-                                          "gameplay", "meta", "services", "editor"};
+                                          "moves", "meta", "services", "editor"};
 
 int LayerOf(const std::string& folder) {
   auto it = std::find(kLayers.begin(), kLayers.end(), folder);
@@ -56,7 +56,7 @@ TEST(FolderLayers, TheCheckSeesAnIncludeThatPointsUp) {
   const Case cases[] = {
       {"play", "#include \"game/core/Types.h\"\n#include \"game/play/GameManager.h\"\n", 0},
       {"play", "#include \"game/services/RankingServices.h\"\n", 1},
-      {"play", "#  include \"game/gameplay/MoveControl.h\"\n", 1},
+      {"play", "#  include \"game/moves/MoveControl.h\"\n", 1},
       {"editor", "#include \"game/board/LevelLoad.h\"\n#include \"game/services/AdEvent.h\"\n", 0},
       {"core", "#include \"engine/World.h\"\n#include <string>\n", 0},
       {"board", "#include \"game/nowhere/Thing.h\"\n", 1},  // an unplaced folder

@@ -19,7 +19,7 @@
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "game/core/DataWriteRead.h"
-#include "game/gameplay/Movement.h"
+#include "game/moves/Movement.h"
 #include "scenes/Scenes.h"
 
 namespace {

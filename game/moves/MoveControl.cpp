@@ -1,4 +1,4 @@
-#include "game/gameplay/MoveControl.h"
+#include "game/moves/MoveControl.h"
 
 #include "engine/Animator.h"
 #include "engine/PrefStore.h"
@@ -7,7 +7,7 @@
 #include "game/core/PlayOutcome.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/SceneIds.h"
-#include "game/gameplay/Movement.h"
+#include "game/moves/Movement.h"
 #include "game/sound/SoundManager.h"
 #include "game/play/GameManager.h"
 

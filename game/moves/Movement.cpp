@@ -1,10 +1,10 @@
-#include "game/gameplay/Movement.h"
+#include "game/moves/Movement.h"
 
 #include <algorithm>
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/gameplay/MoveControl.h"
+#include "game/moves/MoveControl.h"
 #include "game/play/GameManager.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/gameplay/Swipe.h"
+#include "game/moves/Swipe.h"
 
 #include <cmath>
 
