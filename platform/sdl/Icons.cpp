@@ -128,6 +128,21 @@ struct Icon {
 
 namespace {
 
+// Symbols that two names share: the remove tool is drawn as an eraser, and
+// both the import and the page's paste button as a clipboard.
+void DrawEraser(const Pen& pen) {
+  pen.Line(-0.2f, 0.2f, 0.16f, -0.16f, 0.3f, pen.ink, false);
+  pen.Line(-0.3f, 0.38f, 0.36f, 0.38f, 0.06f);
+}
+
+void DrawClipboard(const Pen& pen) {
+  pen.Round(-0.32f, -0.3f, 0.32f, 0.42f, 0.06f, pen.ink);
+  pen.Round(-0.14f, -0.4f, 0.14f, -0.24f, 0.04f, pen.ink);
+  pen.Rect(-0.2f, -0.14f, 0.2f, 0.32f, pen.ground);
+  pen.Line(-0.1f, 0.0f, 0.1f, 0.0f, 0.05f);
+  pen.Line(-0.1f, 0.14f, 0.1f, 0.14f, 0.05f);
+}
+
 // clang-format off
 const Icon kIcons[] = {
     {"right", [](const Pen& pen) {
@@ -323,28 +338,10 @@ const Icon kIcons[] = {
        pen.Line(-0.2f, -0.06f, -0.05f, 0.02f, 0.07f, pen.ground);
        pen.Line(0.2f, -0.06f, 0.05f, 0.02f, 0.07f, pen.ground);
      }, Color{0.90f, 0.33f, 0.40f, 1}},
-    {"remove", [](const Pen& pen) {
-       pen.Line(-0.2f, 0.2f, 0.16f, -0.16f, 0.3f, pen.ink, false);
-       pen.Line(-0.3f, 0.38f, 0.36f, 0.38f, 0.06f);
-     }, std::nullopt},
-    {"eraser", [](const Pen& pen) {
-       pen.Line(-0.2f, 0.2f, 0.16f, -0.16f, 0.3f, pen.ink, false);
-       pen.Line(-0.3f, 0.38f, 0.36f, 0.38f, 0.06f);
-     }, std::nullopt},
-    {"paste", [](const Pen& pen) {
-       pen.Round(-0.32f, -0.3f, 0.32f, 0.42f, 0.06f, pen.ink);
-       pen.Round(-0.14f, -0.4f, 0.14f, -0.24f, 0.04f, pen.ink);
-       pen.Rect(-0.2f, -0.14f, 0.2f, 0.32f, pen.ground);
-       pen.Line(-0.1f, 0.0f, 0.1f, 0.0f, 0.05f);
-       pen.Line(-0.1f, 0.14f, 0.1f, 0.14f, 0.05f);
-     }, std::nullopt},
-    {"import", [](const Pen& pen) {
-       pen.Round(-0.32f, -0.3f, 0.32f, 0.42f, 0.06f, pen.ink);
-       pen.Round(-0.14f, -0.4f, 0.14f, -0.24f, 0.04f, pen.ink);
-       pen.Rect(-0.2f, -0.14f, 0.2f, 0.32f, pen.ground);
-       pen.Line(-0.1f, 0.0f, 0.1f, 0.0f, 0.05f);
-       pen.Line(-0.1f, 0.14f, 0.1f, 0.14f, 0.05f);
-     }, std::nullopt},
+    {"remove", DrawEraser, std::nullopt},
+    {"eraser", DrawEraser, std::nullopt},
+    {"paste", DrawClipboard, std::nullopt},
+    {"import", DrawClipboard, std::nullopt},
     {"copy", [](const Pen& pen) {
        pen.Round(-0.34f, -0.38f, 0.14f, 0.16f, 0.05f, Mix(pen.ink, pen.ground, 0.4f));
        pen.Round(-0.14f, -0.16f, 0.36f, 0.4f, 0.05f, pen.ink);
