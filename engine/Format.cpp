@@ -1,5 +1,10 @@
 #include "engine/Format.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
 namespace engine::Format {
 
 namespace {
@@ -9,6 +14,34 @@ std::uint64_t Magnitude(std::int64_t v) {
 }  // namespace
 
 std::string Plain(std::int64_t value) { return std::to_string(value); }
+
+namespace {
+// The digits of Plain(value) in `room`, long enough for any 64-bit value.
+std::string_view PlainDigits(std::int64_t value, std::array<char, 24>& room) {
+  // The counters are ints: their digits come quicker by the 32-bit path.
+  const bool small = value >= INT32_MIN && value <= INT32_MAX;
+  const auto written = small ? std::to_chars(room.data(), room.data() + room.size(), static_cast<std::int32_t>(value))
+                             : std::to_chars(room.data(), room.data() + room.size(), value);
+  return {room.data(), static_cast<std::size_t>(written.ptr - room.data())};
+}
+}  // namespace
+
+bool ReadsPlain(std::string_view text, std::int64_t value) {
+  std::array<char, 24> room;
+  return text == PlainDigits(value, room);
+}
+
+void WritePlain(std::string& text, std::int64_t value) {
+  std::array<char, 24> room;
+  const std::string_view digits = PlainDigits(value, room);
+  if (text.size() == digits.size()) {
+    // The same length (a counter that went down by one, mostly): the digits
+    // are written over the old ones.
+    std::copy(digits.begin(), digits.end(), text.begin());
+  } else {
+    text.assign(digits);
+  }
+}
 
 std::string TwoDigits(std::int64_t value) {
   std::string digits = std::to_string(Magnitude(value));

@@ -149,6 +149,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::shared_ptr<Component>> components_;
 };
 
+// Inline: every handle to a component asks it on each use.
+inline bool Component::alive() const { return owner_ != nullptr && !destroyed_ && !owner_->destroyed(); }
+
 template <class T>
 T* GameObject::GetComponentInChildren() const {
   if (auto* t = GetComponent<T>()) return t;
@@ -177,6 +180,11 @@ class Handle {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
+  // Trades targets without touching either weak count.
+  friend void swap(Handle& a, Handle& b) noexcept {
+    a.ptr_.swap(b.ptr_);
+    std::swap(a.raw_, b.raw_);
+  }
 
  private:
   void Reset(T* target) {

@@ -48,9 +48,13 @@ class MemoryPrefStore : public PrefStore {
   }
   bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
   void DeleteKey(std::string_view key) override {
+    Changed();
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
   }
-  void DeleteAll() override { values_.clear(); }
+  void DeleteAll() override {
+    Changed();
+    values_.clear();
+  }
   std::vector<Entry> All() const override {
     std::vector<Entry> out;
     out.reserve(values_.size());
@@ -66,7 +70,11 @@ class MemoryPrefStore : public PrefStore {
     auto it = values_.find(key);
     return it != values_.end() && it->second.type == type ? &it->second : nullptr;
   }
+  // Every change to the values passes here (the stores below keep theirs in
+  // this one), so the readers that keep a value hear of it.
+  static void Changed() { detail::prefChanges.fetch_add(1, std::memory_order_relaxed); }
   void Put(Entry e) {
+    Changed();
     auto it = values_.find(e.key);
     if (it == values_.end()) {
       std::string key = e.key;
@@ -788,12 +796,16 @@ std::unique_ptr<PrefStore>& Installed() {
 
 PrefStore& Prefs() {
   auto& store = Installed();
-  if (!store) store = MakeMemoryPrefStore();
+  if (!store) {
+    store = MakeMemoryPrefStore();
+    detail::prefChanges.fetch_add(1, std::memory_order_relaxed);
+  }
   return *store;
 }
 
 void InstallPrefs(std::unique_ptr<PrefStore> store) {
   Installed() = store ? std::move(store) : MakeMemoryPrefStore();
+  detail::prefChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The persistent key/value store of integers, floats and strings.
 // Reading a key of another type gives the default, as on the phone.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -88,5 +89,35 @@ inline constexpr std::string_view kPrefFileName = "prefs.sqlite3";
 // The store the game uses; a memory store until one is installed.
 PrefStore& Prefs();
 void InstallPrefs(std::unique_ptr<PrefStore> store);
+
+namespace detail {
+inline std::atomic<std::uint64_t> prefChanges{1};
+}  // namespace detail
+
+// Goes up with every change to a store (a write, a delete) and every install
+// of one: what was read from Prefs() still holds while it stands.
+inline std::uint64_t PrefChanges() { return detail::prefChanges.load(std::memory_order_relaxed); }
+
+// An integer setting for the readers that ask on every move: read from
+// Prefs() once and kept until the store changes, so a change reaches the
+// next read at once. `key` must outlive it (the keys are constants).
+class KeptPref {
+ public:
+  explicit KeptPref(std::string_view key, int def = 0) : key_(key), def_(def) {}
+  int Get() {
+    const std::uint64_t now = PrefChanges();
+    if (seen_ != now) {
+      value_ = Prefs().GetInt(key_, def_);
+      seen_ = now;
+    }
+    return value_;
+  }
+
+ private:
+  std::string_view key_;
+  int def_;
+  int value_ = 0;
+  std::uint64_t seen_ = 0;  // never a count: the first read asks the store
+};
 
 }  // namespace engine

@@ -81,7 +81,6 @@ void WaitUntil::await_suspend(Routine::Handle h) const noexcept {
 
 // --- Component ---------------------------------------------------------------
 
-bool Component::alive() const { return owner_ != nullptr && !destroyed_ && !owner_->destroyed(); }
 
 void Component::RegisterOperation(std::string name, Operation op) {
   for (auto& [n, o] : ops_)

@@ -46,18 +46,20 @@ class BoardGrid {
     Put(Index(x, z), object, KindOf(object));
   }
   // The move routine's side of a step: the rule has written the kinds
-  // (through kinds() below), the routine moves the objects to match.
+  // (through kinds() below), the routine moves the objects to match. Cells
+  // are named by index (z * width + x), as the rule reports them.
   CellKind* kinds() { return kinds_.data(); }
+  const engine::ObjectRef& cell(int index) const { return cells_[static_cast<std::size_t>(index)]; }
   // What stood on S has stepped onto the empty T: the reference itself
   // changes cells, without the weak count going up and down. T may have held
   // a destroyed object, which read as empty all along; an empty reference is
   // let go of without touching any count.
-  void CarryObject(int tx, int tz, int sx, int sz) {
-    const std::size_t t = Index(tx, tz), s = Index(sx, sz);
-    std::swap(cells_[t], cells_[s]);
-    cells_[s] = nullptr;
+  void CarryObject(int target, int source) {
+    engine::ObjectRef& s = cells_[static_cast<std::size_t>(source)];
+    swap(cells_[static_cast<std::size_t>(target)], s);
+    s = nullptr;
   }
-  void ClearObject(int x, int z) { cells_[Index(x, z)] = nullptr; }
+  void ClearObject(int index) { cells_[static_cast<std::size_t>(index)] = nullptr; }
 
  private:
   std::size_t Index(int x, int z) const {

@@ -63,20 +63,23 @@ ScanCursor::ScanCursor(DirectionName dir, int width, int height) {
 }
 
 namespace {
-// Bit k set where byte k of the eight in `word` (the first in its low byte)
-// holds `kind`.
-std::uint64_t BytesOfKind(std::uint64_t word, CellKind kind) {
-  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
-  const std::uint64_t x = word ^ (0x0101010101010101ull * static_cast<std::uint8_t>(kind));
-  const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in each zero byte
-  return ((zero >> 7) * 0x0102040810204080ull) >> 56;
-}
+// Bit k set where bit 0 of byte k of `bits` is (the other bits clear).
+constexpr std::uint64_t ByteBits(std::uint64_t bits) { return (bits * 0x0102040810204080ull) >> 56; }
+// The kinds as bits: a figure is 010 and a block 011, the cells a figure
+// may act on (empty 000, door 001, enemy 100) have bit 1 clear.
+static_assert(static_cast<int>(CellKind::Empty) == 0 && static_cast<int>(CellKind::Door) == 1 &&
+              static_cast<int>(CellKind::Player) == 2 && static_cast<int>(CellKind::Static) == 3 &&
+              static_cast<int>(CellKind::Enemy) == 4);
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
 }  // namespace
 
 MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
-    : cells_(cells), scan_(dir, width, height), dir_(dir), width_(width), height_(height),
-      passesLeft_(PassCount(dir, width, height)) {
-  if (passesLeft_ <= 0 || static_cast<long long>(width) * height > kMaskCells) return;
+    : cells_(cells), dir_(dir), width_(width), height_(height), passesLeft_(PassCount(dir, width, height)) {
+  if (passesLeft_ <= 0) return;
+  if (static_cast<long long>(width) * height > kMaskCells) {
+    scan_ = ScanCursor(dir, width, height);
+    return;
+  }
   masked_ = true;
   // The masks once a move, eight cells at a time: the walk keeps them as it
   // writes the cells, and nothing else writes the cells meanwhile.
@@ -84,31 +87,36 @@ MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
   for (int at = 0; at < count; at += 8) {
     std::uint64_t word = 0;  // past the board: empty cells, cut off below
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&word, cells + at, static_cast<std::size_t>(std::min(8, count - at)));
+      // Whole words by a copy of fixed size (one load), the tail by one of
+      // its own.
+      if (count - at >= 8) {
+        std::memcpy(&word, cells + at, 8);
+      } else {
+        std::memcpy(&word, cells + at, static_cast<std::size_t>(count - at));
+      }
     } else {
       for (int k = 0; k < 8 && at + k < count; ++k)
         word |= std::uint64_t{static_cast<std::uint8_t>(cells[at + k])} << (8 * k);
     }
-    const std::uint64_t figures = BytesOfKind(word, CellKind::Player);
-    figures_ |= figures << at;
-    open_ |= (~(figures | BytesOfKind(word, CellKind::Static)) & 0xff) << at;
+    const std::uint64_t closed = (word >> 1) & kLowBits;
+    figures_ |= ByteBits(closed & ~word) << at;
+    open_ |= (~ByteBits(closed) & 0xff) << at;
   }
-  if (count < kMaskCells) open_ &= (std::uint64_t{1} << count) - 1;
+  const std::uint64_t board = count < kMaskCells ? (std::uint64_t{1} << count) - 1 : ~std::uint64_t{0};
+  open_ &= board;
 
   const StepVector step = DirectionStep(dir);
   behind_ = -(step.dx + step.dz * width);
-  sourceUp_ = behind_ > 0 ? behind_ : 0;
-  sourceDown_ = behind_ < 0 ? -behind_ : 0;
-  rowOf_ = (65536u + static_cast<std::uint32_t>(width) - 1) / static_cast<std::uint32_t>(width);
   // The first line of a pass at the leading edge, and the way to the next.
-  std::uint64_t column = 0;
-  for (int z = 0; z < height; ++z) column |= std::uint64_t{1} << (z * width);
+  std::uint64_t column = 1;  // doubled in height until it spans the board
+  for (int rows = 1; rows < height; rows *= 2) column |= column << (rows * width);
+  column &= board;
   const std::uint64_t row = width == kMaskCells ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
   switch (dir) {
-    case DirectionName::Left: passLine_ = column, lineShiftUp_ = 1; break;
-    case DirectionName::Right: passLine_ = column << (width - 1), lineShiftDown_ = 1; break;
-    case DirectionName::Up: passLine_ = row << ((height - 1) * width), lineShiftDown_ = width, highFirst_ = true; break;
-    default: passLine_ = row, lineShiftUp_ = width; break;
+    case DirectionName::Left: passLine_ = column, lineStep_ = 1; break;
+    case DirectionName::Right: passLine_ = column << (width - 1), lineStep_ = -1; break;
+    case DirectionName::Up: passLine_ = row << ((height - 1) * width), lineStep_ = -width, highFirst_ = true; break;
+    default: passLine_ = row, lineStep_ = width; break;
   }
   linesPerPass_ = passesLeft_;  // a line of targets for every pass: N - 1 of each
   StartPass();
@@ -119,8 +127,9 @@ void MoveSteps::StartPass() {
     scan_ = ScanCursor(dir_, width_, height_);
     return;
   }
-  line_ = lineMask_ = passLine_;
+  line_ = passLine_;
   linesLeft_ = linesPerPass_;
+  here_ = Acting(figures_, open_, line_);
 }
 
 namespace {

@@ -47,6 +47,7 @@ ScanPair ScanPairAt(DirectionName dir, int width, int height, int index);
 // without division: the move routine's scan, which runs once per frame step.
 class ScanCursor {
  public:
+  ScanCursor() = default;  // a pass of no pairs
   ScanCursor(DirectionName dir, int width, int height);
   bool Done() const { return left_ <= 0; }
   const ScanPair& Pair() const { return pair_; }
@@ -79,8 +80,9 @@ class ScanCursor {
 // move routine waits).
 struct MoveStep {
   CellAction action = CellAction::None;  // None: the end of a pass
-  ScanPair pair{};
-  bool eventful = false;  // at the end of a pass: something happened in it
+  ScanPair pair{};             // filled in by MoveSteps::Next
+  int target = 0, source = 0;  // the pair's cells as indices, z * width + x
+  bool eventful = false;       // at the end of a pass: something happened in it
 };
 
 // The rule of one move, pass by pass, as a walk over a width-wide board of
@@ -103,13 +105,36 @@ class MoveSteps {
  public:
   MoveSteps(CellKind* cells, DirectionName dir, int width, int height);
 
-  // The next step, or false once the move is over. `gone(x, z, kind)` says
-  // that what the cells name on a cell is no longer there (a destroyed
-  // object): such a cell reads as empty and is written so before the rule
-  // decides. It is asked only where the rule would act, about the figure
-  // first and then about a door or enemy in front of it.
+  // Hands `take` every step in order until it returns false (it has the step
+  // then all the same) or the move is over. True when `take` stopped the walk
+  // (a later call goes on from there), false once there were no steps left.
+  // The steps name their cells by index only: their `pair` is not filled in.
+  // `gone(cell, kind)` says that what the cells name on the cell with that
+  // index is no longer there (a destroyed object): such a cell reads as empty
+  // and is written so before the rule decides. It is asked only where the
+  // rule would act, about the figure first and then about a door or enemy in
+  // front of it.
+  //
+  // The move routine walks from one wait to the next in one call, so the
+  // walk's state stays in registers from slide to slide.
+  template <class Gone, class Take>
+  bool Walk(Gone&& gone, Take&& take);
+
+  // The next step, or false once the move is over; `gone(x, z, kind)` as
+  // above, by the cell's place.
   template <class Gone>
-  bool Next(MoveStep& step, Gone&& gone);
+  bool Next(MoveStep& step, Gone&& gone) {
+    bool got = false;
+    Walk([&](int cell, CellKind kind) { return gone(cell % width_, cell / width_, kind); },
+         [&](const MoveStep& s) {
+           step = s;
+           if (s.action != CellAction::None)
+             step.pair = {s.target % width_, s.target / width_, s.source % width_, s.source / width_};
+           got = true;
+           return false;
+         });
+    return got;
+  }
   bool Next(MoveStep& step) {
     return Next(step, [](int, int, CellKind) { return false; });
   }
@@ -117,13 +142,23 @@ class MoveSteps {
  private:
   static constexpr int kMaskCells = 64;
 
-  // To the next pair of this pass the rule acts on (pair_, target_,
-  // source_), or false at the end of the pass.
-  bool Seek();
-  bool SeekMasked();
-  // The figure has left the source cell; if `filled`, it stands on the target.
-  void Vacated(bool filled);
+  template <class Gone, class Take>
+  bool WalkMasked(Gone& gone, Take& take);
+  template <class Gone, class Take>
+  bool WalkCells(Gone& gone, Take& take);
+  // The rule on the acting pair `target`, `source` (a figure on the source);
+  // false when the figure is gone and nothing is done. `gone` is asked as
+  // Walk says.
+  template <class Gone>
+  bool Act(MoveStep& step, int target, int source, Gone& gone);
   void StartPass();
+  // The targets in `line` on which the rule acts: open, with a figure behind.
+  // The figures are turned round by a step rather than shifted; what comes
+  // round the end lands on the edge that the move leaves, whose cells are
+  // never targets.
+  std::uint64_t Acting(std::uint64_t figures, std::uint64_t open, std::uint64_t line) const {
+    return open & std::rotr(figures, behind_) & line;
+  }
 
   CellKind* cells_;
   ScanCursor scan_;  // larger boards
@@ -132,97 +167,121 @@ class MoveSteps {
   int passesLeft_;
   bool eventful_ = false;
   bool masked_ = false;
-  ScanPair pair_{};
-  int target_ = 0, source_ = 0;
   // The masks, and the scan's place in them: the unscanned targets of the
   // line it is in, the lines of the pass still to come, and how a line mask
   // moves to the next.
   std::uint64_t figures_ = 0, open_ = 0;
-  std::uint64_t line_ = 0, lineMask_ = 0, passLine_ = 0;
+  std::uint64_t line_ = 0, passLine_ = 0;
+  std::uint64_t here_ = 0;  // the pairs of the line that the rule still acts on
   int linesLeft_ = 0, linesPerPass_ = 0;
-  int lineShiftUp_ = 0, lineShiftDown_ = 0;
-  int sourceUp_ = 0, sourceDown_ = 0;  // how far the source's bit lies above or below the target's
-  int behind_ = 0;                     // source cell index - target cell index
-  bool highFirst_ = false;             // the scan runs down a line (Up)
-  std::uint32_t rowOf_ = 0;            // 65536 / width rounded up: a cell index's row by one multiply
+  int lineStep_ = 0;         // how far a line's bits lie from the line before
+  int behind_ = 0;           // source cell index - target cell index
+  bool highFirst_ = false;   // the scan runs down a line (Up)
 };
 
-inline bool MoveSteps::Seek() {
-  if (masked_) return SeekMasked();
-  if (!scan_.SeekAction(cells_, width_)) return false;
-  pair_ = scan_.Pair();
-  target_ = pair_.tz * width_ + pair_.tx;
-  source_ = pair_.sz * width_ + pair_.sx;
-  return true;
-}
-
-inline bool MoveSteps::SeekMasked() {
-  const std::uint64_t acting = open_ & ((figures_ >> sourceUp_) << sourceDown_);
-  std::uint64_t here = acting & line_;
-  while (here == 0) {
-    if (--linesLeft_ <= 0) return false;
-    lineMask_ = (lineMask_ << lineShiftUp_) >> lineShiftDown_;
-    line_ = lineMask_;
-    here = acting & line_;
-  }
-  const int t = highFirst_ ? 63 - std::countl_zero(here) : std::countr_zero(here);
-  // The rest of the line lies above the target, or below it for Up.
-  line_ &= highFirst_ ? (std::uint64_t{1} << t) - 1 : ~((std::uint64_t{2} << t) - 1);
-  target_ = t;
-  source_ = t + behind_;
-  const int tz = static_cast<int>((static_cast<std::uint32_t>(t) * rowOf_) >> 16);
-  const int sz = static_cast<int>((static_cast<std::uint32_t>(source_) * rowOf_) >> 16);
-  pair_ = {t - tz * width_, tz, source_ - sz * width_, sz};
-  return true;
-}
-
-inline void MoveSteps::Vacated(bool filled) {
-  if (!masked_) {
-    scan_.Next();
-    return;
-  }
-  const std::uint64_t s = std::uint64_t{1} << source_;
-  figures_ &= ~s;
-  open_ |= s;
-  if (filled) {
-    const std::uint64_t t = std::uint64_t{1} << target_;
-    figures_ |= t;
-    open_ &= ~t;
-  }
-}
-
 template <class Gone>
-bool MoveSteps::Next(MoveStep& step, Gone&& gone) {
-  while (passesLeft_ > 0) {
-    while (Seek()) {
-      CellKind& source = cells_[source_];
-      CellKind& target = cells_[target_];
-      if (gone(pair_.sx, pair_.sz, CellKind::Player)) {
-        source = CellKind::Empty;
-        Vacated(false);
-        continue;
+inline bool MoveSteps::Act(MoveStep& step, int target, int source, Gone& gone) {
+  CellKind& from = cells_[source];
+  CellKind& to = cells_[target];
+  if (gone(source, CellKind::Player)) {
+    from = CellKind::Empty;
+    return false;
+  }
+  if (to != CellKind::Empty && gone(target, to)) to = CellKind::Empty;
+  const CellAction action = CellRule(to, from);
+  // A door or an enemy stays where it is; only the figure leaves its cell.
+  if (action == CellAction::Move) to = CellKind::Player;
+  from = CellKind::Empty;
+  step.action = action;
+  step.target = target;
+  step.source = source;
+  step.eventful = false;
+  return true;
+}
+
+template <class Gone, class Take>
+bool MoveSteps::Walk(Gone&& gone, Take&& take) {
+  return masked_ ? WalkMasked(gone, take) : WalkCells(gone, take);
+}
+
+template <class Gone, class Take>
+bool MoveSteps::WalkMasked(Gone& gone, Take& take) {
+  // Locals, so the walk stays in registers; the walk is written back when it
+  // stops.
+  std::uint64_t figures = figures_, open = open_, line = line_, here = here_;
+  int linesLeft = linesLeft_, passesLeft = passesLeft_;
+  bool eventful = eventful_;
+  const int behind = behind_, lineStep = lineStep_;
+  const bool highFirst = highFirst_;
+  const auto keep = [&] {
+    figures_ = figures, open_ = open, line_ = line, here_ = here;
+    linesLeft_ = linesLeft, passesLeft_ = passesLeft, eventful_ = eventful;
+  };
+  MoveStep step;
+  while (passesLeft > 0) {
+    while (here != 0) {
+      int t;
+      if (highFirst) {
+        t = 63 - std::countl_zero(here);
+        here &= ~(std::uint64_t{1} << t);
+      } else {
+        t = std::countr_zero(here);
+        here &= here - 1;
       }
-      if (target != CellKind::Empty && gone(pair_.tx, pair_.tz, target)) target = CellKind::Empty;
-      const CellAction action = CellRule(target, source);
-      // A door or an enemy stays where it is; only the figure leaves its cell.
-      if (action == CellAction::Move) target = CellKind::Player;
-      source = CellKind::Empty;
-      eventful_ = true;
-      // Field by field: a step built whole on the stack and copied out costs
-      // the move routine a stalled wide load on every slide.
-      step.action = action;
-      step.pair = pair_;
-      step.eventful = false;
-      Vacated(action == CellAction::Move);
+      const int s = t + behind;
+      const bool acted = Act(step, t, s, gone);
+      // The figure leaves S, which opens; a slide fills T, which closes.
+      std::uint64_t changed = std::uint64_t{1} << s;
+      if (acted && step.action == CellAction::Move) changed |= std::uint64_t{1} << t;
+      figures ^= changed;
+      open ^= changed;
+      if (!acted) continue;
+      eventful = true;
+      if (!take(static_cast<const MoveStep&>(step))) {
+        keep();
+        return true;
+      }
+    }
+    if (--linesLeft > 0) {
+      line = std::rotl(line, lineStep);
+      here = Acting(figures, open, line);
+      continue;
+    }
+    // The end of the pass.
+    step = MoveStep{};
+    step.eventful = eventful;
+    passesLeft = eventful ? passesLeft - 1 : 0;
+    eventful = false;
+    if (passesLeft > 0) {
+      line = passLine_, linesLeft = linesPerPass_;
+      here = Acting(figures, open, line);
+    }
+    if (!take(static_cast<const MoveStep&>(step))) {
+      keep();
       return true;
     }
-    --passesLeft_;
-    step.action = CellAction::None;
+  }
+  keep();
+  return false;
+}
+
+template <class Gone, class Take>
+bool MoveSteps::WalkCells(Gone& gone, Take& take) {
+  MoveStep step;
+  while (passesLeft_ > 0) {
+    while (scan_.SeekAction(cells_, width_)) {
+      const ScanPair p = scan_.Pair();
+      scan_.Next();
+      if (!Act(step, p.tz * width_ + p.tx, p.sz * width_ + p.sx, gone)) continue;
+      eventful_ = true;
+      if (!take(static_cast<const MoveStep&>(step))) return true;
+    }
+    step = MoveStep{};
     step.eventful = eventful_;
-    if (!eventful_) passesLeft_ = 0;
+    passesLeft_ = eventful_ ? passesLeft_ - 1 : 0;
     eventful_ = false;
     if (passesLeft_ > 0) StartPass();
-    return true;
+    if (!take(static_cast<const MoveStep&>(step))) return true;
   }
   return false;
 }

@@ -27,22 +27,28 @@ struct MoveControl::LocalStep {
   engine::Vec3 step;
   const engine::GameObject* parent = nullptr;
   bool known = false;
+  engine::Quat parentTurn;  // the parent's turn that `turn` and `offset` were worked out for
   engine::Quat turn;
   engine::Vec3 offset;
 
   [[gnu::always_inline]] void Take(engine::GameObject& figure) {
-    if (!known || figure.parent() != parent) {
-      parent = figure.parent();
-      known = true;
-      const engine::Quat back = parent ? parent->rotation().Inverse() : engine::Quat{};
-      turn = parent ? back * facing : facing;
-      offset = parent ? back.Rotate(step) : step;
-    }
+    if (!known || figure.parent() != parent) Learn(figure.parent());
     figure.localRotation = turn;
     figure.localPosition += offset;
   }
-  // After a wait the board may have been turned or moved: ask again.
-  void Forget() { known = false; }
+  void Learn(const engine::GameObject* under) {
+    parent = under;
+    known = true;
+    parentTurn = parent ? parent->rotation() : engine::Quat{};
+    const engine::Quat back = parentTurn.Inverse();
+    turn = parent ? back * facing : facing;
+    offset = parent ? back.Rotate(step) : step;
+  }
+  // After a wait the board may have been turned: the turn is worked out
+  // again if so.
+  void Recheck() {
+    if (known && parent && parent->rotation() != parentTurn) known = false;
+  }
 };
 
 void MoveControl::RegisterOperations() {
@@ -131,55 +137,66 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     if (ruled.action == CellAction::Exit) {
       engine::ObjectRef leaving = figure;
       co_await moveSpeed;
-      stepOf.Forget();
+      stepOf.Recheck();
       if (leaving) StartCoroutine(PlayerExitAnime(leaving));
       PlayerExit();
-      grid->ClearObject(ruled.pair.sx, ruled.pair.sz);
+      grid->ClearObject(ruled.source);
       continue;
     }
     // The end of a pass in which something happened.
     isSleep = true;
     if (SoundManager* sounds = isMove ? soundManager.get() : nullptr) sounds->SoundPlayRun();
     co_await moveSpeed;
-    stepOf.Forget();
+    stepOf.Recheck();
     isSleep = false;
   }
 
   EndMove(direction);
 }
 
-bool MoveControl::Slide(MoveSteps& walk, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& figure) {
-  MoveSteps steps = walk;
+bool MoveControl::Slide(MoveSteps& walk, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& leaving) {
   BoardGrid& cells = *grid;
+  engine::GameObject* figure = nullptr;
+  bool moved = false;
   // An object destroyed since it was placed counts as an empty cell, as the
   // grid always read it. The rule asks about each step's figure before its
   // target, and the answer is kept, so that each figure is looked up once.
-  const auto gone = [&cells, &figure](int x, int z, CellKind kind) {
-    engine::GameObject* object = cells(x, z).get();
+  const auto gone = [&cells, &figure](int cell, CellKind kind) __attribute__((always_inline)) {
+    engine::GameObject* object = cells.cell(cell).get();
     if (kind == CellKind::Player) figure = object;
     return object == nullptr;
   };
-  bool more = true;
-  while ((more = steps.Next(ruled, gone))) {
-    const ScanPair& p = ruled.pair;
-    if (ruled.action == CellAction::Move) {
-      stepOf.Take(*figure);
-      cells.CarryObject(p.tx, p.tz, p.sx, p.sz);
-      isMove = true;
-    } else if (ruled.action == CellAction::Death) {
-      stepOf.Take(*figure);
-      if (auto* anim = figure->GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
-      LoseControl();
-      cells.ClearObject(p.sx, p.sz);
-    } else if (ruled.action == CellAction::Exit) {
-      stepOf.Take(*figure);  // onto the door; the routine waits before it leaves
-      break;
-    } else if (ruled.eventful) {
-      break;
+  const auto take = [&](const MoveStep& step) __attribute__((always_inline)) {
+    switch (step.action) {
+      case CellAction::Move:
+        stepOf.Take(*figure);
+        cells.CarryObject(step.target, step.source);
+        moved = true;
+        return true;
+      case CellAction::Death:
+        stepOf.Take(*figure);
+        if (moved) isMove = true;
+        Die(*figure, step.source);
+        return true;
+      case CellAction::Exit:
+        stepOf.Take(*figure);  // onto the door; the routine waits before it leaves
+        leaving = figure;
+        ruled = step;
+        return false;
+      case CellAction::None: break;
     }
-  }
-  walk = steps;
+    ruled = step;
+    return !step.eventful;  // the end of a pass in which something happened
+  };
+  const bool more = walk.Walk(gone, take);
+  if (moved) isMove = true;
   return more;
+}
+
+[[gnu::cold]] void MoveControl::Die(engine::GameObject& figure, int cell) {
+  if (auto* anim = figure.GetComponent<engine::Animator>()) anim->SetBool("PlayerDeath", true);
+  LoseControl();
+  grid->ClearObject(cell);
 }
 
 void MoveControl::EndMove(DirectionName direction) {
@@ -196,7 +213,7 @@ void MoveControl::EndMove(DirectionName direction) {
     }
     if (soundManager) soundManager->SoundPlayError();
   }
-  const bool guided = engine::Prefs().GetInt(keys::kJoystickInfo) != 0 && !hintEnded_;
+  const bool guided = guidedSetting_.Get() != 0 && !hintEnded_;
   // A hint that cannot go on (its letters ran out before the win, a letter
   // names no direction, or the hinted move moved nothing) would leave every
   // button off for good: the guidance ends and the buttons come back. The key
@@ -279,7 +296,7 @@ void MoveControl::JoystickInfo() {
   const std::string empty;
   const std::string& hint = levelLoad ? levelLoad->autoValue : empty;
   if (hintEnded_ || hint.empty() || moveValue >= static_cast<int>(hint.size()) ||
-      engine::Prefs().GetInt(keys::kJoystickInfo) != 1) {
+      guidedSetting_.Get() != 1) {
     if (joystickInfo) joystickInfo->SetActive(false);
     return;
   }

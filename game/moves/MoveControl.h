@@ -5,10 +5,12 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/PrefStore.h"
 #include "engine/Routine.h"
 #include "engine/UI.h"
 #include "game/core/BoardGrid.h"
 #include "game/core/BoardRule.h"
+#include "game/core/PlayerKeys.h"
 #include "game/core/Types.h"
 
 namespace game {
@@ -66,13 +68,17 @@ class MoveControl : public engine::Component {
   // Plays the rule's steps up to the next one the routine waits at (a figure
   // on a door, the end of a pass in which something happened); false once
   // the move is over.
-  bool Slide(MoveSteps& steps, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& figure);
+  bool Slide(MoveSteps& steps, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& leaving);
+  // A figure walked into an enemy on `cell`.
+  void Die(engine::GameObject& figure, int cell);
   void EndMove(DirectionName direction);
   void KeepRoomForFigures();
   bool AnyDirectionUsable() const;
   void PlayerMoveInt(int direction) { PlayerMove(static_cast<DirectionName>(direction)); }
   void BackGroundPosFloat(float angle) { BackGroundPos(angle); }
   float figureAngle_ = 0;
+  // "JoystickInfo", which the end of every move asks.
+  engine::KeptPref guidedSetting_{keys::kJoystickInfo};
   bool moving_ = false;
   bool hintEnded_ = false;
 };

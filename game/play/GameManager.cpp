@@ -107,7 +107,10 @@ void GameManager::PlayerCountWrite() {
 }
 
 void GameManager::MoveCountWrite() {
-  if (moveCountTxt) moveCountTxt->text = engine::Format::Plain(moveCount);
+  engine::Text* shown = moveCountTxt.get();
+  if (!shown) return;
+  engine::Format::WritePlain(shown->text, moveCount);
+  movesShown_ = moveCount;
 }
 
 void GameManager::HeartCountWrite() {
@@ -190,7 +193,11 @@ void GameManager::LoseControl(int Decrease) {
     Settle(PlayResult::Lost);
     gameOver = true;
   }
-  Invoke("MoveCountWrite", 0);
+  // The budget is redrawn on the next frame; a budget that already shows
+  // the count (after every move that decides nothing) needs no call. The
+  // label is this controller's own: only MoveCountWrite writes it, and
+  // whatever changes the count later has it written again.
+  if (moveCountTxt && movesShown_ != moveCount) Invoke("MoveCountWrite", 0);
 }
 
 void GameManager::WinControl(int value) {

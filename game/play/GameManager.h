@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 // The controller of one play of a level: counters, win and loss with their
 // consequences, and the animated display of gains and losses.
 
@@ -120,6 +121,8 @@ class GameManager : public engine::Component {
   engine::Routine RemovePlayerShow(float nextTime);
 
  private:
+  // The count the budget label was last written with (none yet).
+  std::optional<int> movesShown_;
   // In the test scene: the fewest moves of the level under test, asked for
   // at its start, so an out-of-moves loss can say the budget was too few.
   std::shared_ptr<Solvability> solvable_;

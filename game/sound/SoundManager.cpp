@@ -56,8 +56,8 @@ void SoundManager::SetMusicVolume(float volume) {
 }
 
 void SoundManager::PlayEffect(const engine::ClipRef& clip) {
-  if (engine::Prefs().GetInt(keys::kSound) != 1) return;
-  if (audioSource) audioSource->PlayOneShot(clip);
+  if (!EffectsOn()) return;
+  if (engine::AudioSource* channel = audioSource.get()) channel->PlayOneShot(clip);
 }
 
 void SoundManager::SoundPlayClick() { PlayEffect(click); }
@@ -72,13 +72,13 @@ void SoundManager::SoundPlayDiamond() { PlayEffect(diamond); }
 void SoundManager::SoundPlayRemove() { PlayEffect(remove); }
 
 void SoundManager::SoundPlayTimerStart() {
-  if (engine::Prefs().GetInt(keys::kSound) != 1 || !audioSource) return;
+  if (!EffectsOn() || !audioSource) return;
   audioSource->PlayOneShot(timer);
   audioSource->SetLoop(true);
 }
 
 void SoundManager::SoundPlayTimerStop() {
-  if (engine::Prefs().GetInt(keys::kSound) != 1 || !audioSource) return;
+  if (!EffectsOn() || !audioSource) return;
   audioSource->Stop();
   audioSource->SetLoop(false);
 }

@@ -2,7 +2,9 @@
 // The one sound service of the run: effects gated by "Sound", music by "Music".
 
 #include "engine/Object.h"
+#include "engine/PrefStore.h"
 #include "engine/Sound.h"
+#include "game/core/PlayerKeys.h"
 
 namespace game {
 
@@ -37,6 +39,9 @@ class SoundManager : public engine::Component {
 
  private:
   void PlayEffect(const engine::ClipRef& clip);
+  bool EffectsOn() { return soundSetting_.Get() == 1; }
+  // "Sound", asked before every effect: a move plays several.
+  engine::KeptPref soundSetting_{keys::kSound};
 };
 
 // The live service, or none (a scene built without one still works).

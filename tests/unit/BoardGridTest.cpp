@@ -45,7 +45,7 @@ TEST(BoardGridKinds, FollowWhatEachCellHolds) {
   engine::GameObject& figure = make("Player");
   grid.Set(0, 0, &figure);
   grid.kinds()[1] = CellKind::Player, grid.kinds()[0] = CellKind::Empty;  // as the rule writes a slide
-  grid.CarryObject(1, 0, 0, 0);
+  grid.CarryObject(1, 0);
   EXPECT_EQ(grid(1, 0).get(), &figure);
   EXPECT_EQ(grid.kind(1, 0), CellKind::Player);
   EXPECT_FALSE(grid(0, 0));
