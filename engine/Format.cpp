@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 namespace engine::Format {
@@ -16,13 +15,30 @@ std::uint64_t Magnitude(std::int64_t v) {
 std::string Plain(std::int64_t value) { return std::to_string(value); }
 
 namespace {
-// The digits of Plain(value) in `room`, long enough for any 64-bit value.
+// The digits of Plain(value) at the end of `room`, long enough for any
+// 64-bit value: two at a time from a table, as counters are redrawn often.
 std::string_view PlainDigits(std::int64_t value, std::array<char, 24>& room) {
-  // The counters are ints: their digits come quicker by the 32-bit path.
-  const bool small = value >= INT32_MIN && value <= INT32_MAX;
-  const auto written = small ? std::to_chars(room.data(), room.data() + room.size(), static_cast<std::int32_t>(value))
-                             : std::to_chars(room.data(), room.data() + room.size(), value);
-  return {room.data(), static_cast<std::size_t>(written.ptr - room.data())};
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::uint64_t rest = Magnitude(value);
+  char* const end = room.data() + room.size();
+  char* at = end;
+  while (rest >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(rest % 100) * 2;
+    rest /= 100;
+    *--at = kPairs[pair + 1];
+    *--at = kPairs[pair];
+  }
+  if (rest >= 10) {
+    *--at = kPairs[rest * 2 + 1];
+    *--at = kPairs[rest * 2];
+  } else {
+    *--at = static_cast<char>('0' + rest);
+  }
+  if (value < 0) *--at = '-';
+  return {at, static_cast<std::size_t>(end - at)};
 }
 }  // namespace
 

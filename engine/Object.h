@@ -171,10 +171,13 @@ class Handle {
     return *this;
   }
   T* get() const {
-    T* raw = raw_;
-    if (raw == nullptr || ptr_.expired() || Dead(raw)) return nullptr;
-    return raw;
+    // An empty weak pointer is expired: a null target needs no test of its own.
+    if (ptr_.expired() || Dead(raw_)) return nullptr;
+    return raw_;
   }
+  // The target without asking whether it lives, for a caller that knows it
+  // does (see World::destroys); null for an empty handle.
+  T* raw() const { return raw_; }
   bool alive() const { return get() != nullptr; }
   explicit operator bool() const { return alive(); }
   T* operator->() const { return get(); }
@@ -184,6 +187,13 @@ class Handle {
   friend void swap(Handle& a, Handle& b) noexcept {
     a.ptr_.swap(b.ptr_);
     std::swap(a.raw_, b.raw_);
+  }
+  // Hands the target to `empty`, a handle with none (raw() null), and is
+  // left with none: no weak count changes.
+  void PassTo(Handle& empty) noexcept {
+    empty.ptr_.swap(ptr_);
+    empty.raw_ = raw_;
+    raw_ = nullptr;
   }
 
  private:

@@ -195,6 +195,7 @@ World& World::Get() {
 }
 
 void World::Reset() {
+  ++destroys_;
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
@@ -317,6 +318,7 @@ void World::DestroyNow(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
   hasDestroyed_ = true;
+  ++destroys_;
   for (auto* ch : std::vector<GameObject*>(object.children_)) DestroyNow(*ch);
   for (auto& c : object.components_) {
     if (c->destroyed_) continue;

@@ -3,6 +3,7 @@
 // routine scheduler.
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ class World {
   // position and rotation under `parent`.
   GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent);
   void Destroy(GameObject& object, float delay = 0);
+  // Goes up with every object destroyed (and every reset): a handle found
+  // alive stays alive while it stands, so a caller that checked its handles
+  // may skip checking them again until it moves.
+  std::uint64_t destroys() const { return destroys_; }
   void DontDestroyOnLoad(GameObject& object);
   // The object's root and its children stay over everything on a lower
   // layer (the rest is on 0), made before or after them (a new scene too),
@@ -140,6 +145,7 @@ class World {
   std::string pendingScene_;
   std::vector<std::string> loads_;
   bool hasDestroyed_ = false;
+  std::uint64_t destroys_ = 0;
 };
 
 inline World& W() { return World::Get(); }

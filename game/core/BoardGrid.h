@@ -4,12 +4,15 @@
 // set with the cell, so the move routine scans bytes and looks at an object
 // only where a figure can act.
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <string_view>
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/World.h"
 #include "game/core/BoardRule.h"
 
 namespace game {
@@ -44,22 +47,45 @@ class BoardGrid {
   void Set(int x, int z, engine::GameObject* object) {
     Check(x, z);
     Put(Index(x, z), object, KindOf(object));
+    aliveKnown_ = false;  // it may be a destroyed one
   }
   // The move routine's side of a step: the rule has written the kinds
   // (through kinds() below), the routine moves the objects to match. Cells
   // are named by index (z * width + x), as the rule reports them.
   CellKind* kinds() { return kinds_.data(); }
   const engine::ObjectRef& cell(int index) const { return cells_[static_cast<std::size_t>(index)]; }
+  // The references themselves, cell by index: a walk keeps the pointer
+  // rather than ask the vector again after every write.
+  engine::ObjectRef* objects() { return cells_.data(); }
   // What stood on S has stepped onto the empty T: the reference itself
   // changes cells, without the weak count going up and down. T may have held
   // a destroyed object, which read as empty all along; an empty reference is
   // let go of without touching any count.
-  void CarryObject(int target, int source) {
-    engine::ObjectRef& s = cells_[static_cast<std::size_t>(source)];
-    swap(cells_[static_cast<std::size_t>(target)], s);
+  void CarryObject(int target, int source) { Carry(cells_.data(), target, source); }
+  static void Carry(engine::ObjectRef* objects, int target, int source) {
+    engine::ObjectRef& s = objects[source];
+    engine::ObjectRef& t = objects[target];
+    if (!t.raw()) {
+      s.PassTo(t);  // T held nothing, as it mostly does
+      return;
+    }
+    swap(t, s);
     s = nullptr;
   }
   void ClearObject(int index) { cells_[static_cast<std::size_t>(index)] = nullptr; }
+  // Whether every object the grid holds lives, so that the routine may take
+  // them by raw() without asking each: asked of every cell the first time
+  // and again once any object anywhere has been destroyed, else known. The
+  // moves above keep it true, as they only carry and let go.
+  bool AllAlive() {
+    const std::uint64_t now = engine::W().destroys();
+    if (!aliveKnown_ || aliveAt_ != now) {
+      allAlive_ = std::all_of(cells_.begin(), cells_.end(), [](const engine::ObjectRef& r) { return !r.raw() || r; });
+      aliveKnown_ = true;
+      aliveAt_ = now;
+    }
+    return allAlive_;
+  }
 
  private:
   std::size_t Index(int x, int z) const {
@@ -76,6 +102,8 @@ class BoardGrid {
   int height_ = 0;
   std::vector<engine::ObjectRef> cells_;
   std::vector<CellKind> kinds_;
+  bool aliveKnown_ = false, allAlive_ = false;
+  std::uint64_t aliveAt_ = 0;  // World::destroys() when it was asked
 };
 
 // The scene's controller that owns the board grids: the level loader in

@@ -84,26 +84,36 @@ MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
   // The masks once a move, eight cells at a time: the walk keeps them as it
   // writes the cells, and nothing else writes the cells meanwhile.
   const int count = width * height;
-  for (int at = 0; at < count; at += 8) {
-    std::uint64_t word = 0;  // past the board: empty cells, cut off below
-    if constexpr (std::endian::native == std::endian::little) {
-      // Whole words by a copy of fixed size (one load), the tail by one of
-      // its own.
-      if (count - at >= 8) {
-        std::memcpy(&word, cells + at, 8);
-      } else {
-        std::memcpy(&word, cells + at, static_cast<std::size_t>(count - at));
-      }
-    } else {
+  std::uint64_t figures = 0, blocks = 0;
+  const auto take = [&figures, &blocks](std::uint64_t word, int at) {
+    const std::uint64_t closed = (word >> 1) & kLowBits;
+    figures |= ByteBits(closed & ~word) << at;
+    blocks |= ByteBits(closed & word) << at;
+  };
+  int at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Whole words by a copy of fixed size (one load), the tail by one of its
+    // own; past the board the cells read as empty, and are cut off below.
+    for (; count - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, cells + at, 8);
+      take(word, at);
+    }
+    if (at < count) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, cells + at, static_cast<std::size_t>(count - at));
+      take(word, at);
+    }
+  } else {
+    for (; at < count; at += 8) {
+      std::uint64_t word = 0;
       for (int k = 0; k < 8 && at + k < count; ++k)
         word |= std::uint64_t{static_cast<std::uint8_t>(cells[at + k])} << (8 * k);
+      take(word, at);
     }
-    const std::uint64_t closed = (word >> 1) & kLowBits;
-    figures_ |= ByteBits(closed & ~word) << at;
-    open_ |= (~ByteBits(closed) & 0xff) << at;
   }
+  figures_ = figures, blocks_ = blocks;
   const std::uint64_t board = count < kMaskCells ? (std::uint64_t{1} << count) - 1 : ~std::uint64_t{0};
-  open_ &= board;
 
   const StepVector step = DirectionStep(dir);
   behind_ = -(step.dx + step.dz * width);
@@ -129,7 +139,7 @@ void MoveSteps::StartPass() {
   }
   line_ = passLine_;
   linesLeft_ = linesPerPass_;
-  here_ = Acting(figures_, open_, line_);
+  here_ = Acting(figures_, blocks_, behind_, line_);
 }
 
 namespace {

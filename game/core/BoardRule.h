@@ -96,11 +96,11 @@ struct MoveStep {
 // nothing too. The cells belong to the walk while it lasts.
 //
 // Boards of up to 64 cells (every board the editor makes) are walked as bit
-// masks, bit i for cell i: the figures, and the cells a figure may act on
-// (empty, door, enemy). The pairs the rule acts on are then one AND of the
-// second with the first shifted by a step, and the next of them in a line of
-// the scan is its lowest or highest bit. Larger boards are scanned cell by
-// cell.
+// masks, bit i for cell i: the figures and the blocks; every other cell is
+// one a figure may act on (empty, door, enemy). The pairs the rule acts on
+// are then the figures turned by a step, on cells that are neither, and the
+// next of them in a line of the scan is its lowest or highest bit. Larger
+// boards are scanned cell by cell.
 class MoveSteps {
  public:
   MoveSteps(CellKind* cells, DirectionName dir, int width, int height);
@@ -142,7 +142,7 @@ class MoveSteps {
  private:
   static constexpr int kMaskCells = 64;
 
-  template <class Gone, class Take>
+  template <bool HighFirst, class Gone, class Take>
   bool WalkMasked(Gone& gone, Take& take);
   template <class Gone, class Take>
   bool WalkCells(Gone& gone, Take& take);
@@ -150,14 +150,14 @@ class MoveSteps {
   // false when the figure is gone and nothing is done. `gone` is asked as
   // Walk says.
   template <class Gone>
-  bool Act(MoveStep& step, int target, int source, Gone& gone);
+  static bool Act(CellKind* cells, MoveStep& step, int target, int source, Gone& gone);
   void StartPass();
-  // The targets in `line` on which the rule acts: open, with a figure behind.
-  // The figures are turned round by a step rather than shifted; what comes
-  // round the end lands on the edge that the move leaves, whose cells are
-  // never targets.
-  std::uint64_t Acting(std::uint64_t figures, std::uint64_t open, std::uint64_t line) const {
-    return open & std::rotr(figures, behind_) & line;
+  // The targets in `line` on which the rule acts: neither a figure nor a
+  // block, with a figure behind. The figures are turned round by a step
+  // rather than shifted; what comes round the end lands on the edge that the
+  // move leaves, whose cells are never targets.
+  static std::uint64_t Acting(std::uint64_t figures, std::uint64_t blocks, int behind, std::uint64_t line) {
+    return std::rotr(figures, behind) & ~(figures | blocks) & line;
   }
 
   CellKind* cells_;
@@ -170,7 +170,9 @@ class MoveSteps {
   // The masks, and the scan's place in them: the unscanned targets of the
   // line it is in, the lines of the pass still to come, and how a line mask
   // moves to the next.
-  std::uint64_t figures_ = 0, open_ = 0;
+  // Blocks never move, and every other cell that holds no figure is one a
+  // figure may act on (empty, door, enemy; a gone one reads as empty).
+  std::uint64_t figures_ = 0, blocks_ = 0;
   std::uint64_t line_ = 0, passLine_ = 0;
   std::uint64_t here_ = 0;  // the pairs of the line that the rule still acts on
   int linesLeft_ = 0, linesPerPass_ = 0;
@@ -180,15 +182,15 @@ class MoveSteps {
 };
 
 template <class Gone>
-inline bool MoveSteps::Act(MoveStep& step, int target, int source, Gone& gone) {
-  CellKind& from = cells_[source];
-  CellKind& to = cells_[target];
+inline bool MoveSteps::Act(CellKind* cells, MoveStep& step, int target, int source, Gone& gone) {
+  CellKind& from = cells[source];
+  CellKind& to = cells[target];
   if (gone(source, CellKind::Player)) {
     from = CellKind::Empty;
     return false;
   }
   if (to != CellKind::Empty && gone(target, to)) to = CellKind::Empty;
-  const CellAction action = CellRule(to, from);
+  const CellAction action = CellRule(to, CellKind::Player);  // the walk's sources are figures
   // A door or an enemy stays where it is; only the figure leaves its cell.
   if (action == CellAction::Move) to = CellKind::Player;
   from = CellKind::Empty;
@@ -201,27 +203,29 @@ inline bool MoveSteps::Act(MoveStep& step, int target, int source, Gone& gone) {
 
 template <class Gone, class Take>
 bool MoveSteps::Walk(Gone&& gone, Take&& take) {
-  return masked_ ? WalkMasked(gone, take) : WalkCells(gone, take);
+  if (!masked_) return WalkCells(gone, take);
+  return highFirst_ ? WalkMasked<true>(gone, take) : WalkMasked<false>(gone, take);
 }
 
-template <class Gone, class Take>
+template <bool HighFirst, class Gone, class Take>
 bool MoveSteps::WalkMasked(Gone& gone, Take& take) {
   // Locals, so the walk stays in registers; the walk is written back when it
   // stops.
-  std::uint64_t figures = figures_, open = open_, line = line_, here = here_;
+  std::uint64_t figures = figures_, line = line_, here = here_;
   int linesLeft = linesLeft_, passesLeft = passesLeft_;
   bool eventful = eventful_;
+  CellKind* const cells = cells_;
+  const std::uint64_t blocks = blocks_;
   const int behind = behind_, lineStep = lineStep_;
-  const bool highFirst = highFirst_;
   const auto keep = [&] {
-    figures_ = figures, open_ = open, line_ = line, here_ = here;
+    figures_ = figures, line_ = line, here_ = here;
     linesLeft_ = linesLeft, passesLeft_ = passesLeft, eventful_ = eventful;
   };
   MoveStep step;
   while (passesLeft > 0) {
     while (here != 0) {
       int t;
-      if (highFirst) {
+      if constexpr (HighFirst) {
         t = 63 - std::countl_zero(here);
         here &= ~(std::uint64_t{1} << t);
       } else {
@@ -229,12 +233,10 @@ bool MoveSteps::WalkMasked(Gone& gone, Take& take) {
         here &= here - 1;
       }
       const int s = t + behind;
-      const bool acted = Act(step, t, s, gone);
-      // The figure leaves S, which opens; a slide fills T, which closes.
-      std::uint64_t changed = std::uint64_t{1} << s;
-      if (acted && step.action == CellAction::Move) changed |= std::uint64_t{1} << t;
-      figures ^= changed;
-      open ^= changed;
+      const bool acted = Act(cells, step, t, s, gone);
+      // The figure leaves S; a slide puts it on T.
+      figures ^= std::uint64_t{1} << s;
+      if (acted && step.action == CellAction::Move) figures |= std::uint64_t{1} << t;
       if (!acted) continue;
       eventful = true;
       if (!take(static_cast<const MoveStep&>(step))) {
@@ -244,7 +246,7 @@ bool MoveSteps::WalkMasked(Gone& gone, Take& take) {
     }
     if (--linesLeft > 0) {
       line = std::rotl(line, lineStep);
-      here = Acting(figures, open, line);
+      here = Acting(figures, blocks, behind, line);
       continue;
     }
     // The end of the pass.
@@ -254,7 +256,7 @@ bool MoveSteps::WalkMasked(Gone& gone, Take& take) {
     eventful = false;
     if (passesLeft > 0) {
       line = passLine_, linesLeft = linesPerPass_;
-      here = Acting(figures, open, line);
+      here = Acting(figures, blocks, behind, line);
     }
     if (!take(static_cast<const MoveStep&>(step))) {
       keep();
@@ -272,7 +274,7 @@ bool MoveSteps::WalkCells(Gone& gone, Take& take) {
     while (scan_.SeekAction(cells_, width_)) {
       const ScanPair p = scan_.Pair();
       scan_.Next();
-      if (!Act(step, p.tz * width_ + p.tx, p.sz * width_ + p.sx, gone)) continue;
+      if (!Act(cells_, step, p.tz * width_ + p.tx, p.sz * width_ + p.sx, gone)) continue;
       eventful_ = true;
       if (!take(static_cast<const MoveStep&>(step))) return true;
     }

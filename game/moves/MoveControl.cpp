@@ -1,5 +1,10 @@
 #include "game/moves/MoveControl.h"
 
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
 #include "engine/Animator.h"
 #include "engine/PrefStore.h"
 #include "engine/World.h"
@@ -17,6 +22,19 @@ namespace {
 // The win or the loss starts a few counter routines and delayed calls of its
 // own (score, hearts, panels) that share the lists with the move's.
 constexpr int kOutcomeRoom = 8;
+
+// A figure's turn for its heading: the four of the moves are worked out once.
+engine::Quat FacingOf(float angle) {
+  static const std::array<std::pair<float, engine::Quat>, 4> kFacings = [] {
+    std::array<std::pair<float, engine::Quat>, 4> facings;
+    const float angles[] = {-90, 90, 0, 180};
+    for (std::size_t i = 0; i < facings.size(); ++i) facings[i] = {angles[i], engine::Quat::Euler(0, angles[i], 0)};
+    return facings;
+  }();
+  for (const auto& [heading, turn] : kFacings)
+    if (heading == angle) return turn;
+  return engine::Quat::Euler(0, angle, 0);
+}
 }  // namespace
 
 // A step of a figure in its parent's own terms: the turn and the offset are
@@ -25,29 +43,33 @@ constexpr int kOutcomeRoom = 8;
 struct MoveControl::LocalStep {
   engine::Quat facing;
   engine::Vec3 step;
-  const engine::GameObject* parent = nullptr;
-  bool known = false;
-  engine::Quat parentTurn;  // the parent's turn that `turn` and `offset` were worked out for
+  // The parent the turn was worked out for; the step itself while none was
+  // (no figure's parent), which keeps the test per slide to one compare.
+  const void* parent = this;
+  engine::Quat parentTurn;  // that parent's turn then
   engine::Quat turn;
   engine::Vec3 offset;
 
   [[gnu::always_inline]] void Take(engine::GameObject& figure) {
-    if (!known || figure.parent() != parent) Learn(figure.parent());
+    if (figure.parent() != parent) Learn(figure.parent());
     figure.localRotation = turn;
     figure.localPosition += offset;
   }
-  void Learn(const engine::GameObject* under) {
+  [[gnu::noinline]] void Learn(const engine::GameObject* under) {
     parent = under;
-    known = true;
-    parentTurn = parent ? parent->rotation() : engine::Quat{};
+    parentTurn = under ? under->rotation() : engine::Quat{};
     const engine::Quat back = parentTurn.Inverse();
-    turn = parent ? back * facing : facing;
-    offset = parent ? back.Rotate(step) : step;
+    turn = under ? back * facing : facing;
+    offset = under ? back.Rotate(step) : step;
   }
   // After a wait the board may have been turned: the turn is worked out
   // again if so.
   void Recheck() {
-    if (known && parent && parent->rotation() != parentTurn) known = false;
+    if (parent == this || parent == nullptr) return;
+    // Bit for bit: a turn that reads the same is the same (and one that only
+    // looks different is worked out again, to the same answer).
+    const engine::Quat now = static_cast<const engine::GameObject*>(parent)->rotation();
+    if (std::memcmp(&now, &parentTurn, sizeof now) != 0) parent = this;
   }
 };
 
@@ -118,9 +140,8 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     rules->MoveCountWrite();
   }
 
-  const engine::Quat facing = engine::Quat::Euler(0, figureAngle_, 0);
   LocalStep stepOf;
-  stepOf.facing = facing;
+  stepOf.facing = FacingOf(figureAngle_);
   stepOf.step = step;
   if (!grid) {
     EndMove(direction);
@@ -157,12 +178,16 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
 bool MoveControl::Slide(MoveSteps& walk, LocalStep& stepOf, MoveStep& ruled, engine::GameObject*& leaving) {
   BoardGrid& cells = *grid;
   engine::GameObject* figure = nullptr;
-  bool moved = false;
   // An object destroyed since it was placed counts as an empty cell, as the
-  // grid always read it. The rule asks about each step's figure before its
-  // target, and the answer is kept, so that each figure is looked up once.
-  const auto gone = [&cells, &figure](int cell, CellKind kind) __attribute__((always_inline)) {
-    engine::GameObject* object = cells.cell(cell).get();
+  // grid always read it. While nothing has been destroyed since the grid was
+  // last found all alive, there is nothing to ask. The rule asks about each
+  // step's figure before its target, and the answer is kept, so that each
+  // figure is looked up once.
+  bool alive = cells.AllAlive();
+  engine::ObjectRef* const objects = cells.objects();
+  const auto gone = [objects, &figure, &alive](int cell, CellKind kind) __attribute__((always_inline)) {
+    const engine::ObjectRef& held = objects[cell];
+    engine::GameObject* object = alive ? held.raw() : held.get();
     if (kind == CellKind::Player) figure = object;
     return object == nullptr;
   };
@@ -170,13 +195,13 @@ bool MoveControl::Slide(MoveSteps& walk, LocalStep& stepOf, MoveStep& ruled, eng
     switch (step.action) {
       case CellAction::Move:
         stepOf.Take(*figure);
-        cells.CarryObject(step.target, step.source);
-        moved = true;
+        BoardGrid::Carry(objects, step.target, step.source);
+        isMove = true;
         return true;
       case CellAction::Death:
         stepOf.Take(*figure);
-        if (moved) isMove = true;
         Die(*figure, step.source);
+        alive = cells.AllAlive();  // the loss it may bring can destroy things
         return true;
       case CellAction::Exit:
         stepOf.Take(*figure);  // onto the door; the routine waits before it leaves
@@ -188,9 +213,7 @@ bool MoveControl::Slide(MoveSteps& walk, LocalStep& stepOf, MoveStep& ruled, eng
     ruled = step;
     return !step.eventful;  // the end of a pass in which something happened
   };
-  const bool more = walk.Walk(gone, take);
-  if (moved) isMove = true;
-  return more;
+  return walk.Walk(gone, take);
 }
 
 [[gnu::cold]] void MoveControl::Die(engine::GameObject& figure, int cell) {
@@ -293,8 +316,8 @@ void MoveControl::BackGroundPos(float angle) {
 }
 
 void MoveControl::JoystickInfo() {
-  const std::string empty;
-  const std::string& hint = levelLoad ? levelLoad->autoValue : empty;
+  const LevelLoad* level = levelLoad.get();
+  const std::string_view hint = level ? std::string_view(level->autoValue) : std::string_view();
   if (hintEnded_ || hint.empty() || moveValue >= static_cast<int>(hint.size()) ||
       guidedSetting_.Get() != 1) {
     if (joystickInfo) joystickInfo->SetActive(false);

@@ -76,12 +76,15 @@ void Movement::MoveDown() {
 void Movement::ButtonsStatus(bool status, int lastClickButtonNumber) {
   // Each handle asked once: the move routine calls this twice a move.
   const GameManager* rules = gameManager.get();
-  if (!rules || !rules->gameOver)
-    for (auto& b : buttons)
-      if (engine::Button* button = b.get()) button->interactable = status;
-  if (lastClickButtonNumber >= 0 && lastClickButtonNumber < static_cast<int>(buttons.size()))
-    if (engine::Button* button = buttons[static_cast<std::size_t>(lastClickButtonNumber)].get())
-      button->interactable = false;
+  const bool open = !rules || !rules->gameOver;
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (engine::Button* button = buttons[i].get()) {
+      if (static_cast<int>(i) == lastClickButtonNumber) {
+        button->interactable = false;
+      } else if (open) {
+        button->interactable = status;
+      }
+    }
 }
 
 void Movement::ButtonsActive(int activeButtonIndex) {
