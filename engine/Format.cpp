@@ -1,7 +1,5 @@
 #include "engine/Format.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace engine::Format {
@@ -15,48 +13,47 @@ std::uint64_t Magnitude(std::int64_t v) {
 std::string Plain(std::int64_t value) { return std::to_string(value); }
 
 namespace {
-// The digits of Plain(value) at the end of `room`, long enough for any
-// 64-bit value: two at a time from a table, as counters are redrawn often.
-std::string_view PlainDigits(std::int64_t value, std::array<char, 24>& room) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  std::uint64_t rest = Magnitude(value);
-  char* const end = room.data() + room.size();
-  char* at = end;
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of `rest`, two at a time, ending at `end`; the start of them.
+template <class Unsigned>
+char* DigitsBefore(char* end, Unsigned rest) {
   while (rest >= 100) {
     const std::size_t pair = static_cast<std::size_t>(rest % 100) * 2;
     rest /= 100;
-    *--at = kPairs[pair + 1];
-    *--at = kPairs[pair];
+    *--end = kPairs[pair + 1];
+    *--end = kPairs[pair];
   }
   if (rest >= 10) {
-    *--at = kPairs[rest * 2 + 1];
-    *--at = kPairs[rest * 2];
+    *--end = kPairs[rest * 2 + 1];
+    *--end = kPairs[rest * 2];
   } else {
-    *--at = static_cast<char>('0' + rest);
+    *--end = static_cast<char>('0' + rest);
   }
-  if (value < 0) *--at = '-';
-  return {at, static_cast<std::size_t>(end - at)};
+  return end;
+}
+
+std::size_t DigitCount(std::uint64_t value) {
+  std::size_t digits = 1;
+  for (std::uint64_t power = 10; digits < 20 && value >= power; power *= 10) ++digits;
+  return digits;
 }
 }  // namespace
 
-bool ReadsPlain(std::string_view text, std::int64_t value) {
-  std::array<char, 24> room;
-  return text == PlainDigits(value, room);
-}
-
 void WritePlain(std::string& text, std::int64_t value) {
-  std::array<char, 24> room;
-  const std::string_view digits = PlainDigits(value, room);
-  if (text.size() == digits.size()) {
-    // The same length (a counter that went down by one, mostly): the digits
-    // are written over the old ones.
-    std::copy(digits.begin(), digits.end(), text.begin());
-  } else {
-    text.assign(digits);
-  }
+  const std::uint64_t magnitude = Magnitude(value);
+  const std::size_t size = DigitCount(magnitude) + (value < 0 ? 1 : 0);
+  // The digits go straight into the text from its end: a counter that keeps
+  // its length keeps its buffer too. Counters are ints: their digits come by
+  // 32-bit arithmetic.
+  text.resize(size);
+  char* const end = text.data() + size;
+  char* const first = magnitude <= 0xffffffffu ? DigitsBefore(end, static_cast<std::uint32_t>(magnitude))
+                                               : DigitsBefore(end, magnitude);
+  if (value < 0) first[-1] = '-';
 }
 
 std::string TwoDigits(std::int64_t value) {

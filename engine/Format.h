@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace engine::Format {
 
@@ -12,10 +11,8 @@ std::string TwoDigits(std::int64_t value);  // "00": 1 -> 01, 123 -> 123, -5 -> 
 std::string Currency(std::int64_t value);   // "C0": 1234567 -> $1,234,567, -262 -> -$262
 std::string MinutesSeconds(std::int64_t minutes, std::int64_t seconds);  // "{0:00}:{1:00}"
 
-// For counters redrawn often: whether `text` already reads `value` as Plain
-// writes it, and the write of it into `text`, which leaves a text that
-// already reads so as it is. Neither makes a string of its own.
-bool ReadsPlain(std::string_view text, std::int64_t value);
+// Plain(value) written into `text`, for counters redrawn often: no string
+// of its own is made, and a text of the same length keeps its buffer.
 void WritePlain(std::string& text, std::int64_t value);
 
 }  // namespace engine::Format

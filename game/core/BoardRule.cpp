@@ -122,11 +122,18 @@ MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
   for (int rows = 1; rows < height; rows *= 2) column |= column << (rows * width);
   column &= board;
   const std::uint64_t row = width == kMaskCells ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  // Every cell but those of the edge the move leaves is a target once a pass.
   switch (dir) {
-    case DirectionName::Left: passLine_ = column, lineStep_ = 1; break;
-    case DirectionName::Right: passLine_ = column << (width - 1), lineStep_ = -1; break;
-    case DirectionName::Up: passLine_ = row << ((height - 1) * width), lineStep_ = -width, highFirst_ = true; break;
-    default: passLine_ = row, lineStep_ = width; break;
+    case DirectionName::Left:
+      passLine_ = column, lineStep_ = 1, passArea_ = board & ~(column << (width - 1));
+      break;
+    case DirectionName::Right: passLine_ = column << (width - 1), lineStep_ = -1, passArea_ = board & ~column; break;
+    case DirectionName::Up:
+      passLine_ = row << ((height - 1) * width), lineStep_ = -width, highFirst_ = true, passArea_ = board & ~row;
+      break;
+    default:
+      passLine_ = row, lineStep_ = width, passArea_ = board & ~(row << ((height - 1) * width));
+      break;
   }
   linesPerPass_ = passesLeft_;  // a line of targets for every pass: N - 1 of each
   StartPass();
@@ -140,6 +147,7 @@ void MoveSteps::StartPass() {
   line_ = passLine_;
   linesLeft_ = linesPerPass_;
   here_ = Acting(figures_, blocks_, behind_, line_);
+  if (Acting(figures_, blocks_, behind_, passArea_) == 0) linesLeft_ = 1;  // a quiet pass: straight to its end
 }
 
 namespace {

@@ -174,6 +174,7 @@ class MoveSteps {
   // figure may act on (empty, door, enemy; a gone one reads as empty).
   std::uint64_t figures_ = 0, blocks_ = 0;
   std::uint64_t line_ = 0, passLine_ = 0;
+  std::uint64_t passArea_ = 0;  // the targets of a whole pass
   std::uint64_t here_ = 0;  // the pairs of the line that the rule still acts on
   int linesLeft_ = 0, linesPerPass_ = 0;
   int lineStep_ = 0;         // how far a line's bits lie from the line before
@@ -257,6 +258,8 @@ bool MoveSteps::WalkMasked(Gone& gone, Take& take) {
     if (passesLeft > 0) {
       line = passLine_, linesLeft = linesPerPass_;
       here = Acting(figures, blocks, behind, line);
+      // A pass that acts on nothing goes straight to its end.
+      if (Acting(figures, blocks, behind, passArea_) == 0) linesLeft = 1;
     }
     if (!take(static_cast<const MoveStep&>(step))) {
       keep();

@@ -241,7 +241,8 @@ void MoveControl::EndMove(DirectionName direction) {
   // names no direction, or the hinted move moved nothing) would leave every
   // button off for good: the guidance ends and the buttons come back. The key
   // stays as it is, so a paid hint still earns no score.
-  const bool decided = gameManager && gameManager->gameOver;
+  const GameManager* rules = gameManager.get();
+  const bool decided = rules && rules->gameOver;
   if (guided && !decided && !AnyDirectionUsable()) {
     hintEnded_ = true;
     if (joystickInfo) joystickInfo->SetActive(false);
