@@ -53,6 +53,38 @@ TEST(BoardGridKinds, FollowWhatEachCellHolds) {
   engine::W().Reset();
 }
 
+// The routine takes the grid's objects without asking each whether it lives
+// only while the grid says all of them do; any object destroyed anywhere
+// makes it look again, and a slide onto a cell that still holds a destroyed
+// object lets that one go.
+TEST(BoardGridObjects, AllAliveLooksAgainAfterADestroy) {
+  engine::W().Reset();
+  game::BoardGrid grid(3, 1);
+  engine::GameObject& a = engine::W().CreateObject("a");
+  engine::GameObject& b = engine::W().CreateObject("b");
+  engine::GameObject& elsewhere = engine::W().CreateObject("elsewhere");
+  a.tag = b.tag = "Player";
+  grid.Set(0, 0, &a);
+  grid.Set(2, 0, &b);
+  EXPECT_TRUE(grid.AllAlive());
+
+  engine::W().Destroy(elsewhere);
+  EXPECT_TRUE(grid.AllAlive()) << "an object off the grid";
+  engine::W().Destroy(a);
+  EXPECT_FALSE(grid.AllAlive());
+  engine::W().Frame(1.0f / 60);  // released
+  EXPECT_FALSE(grid.AllAlive());
+
+  // b slides onto a's cell: the dead reference is let go, b stands there.
+  grid.CarryObject(0, 2);
+  EXPECT_EQ(grid(0, 0).get(), &b);
+  EXPECT_EQ(grid(2, 0).raw(), nullptr);
+  grid.Set(1, 0, nullptr);  // any Set has the grid look again
+  EXPECT_TRUE(grid.AllAlive());
+  engine::W().Reset();
+  EXPECT_FALSE(grid.AllAlive()) << "a reset releases everything";
+}
+
 std::vector<game::ScanPair> ActingPairsPlain(const game::CellBoard& b, DirectionName d) {
   std::vector<game::ScanPair> out;
   for (game::ScanCursor scan(d, b.width, b.height); !scan.Done(); scan.Next()) {

@@ -28,6 +28,22 @@ TEST(EngineFormatTest, TwoDigits) {
   for (const auto& c : cases) EXPECT_EQ(Format::TwoDigits(c.value), c.text) << c.value;
 }
 
+// The counters' write in place says what Plain says, whatever the text held
+// before: shorter, longer, the same length, or a long text on the heap.
+TEST(EngineFormatTest, WritePlainSaysWhatPlainSays) {
+  const std::int64_t values[] = {0,    7,      9,          10,         99,
+                                 100,  12345,  -1,         -10,        -999,
+                                 1000000000,   4294967295, 4294967296, std::numeric_limits<std::int64_t>::max(),
+                                 std::numeric_limits<std::int64_t>::min()};
+  const std::string before[] = {"", "0", "12", "-99999", "a text long enough to live on the heap"};
+  for (const std::int64_t value : values)
+    for (const std::string& was : before) {
+      std::string text = was;
+      Format::WritePlain(text, value);
+      EXPECT_EQ(text, Format::Plain(value)) << value << " over \"" << was << '"';
+    }
+}
+
 TEST(EngineFormatTest, CurrencyWithoutDecimals) {
   struct Case {
     std::int64_t value;

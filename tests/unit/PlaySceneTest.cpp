@@ -5,6 +5,7 @@
 
 #include "tests/unit/TestFiles.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <set>
@@ -126,6 +127,42 @@ TEST_F(PlayScene, MoveThatMovesNothingIsGivenBack) {
   EXPECT_EQ(Find<MoveControl>().moveTxtValue, "");
   EXPECT_EQ(sink_.effects.back(), "error");
   EXPECT_FALSE(Find<Movement>().buttons[0]->interactable);
+}
+
+// The sound setting is read as the move goes: turned off between two passes
+// of a move, the passes after it are silent; turned on again, the next move
+// is heard.
+TEST_F(PlayScene, SoundTurnedOffInAMoveIsOffAtOnce) {
+  Launch("#5#5#2#P|0,0#D|4,1#\n");
+  const auto runs = [this] { return std::count(sink_.effects.begin(), sink_.effects.end(), "run"); };
+  Find<Movement>().MoveRight();  // four passes, each ending with a run
+  EXPECT_EQ(runs(), 1);          // the first pass is played at once
+  engine::Prefs().SetInt("Sound", 0);
+  Settle();
+  EXPECT_EQ(runs(), 1);
+  engine::Prefs().SetInt("Sound", 1);
+  Find<Movement>().MoveLeft();
+  Settle();
+  EXPECT_EQ(runs(), 5);
+}
+
+// A figure destroyed since the board was built reads as an empty cell, as
+// the rule's walk reads a gone cell: the figure behind it slides through.
+TEST_F(PlayScene, ADestroyedFigureIsAnEmptyCellToTheMove) {
+  Launch("#9#4#2#P|1,0#P|2,0#D|3,1#\n");
+  BoardGrid& grid = Find<LevelLoad>().grid;
+  engine::GameObject* gone = grid(1, 0).get();
+  engine::GameObject* live = grid(2, 0).get();
+  ASSERT_TRUE(gone && live);
+  engine::W().Destroy(*gone);
+  Frames(1);
+  Find<Movement>().MoveLeft();
+  Settle();
+  EXPECT_EQ(grid(0, 0).get(), live);
+  EXPECT_EQ(grid.kind(0, 0), CellKind::Player);
+  EXPECT_EQ(grid.kind(1, 0), CellKind::Empty);
+  EXPECT_EQ(grid.kind(2, 0), CellKind::Empty);
+  EXPECT_EQ(Find<MoveControl>().moveTxtValue, "L");
 }
 
 // Hears the move routine's exits and deaths as it plays them and notes the

@@ -656,4 +656,51 @@ TEST(PrefStoreGlobal, IsAMemoryStoreUntilOneIsInstalled) {
   EXPECT_FALSE(engine::Prefs().HasKey("x"));
 }
 
+// A setting kept by KeptPref is read again after any change to the store
+// that holds it, of whatever kind, and after another store is installed;
+// while nothing changes, the kept value is what the store still says.
+TEST(PrefStoreGlobal, AKeptSettingHearsEveryChangeAtOnce) {
+  TempDir dir;
+  std::string message;
+  std::unique_ptr<PrefStore> stores[] = {engine::MakeMemoryPrefStore(),
+                                         engine::OpenSqlitePrefStore(dir.path / engine::kPrefFileName, &message)};
+  ASSERT_EQ(message, "");
+  for (auto& installed : stores) {
+    engine::InstallPrefs(std::move(installed));
+    PrefStore& store = engine::Prefs();
+    engine::KeptPref sound("Sound", 1);
+    EXPECT_EQ(sound.Get(), 1);  // absent: the default
+
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+      int want;
+    };
+    const Step steps[] = {
+        {"set", [&] { store.SetInt("Sound", 0); }, 0},
+        {"set again", [&] { store.SetInt("Sound", 1); }, 1},
+        {"another key", [&] { store.SetInt("Music", 0); }, 1},
+        {"a float in its place", [&] { store.SetFloat("Sound", 0); }, 1},
+        {"back to an int", [&] { store.SetInt("Sound", 0); }, 0},
+        {"deleted", [&] { store.DeleteKey("Sound"); }, 1},
+        {"set once more", [&] { store.SetInt("Sound", 0); }, 0},
+        {"all deleted", [&] { store.DeleteAll(); }, 1},
+        {"in a batch", [&] {
+           engine::PrefBatch batch(store);
+           store.SetInt("Sound", 0);
+         }, 0},
+    };
+    for (const Step& step : steps) {
+      step.change();
+      EXPECT_EQ(sound.Get(), step.want) << step.what;
+      EXPECT_EQ(sound.Get(), store.GetInt("Sound", 1)) << step.what;
+    }
+    auto next = engine::MakeMemoryPrefStore();
+    next->SetInt("Sound", 7);
+    engine::InstallPrefs(std::move(next));
+    EXPECT_EQ(sound.Get(), 7) << "another store installed";
+  }
+  engine::InstallPrefs(nullptr);
+}
+
 }  // namespace
