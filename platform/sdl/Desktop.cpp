@@ -170,11 +170,6 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
     sound_ = false;
   }
   started_ = !refused_;
-  // The sounds are synthesised beside the first frames, never before them.
-#ifndef __EMSCRIPTEN__
-  // (The page has no thread for it: there each clip is made when first played.)
-  if (sound_) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
-#endif
 
   // Touch arrives as the primary pointer through SDL's mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -227,6 +222,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
+  StartClipMaker();
   OpenPads();
   if (!kept) FitWindow(w, h);
   NoteWindowedPlace();
@@ -336,6 +332,18 @@ void DesktopApp::ToggleFullScreen() {
   SDL_SetWindowBordered(window_, SDL_FALSE);
   SDL_SetWindowPosition(window_, screen.x, screen.y);
   SDL_SetWindowSize(window_, screen.w, screen.h);
+}
+
+void DesktopApp::StartClipMaker() {
+  // The sounds are synthesised beside the frames after the first one: a
+  // worker started earlier competed with the first frame for the processor
+  // and the allocator, and doubled the time to it. Nothing can ask for a
+  // sound before that frame shows; one asked for sooner than its clip is made
+  // is made on the spot.
+#ifndef __EMSCRIPTEN__
+  // (The page has no thread for it: there each clip is made when first played.)
+  if (sound_ && !clipMaker_.joinable()) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
+#endif
 }
 
 void DesktopApp::OpenSound() {

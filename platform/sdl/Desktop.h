@@ -95,6 +95,7 @@ class DesktopApp {
   bool CanvasPoint(int x, int y, engine::Vec2* out) const;
   void RunFrame();
   void OpenPads();
+  void StartClipMaker();  // the sound clips made on a worker, after the first frame
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenRenderer(RendererMode mode);
@@ -116,7 +117,7 @@ class DesktopApp {
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
   bool software_ = false;
-  std::thread clipMaker_;  // makes the sound clips while the first frames run
+  std::thread clipMaker_;  // makes the sound clips while the frames after the first run
   bool soundTried_ = false;
   bool started_ = false;
   bool refused_ = false;  // another copy holds the data folder
