@@ -3,7 +3,9 @@
 # this machine lacks. Sourced by ./play and ./test.
 set -euo pipefail
 
-QF_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev
+# The desktop game links the archives of SQLite and SDL2_ttf (their -dev
+# packages ship them) over the shared FreeType and HarfBuzz.
+QF_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev
              libsqlite3-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
              clang-14 libclang-rt-14-dev desktop-file-utils appstream
              xvfb xauth xdotool)
