@@ -110,6 +110,12 @@ FontFile FontFile::Map(const std::string& path) {
   return file;
 }
 
+void FontFile::Release() const {
+#ifndef __EMSCRIPTEN__
+  if (data_) madvise(data_, size_, MADV_DONTNEED);
+#endif
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   if (!TTF_WasInit()) {
     if (TTF_Init() != 0) {
@@ -137,6 +143,7 @@ TextRenderer::~TextRenderer() {
 TTF_Font* TextRenderer::Font(bool bold, int px) {
   if (!available()) return nullptr;
   px = std::clamp(px, 4, 1000);
+  facesRead_ = true;
   Face& face = faces_[bold ? 1 : 0];
   if (!face.font) {
     // Each file is opened once and set to the size asked for: a face per
@@ -286,6 +293,13 @@ void TextRenderer::DrawLine(const std::string& line, bool bold, int px, float x,
 
 void TextRenderer::EndFrame() {
   ++frame_;
+  if (facesRead_) {
+    // What the faces read of their files this frame would otherwise stay
+    // in the game's memory for good: glyphs drawn once are kept as
+    // textures, and a new text reads only a few pages again.
+    for (const Face& f : faces_) f.file.Release();
+    facesRead_ = false;
+  }
   if (textures_.size() > kMaxTextures) {
     for (auto it = textures_.begin(); it != textures_.end();) {
       if (frame_ - it->second.used > kKeepFrames) {

@@ -37,6 +37,9 @@ class FontFile {
 
   // The file's bytes, or nothing when it cannot be mapped.
   static FontFile Map(const std::string& path);
+  // Gives back the pages read so far: they stay in the system's cache, and
+  // are mapped again, as they were, when next read.
+  void Release() const;
   bool mapped() const { return data_ != nullptr; }
   const void* data() const { return data_; }
   std::size_t size() const { return size_; }
@@ -91,6 +94,7 @@ class TextRenderer {
     FontFile file;  // the font file's bytes the face reads, while it lives
   };
   Face faces_[2];  // regular, bold
+  bool facesRead_ = false;  // the faces were used in this frame
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::string, Layout> layouts_;
   std::uint64_t frame_ = 0;

@@ -62,7 +62,8 @@ TEST_F(TextFit, ANearMissShrinksOnOneLineAndALongTextWraps) {
   }
 }
 
-// A face reads its font file through a read-only mapping; what cannot be
+// A face reads its font file through a read-only mapping, whose pages the
+// renderer gives back after each frame that read them; what cannot be
 // mapped (nothing there, a folder, an empty file) gives no mapping, and the
 // face is then opened over the file read as it goes.
 TEST(FontFile, MapsARegularFileWholeAndNothingElse) {
@@ -74,6 +75,9 @@ TEST(FontFile, MapsARegularFileWholeAndNothingElse) {
   const platform::sdl::FontFile file = platform::sdl::FontFile::Map(bytes.string());
   ASSERT_TRUE(file.mapped());
   ASSERT_EQ(file.size(), 8u);
+  EXPECT_EQ(std::string(static_cast<const char*>(file.data()), file.size()), std::string("\0\1\0\0font", 8));
+  // Pages given back after a frame read as before.
+  file.Release();
   EXPECT_EQ(std::string(static_cast<const char*>(file.data()), file.size()), std::string("\0\1\0\0font", 8));
 
   for (const std::filesystem::path& p : {dir.path / "missing.ttf", dir.path, empty}) {
