@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/Files.h"
 #include "engine/Input.h"
@@ -55,6 +58,24 @@ SDL_Surface* MakeWindowIcon() {
       px[y * pitch + x] = SDL_MapRGBA(s->format, r, g, b, a);
     }
   return s;
+}
+
+#ifndef __EMSCRIPTEN__
+// What a worker freed stays with the heap it allocated from until given back.
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+#endif
+
+// The C library keeps up to 32 MB freed at the top of its heap, and raises
+// that each time a large block is freed: a scene change's few freed
+// megabytes stayed with the game for good. Given back from 128 KB.
+void KeepLittleFreeMemory() {
+#ifdef __GLIBC__
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
 }
 
 // The pause between frames while anything moves: the rate a scene asked for
@@ -154,6 +175,7 @@ DesktopApp::~DesktopApp() {
 
 std::string DesktopApp::Start(const DesktopOptions& options) {
   sound_ = options.sound;
+  KeepLittleFreeMemory();
   // The data directory and the levels first: a bad command line stops the
   // game before any window opens.
   platform::AppOptions app;
@@ -342,7 +364,11 @@ void DesktopApp::StartClipMaker() {
   // is made on the spot.
 #ifndef __EMSCRIPTEN__
   // (The page has no thread for it: there each clip is made when first played.)
-  if (sound_ && !clipMaker_.joinable()) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
+  if (sound_ && !clipMaker_.joinable())
+    clipMaker_ = std::thread([this] {
+      game::PrepareSoundClips([this](const engine::AudioClip& clip) { sink_.Keep(clip); });
+      ReturnFreeMemory();
+    });
 #endif
 }
 

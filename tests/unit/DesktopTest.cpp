@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/PrefStore.h"
@@ -750,6 +751,33 @@ TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
   source.PlayOneShot(click);
   EXPECT_FALSE(click->made());
   EXPECT_EQ(Playing(), (std::vector<std::string>{"click", "click"}));
+}
+
+// The clip maker keeps each clip as soon as it is made, from its own thread,
+// while the game plays sounds: each clip then waits as the mixer's 16-bit
+// copy only, and plays from it whole.
+TEST_F(Mixer, ClipsKeptFromAnotherThreadWaitAsTheMixersCopyAndPlayWhole) {
+  std::vector<engine::ClipRef> clips;
+  for (int i = 0; i < 8; ++i)
+    clips.push_back(std::make_shared<engine::AudioClip>("clip" + std::to_string(i), platform::sdl::MixerSink::kRate,
+                                                        [i] { return std::vector<float>(4000 + 100 * i, 0.25f); }));
+  auto& source = engine::W().CreateObject("Sound").AddComponent<engine::AudioSource>();
+  std::thread maker([&] {
+    for (const engine::ClipRef& c : clips) {
+      c->Prepare();
+      sink.Keep(*c);
+    }
+  });
+  for (int i = 0; i < 50; ++i) source.PlayOneShot(clips[static_cast<std::size_t>(i % 2)]);
+  maker.join();
+  source.Stop();
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    EXPECT_FALSE(clips[i]->made()) << clips[i]->name << "'s floats were kept";
+    EXPECT_EQ(clips[i]->frames(), 4000 + 100 * i);
+    source.PlayOneShot(clips[i]);
+    EXPECT_FALSE(clips[i]->made()) << clips[i]->name << " was made again to play";
+  }
+  EXPECT_EQ(sink.NowPlaying().size(), clips.size());
 }
 
 // --- the renderer choice -----------------------------------------------------------
