@@ -338,6 +338,7 @@ class StoreOpening {
   // A truncated or partly overwritten file often still opens; the check walks
   // every page, which is instant for a store of a few dozen keys.
   Failure CheckPages() {
+    if (created_ && !existed_) return {};  // made just now: it holds nothing that could be damaged
     Stmt q;
     if (int rc = Prepare("PRAGMA quick_check", &q); rc != SQLITE_OK) return FromSqlite(rc);
     if (int rc = sqlite3_step(q.get()); rc != SQLITE_ROW) return FromSqlite(rc);

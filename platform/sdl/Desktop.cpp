@@ -214,10 +214,6 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
-  if (SDL_Surface* icon = MakeWindowIcon()) {
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
-  }
   headless_ = HeadlessVideoDriver(SDL_GetCurrentVideoDriver());
   // A desktop has a browser for the store page; without a display there is
   // none to show it in.
@@ -229,6 +225,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (refused_) {
     ShowRefusal(std::string(platform::kAlreadyRunning));
     RunFrame();
+    SetWindowIcon();
     return {};
   }
 
@@ -245,6 +242,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
   StartClipMaker();
+  SetWindowIcon();
   OpenPads();
   if (!kept) FitWindow(w, h);
   NoteWindowedPlace();
@@ -354,6 +352,14 @@ void DesktopApp::ToggleFullScreen() {
   SDL_SetWindowBordered(window_, SDL_FALSE);
   SDL_SetWindowPosition(window_, screen.x, screen.y);
   SDL_SetWindowSize(window_, screen.w, screen.h);
+}
+
+void DesktopApp::SetWindowIcon() {
+  // Drawn pixel by pixel: it waits until the first frame is on screen.
+  if (SDL_Surface* icon = MakeWindowIcon()) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
 }
 
 void DesktopApp::StartClipMaker() {

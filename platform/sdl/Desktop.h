@@ -95,6 +95,7 @@ class DesktopApp {
   bool CanvasPoint(int x, int y, engine::Vec2* out) const;
   void RunFrame();
   void OpenPads();
+  void SetWindowIcon();
   void StartClipMaker();  // the sound clips made on a worker, after the first frame
   void RunQueued();
   void Queue(std::function<void()> action);
