@@ -237,7 +237,7 @@ void FrameRenderer::UnderBoard(const engine::Camera& cam, const SDL_Rect& band, 
   Backdrop(true, cam.background);
 }
 
-bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bool bars) {
+bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bool bars, bool* repainted) {
   // The floor and what lies under it, painted again only when the board,
   // the camera or the output changed.
   std::uint64_t key = board_.FloorKey(cam);
@@ -249,6 +249,7 @@ bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bo
   key = (key ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
   const SDL_Rect band = BoardBand(cam, outW, outH);
   if (floor_.Fresh(key, band)) return true;
+  if (repainted) *repainted = true;
   if (!floor_.BeginPaint(band)) return false;
   // The layer holds the band alone: painted as the screen would be, moved up
   // by the band's top.
@@ -294,6 +295,7 @@ void FrameRenderer::DrawWide(const ScreenLayout& layout) {
   uiBusy_ = ui_.busy();
   cacheValid_ = false;
   screenKept_ = false;
+  damagedWhole_ = true;
   text_.EndFrame();
 }
 
@@ -326,6 +328,7 @@ void FrameRenderer::Draw(int outW, int outH) {
     uiBusy_ = ui_.busy();
     cacheValid_ = false;
     screenKept_ = false;
+    damagedWhole_ = true;
     text_.EndFrame();
     return;
   }
@@ -337,7 +340,8 @@ void FrameRenderer::Draw(int outW, int outH) {
   // the whole UI is painted straight onto the screen; the band is painted
   // over just below, as in every frame.
   const std::uint64_t sig = UiSignature(outW, outH);
-  if (!cacheValid_ || !screenKept_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
+  damagedWhole_ = !cacheValid_ || !screenKept_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_;
+  if (damagedWhole_) {
     clearBars();
     painter_.Begin(map_);
     Backdrop(true, cam->background);
@@ -349,21 +353,58 @@ void FrameRenderer::Draw(int outW, int outH) {
     cacheValid_ = true;
     screenKept_ = true;
   }
-  const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
   const SDL_Rect band = BoardBand(*cam, outW, outH);
-  const bool layered = FloorReady(*cam, outW, outH, bars);
+  bool floorRepainted = false;
+  const bool layered = FloorReady(*cam, outW, outH, bars, &floorRepainted);
   painter_.Begin(map_);
-  if (layered) floor_.Show();
-  painter_.PushClip(band);
-  if (!layered) UnderBoard(*cam, band, bars);
-  board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
-  const Rect uiBand{0, cam->viewportY, engine::kCanvasWidth, viewH};
-  ui_.Draw(painter_, text_, &uiBand);
-  painter_.PopClip();
-  painter_.Flush();
+  board_.Prepare(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
+  // A band painted otherwise than last time (moved, a new floor, painted
+  // without its layer) is painted whole; else only where the board changed.
+  const bool wholeBand = damagedWhole_ || floorRepainted || !layered || !keptLayered_ ||
+                         !(band.x == keptBand_.x && band.y == keptBand_.y && band.w == keptBand_.w && band.h == keptBand_.h);
+  const SDL_Rect changed = BandChanges(band, wholeBand);
+  DrawBand(*cam, band, changed, layered, bars);
+  keptBand_ = band;
+  keptLayered_ = layered;
   uiBusy_ = ui_.busy();
   if (uiBusy_) cacheValid_ = false;
+  damage_.clear();
+  if (!damagedWhole_ && changed.w > 0 && changed.h > 0) damage_.push_back(changed);
   text_.EndFrame();
+}
+
+SDL_Rect FrameRenderer::BandChanges(const SDL_Rect& band, bool whole) const {
+  if (whole) return band;
+  SDL_Rect joined{0, 0, 0, 0};
+  for (const SDL_Rect& r : board_.changes()) {
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&r, &band, &cut)) continue;
+    if (joined.w == 0) joined = cut;
+    else SDL_UnionRect(&joined, &cut, &joined);
+  }
+  return joined;
+}
+
+void FrameRenderer::DrawBand(const engine::Camera& cam, const SDL_Rect& band, const SDL_Rect& changed, bool layered,
+                             bool bars) {
+  // Nothing moved: the band is left as it is, but the UI still follows
+  // what it shows (what came into view when) without painting.
+  static const Rect kNowhere{-1e6f, -1e6f, 0, 0};
+  if (changed.w <= 0 || changed.h <= 0) {
+    ui_.Draw(painter_, text_, &kNowhere);
+    return;
+  }
+  if (layered) floor_.Show(changed);
+  painter_.PushClip(changed);
+  if (!layered) UnderBoard(cam, band, bars);
+  board_.Paint(painter_, cam, &changed);
+  // The controls that reach into the changed part, in canvas units.
+  const Vec2 a = map_.ToCanvas({static_cast<float>(changed.x), static_cast<float>(changed.y)});
+  const Vec2 b = map_.ToCanvas({static_cast<float>(changed.x + changed.w), static_cast<float>(changed.y + changed.h)});
+  const Rect uiPart{a.x, a.y, b.x - a.x, b.y - a.y};
+  ui_.Draw(painter_, text_, &uiPart);
+  painter_.PopClip();
+  painter_.Flush();
 }
 
 bool AnimationEventsDue() {

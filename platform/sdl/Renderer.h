@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "platform/sdl/Board.h"
@@ -47,6 +48,10 @@ class FrameRenderer {
   // What was presented is gone (exposed, resized, redrawn by someone else):
   // the next frame paints the whole output again.
   void Invalidate() { screenKept_ = false; }
+  // What the last Draw changed on the output: the whole of it, or only the
+  // rectangles in `damage()` (none at all when nothing moved).
+  bool damagedWhole() const { return damagedWhole_; }
+  const std::vector<SDL_Rect>& damage() const { return damage_; }
 
  private:
   void Backdrop(bool withCamera, Color top);
@@ -55,7 +60,11 @@ class FrameRenderer {
   void UnderBoard(const engine::Camera& cam, const SDL_Rect& band, bool bars);
   // The floor layer shows the board as it is now, painted again if needed;
   // false where the renderer cannot keep one.
-  bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars);
+  bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars, bool* repainted = nullptr);
+  // The part of the board's band that differs from the last frame: the
+  // boxes of what moved on the board, joined; the whole band when unsure.
+  SDL_Rect BandChanges(const SDL_Rect& band, bool whole) const;
+  void DrawBand(const engine::Camera& cam, const SDL_Rect& band, const SDL_Rect& changed, bool layered, bool bars);
   std::uint64_t Digest(int outW, int outH, bool uiOnly) const;
   // A wide window: the scene's parts side by side, painted whole each frame.
   void DrawWide(const ScreenLayout& layout);
@@ -74,6 +83,11 @@ class FrameRenderer {
   bool uiBusy_ = true;
   // The output still holds that UI above and below the board.
   bool screenKept_ = false;
+  // The board's band the output holds, as the last frame painted it.
+  SDL_Rect keptBand_{0, 0, 0, 0};
+  bool keptLayered_ = false;
+  bool damagedWhole_ = true;
+  std::vector<SDL_Rect> damage_;
   FloorLayer floor_;
   Painter painter_;
   TextRenderer text_;
