@@ -382,6 +382,7 @@ namespace {
 
 struct Scene {
   const engine::Camera& cam;
+  engine::ScreenProjection proj;
   Painter& painter;
   Vec3 eye;
   Vec3 right;
@@ -469,7 +470,7 @@ void Emit(Scene& s, const Mesh& mesh, const Instance& in) {
     float depth = 0;
     bool behind = false;
     for (int i = 0; i < lf.n; ++i) {
-      Vec3 sp = s.cam.WorldToScreenPoint(w[static_cast<std::size_t>(i)]);
+      Vec3 sp = s.proj.Project(w[static_cast<std::size_t>(i)]);
       if (sp.z <= s.cam.nearClip) behind = true;
       depth += sp.z;
       f.px[static_cast<std::size_t>(i)] = s.painter.Px({sp.x, sp.y});
@@ -509,7 +510,7 @@ void Shadow(Scene& s, Vec3 at, float radius, float alpha) {
   float depth = 0;
   for (int i = 0; i < 8; ++i) {
     float a = static_cast<float>(i) / 8.0f * 2 * engine::kPi;
-    Vec3 sp = s.cam.WorldToScreenPoint(at + Vec3{std::cos(a) * radius, 0, std::sin(a) * radius});
+    Vec3 sp = s.proj.Project(at + Vec3{std::cos(a) * radius, 0, std::sin(a) * radius});
     if (sp.z <= s.cam.nearClip) return;
     depth += sp.z;
     f.px[static_cast<std::size_t>(i)] = s.painter.Px({sp.x, sp.y});
@@ -522,7 +523,7 @@ void Shadow(Scene& s, Vec3 at, float radius, float alpha) {
 
 // A glint: a little diamond that faces the camera.
 void Glint(Scene& s, Vec3 at, float size, Color c) {
-  Vec3 sp = s.cam.WorldToScreenPoint(at);
+  Vec3 sp = s.proj.Project(at);
   if (sp.z <= s.cam.nearClip || c.a <= 0.004f) return;
   float r = size * s.focalPx / sp.z;
   if (r < 0.3f) return;
@@ -542,7 +543,7 @@ void Glint(Scene& s, Vec3 at, float size, Color c) {
   s.faces.push_back(f);
 }
 
-float ViewDepth(const engine::Camera& cam, Vec3 p) { return cam.WorldToScreenPoint(p).z; }
+float ViewDepth(const engine::ScreenProjection& proj, Vec3 p) { return proj.Project(p).z; }
 
 Quat Nlerp(Quat a, Quat b, float t) {
   float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -710,6 +711,7 @@ Scene MakeScene(Painter& painter, const engine::Camera& cam, std::vector<Face>& 
   const GameObject& camObject = cam.gameObject();
   const float viewH = cam.viewportHeight > 0 ? cam.viewportHeight : engine::kCanvasHeight;
   Scene s{cam,
+          cam.Projection(),
           painter,
           camObject.position(),
           camObject.rotation().Rotate({1, 0, 0}),
@@ -757,7 +759,7 @@ Instance InstanceOf(const Scene& s, const GameObject& o, const engine::MeshRende
   in.colour = mr.color == Color{1, 1, 1, 1} ? info.colour : mr.color;
   in.emission = mr.emission;
   in.offset = mr.textureOffset;
-  in.itemDepth = ViewDepth(s.cam, pos);
+  in.itemDepth = ViewDepth(s.proj, pos);
   return in;
 }
 

@@ -62,22 +62,30 @@ bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
 
 namespace {
 
+// A digest of what a frame shows, fed a word at a time: it runs over every
+// shown component each frame.
 struct Hash {
   std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, std::size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
-    }
+  void Word(std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
   }
-  template <class T>
-  void Add(const T& v) {
-    Bytes(&v, sizeof v);
+  void Add(bool v) { Word(v ? 1 : 2); }
+  void Add(int v) { Word(static_cast<std::uint32_t>(v)); }
+  void Add(std::uintptr_t v) { Word(v); }
+  void Add(float v) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    Word(b);
   }
-  void Add(const std::string& s) {
-    Add(s.size());
-    Bytes(s.data(), s.size());
+  void Add(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    Word(b);
+  }
+  void Add(std::string_view s) {
+    Word(s.size());
+    Word(std::hash<std::string_view>{}(s));
   }
   void Add(engine::Vec3 v) { Add(v.x), Add(v.y), Add(v.z); }
   void Add(engine::Quat q) { Add(q.x), Add(q.y), Add(q.z), Add(q.w); }
@@ -102,28 +110,36 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
     d.Add(reinterpret_cast<std::uintptr_t>(&o));
     for (auto& c : o.components()) {
       if (!c->alive()) continue;
-      if (auto* r = dynamic_cast<const engine::UIRect*>(c.get())) {
+      // The engine's shown components by their exact type: one call each.
+      const void* type = c->ExactType();
+      if (type == engine::UIRect::StaticType()) {
+        auto* r = static_cast<const engine::UIRect*>(c.get());
         d.Add(r->rect.x), d.Add(r->rect.y), d.Add(r->rect.w), d.Add(r->rect.h);
         d.Add(static_cast<int>(r->style));
         d.Add(r->color);
         d.Add(r->icon.str());
         d.Add(r->cornerRadius);
-      } else if (auto* t = dynamic_cast<const engine::Text*>(c.get())) {
+      } else if (type == engine::Text::StaticType()) {
+        auto* t = static_cast<const engine::Text*>(c.get());
         d.Add(t->text);
         d.Add(t->fontSize);
         d.Add(t->color);
         d.Add(static_cast<int>(t->align));
         d.Add(t->bold);
-      } else if (auto* b = dynamic_cast<const engine::Button*>(c.get())) {
+      } else if (type == engine::Button::StaticType()) {
+        auto* b = static_cast<const engine::Button*>(c.get());
         d.Add(b->interactable);
         d.Add(b->pressed);
         d.Add(b->Shaking());
-      } else if (auto* f = dynamic_cast<const engine::InputField*>(c.get())) {
+      } else if (type == engine::InputField::StaticType()) {
+        auto* f = static_cast<const engine::InputField*>(c.get());
         d.Add(f->text);
         d.Add(f->placeholder);
         d.Add(f->interactable);
         d.Add(f->multiline);
-      } else if (auto* m = dynamic_cast<const engine::MeshRenderer*>(c.get()); m && !uiOnly) {
+      } else if (type == engine::MeshRenderer::StaticType()) {
+        if (uiOnly) continue;
+        auto* m = static_cast<const engine::MeshRenderer*>(c.get());
         d.Add(m->mesh.str());
         d.Add(m->color);
         d.Add(m->emission);
@@ -132,12 +148,16 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
         d.Add(o.position());
         d.Add(o.rotation());
         d.Add(o.localScale);
-      } else if (auto* a = dynamic_cast<const engine::Animator*>(c.get())) {
+      } else if (type == engine::Animator::StaticType()) {
+        auto* a = static_cast<const engine::Animator*>(c.get());
         for (auto& p : a->Parameters()) d.Add(p.value);
-      } else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get()); ps && !uiOnly) {
+      } else if (type == engine::ParticleSystem::StaticType()) {
+        if (uiOnly) continue;
+        auto* ps = static_cast<const engine::ParticleSystem*>(c.get());
         d.Add(ps->playing);
         d.Add(ps->started);
-      } else if (auto* cam = dynamic_cast<const engine::Camera*>(c.get())) {
+      } else if (type == engine::Camera::StaticType()) {
+        auto* cam = static_cast<const engine::Camera*>(c.get());
         if (!uiOnly) {
           d.Add(o.position());
           d.Add(o.rotation());
