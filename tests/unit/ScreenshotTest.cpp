@@ -265,24 +265,26 @@ FrameSeen Frame(const Shot& shot) {
 
 // However far the editor's board has grown, and on whichever corner, the
 // door's frame stands upright in the picture: taller than wide, its top over
-// its foot.
-TEST_F(DriverShots, ACornerDoorStandsUprightAtEveryEditorSize) {
-  struct Size {
-    int w, h;
-  };
-  const Size sizes[] = {{3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {8, 3}, {3, 8}};
+// its foot. One case per board size, so the sizes run side by side.
+struct EditorSize {
+  int w, h;
+};
+
+class CornerDoorShots : public DriverShots, public ::testing::WithParamInterface<EditorSize> {};
+
+TEST_P(CornerDoorShots, StandsUprightOnEveryCorner) {
+  const EditorSize size = GetParam();
   std::string script;
   std::vector<std::string> names;
-  for (const Size& size : sizes)
-    for (const auto& [cx, cz] : {std::pair{0, 0}, {size.w - 1, 0}, {0, size.h - 1}, {size.w - 1, size.h - 1}}) {
-      const std::string name = std::to_string(size.w) + "x" + std::to_string(size.h) + "_door_" +
-                               std::to_string(cx) + "_" + std::to_string(cz) + ".png";
-      script += "pref set TempWidth int " + std::to_string(size.w) + "\npref set TempHeight int " +
-                std::to_string(size.h) + "\nfile set TestData.txt #10#" + std::to_string(size.w) + "#" +
-                std::to_string(size.h) + "#D|" + std::to_string(cx) + "," + std::to_string(cz) +
-                "#\nlaunch 03Create\nframes 2\nscreenshot " + name + "\n";
-      names.push_back(name);
-    }
+  for (const auto& [cx, cz] : {std::pair{0, 0}, {size.w - 1, 0}, {0, size.h - 1}, {size.w - 1, size.h - 1}}) {
+    const std::string name = std::to_string(size.w) + "x" + std::to_string(size.h) + "_door_" +
+                             std::to_string(cx) + "_" + std::to_string(cz) + ".png";
+    script += "pref set TempWidth int " + std::to_string(size.w) + "\npref set TempHeight int " +
+              std::to_string(size.h) + "\nfile set TestData.txt #10#" + std::to_string(size.w) + "#" +
+              std::to_string(size.h) + "#D|" + std::to_string(cx) + "," + std::to_string(cz) +
+              "#\nlaunch 03Create\nframes 2\nscreenshot " + name + "\n";
+    names.push_back(name);
+  }
   ASSERT_EQ(Run(script), 0) << output;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -293,6 +295,13 @@ TEST_F(DriverShots, ACornerDoorStandsUprightAtEveryEditorSize) {
     EXPECT_LT(f.beside, 0.08f) << "leaning";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEditorSize, CornerDoorShots,
+                         ::testing::Values(EditorSize{3, 3}, EditorSize{4, 4}, EditorSize{5, 5}, EditorSize{6, 6},
+                                           EditorSize{7, 7}, EditorSize{8, 8}, EditorSize{8, 3}, EditorSize{3, 8}),
+                         [](const ::testing::TestParamInfo<EditorSize>& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 // The menu's level number stays where it is while the arrows beside it show
 // and hide, and from two digits to three: the middle of its ink moves by no
