@@ -173,9 +173,16 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
 }
 
 void FrameRenderer::Backdrop(bool withCamera, Color top) {
+  if (!MakeBackdrop(withCamera, top)) return;
+  // Floored: the floor layer paints with the map moved up, above the picture.
+  SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), backdropW_, backdropH_};
+  SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
+}
+
+bool FrameRenderer::MakeBackdrop(bool withCamera, Color top) {
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
   const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
   // Under a board the backdrop is a gradient from top to bottom alone: one
   // column of it, stretched across, instead of a picture of the window's size.
   const int texW = withCamera ? 1 : w;
@@ -194,7 +201,7 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
       SDL_DestroyTexture(backdrop_);
       backdrop_ = nullptr;
     }
-    if (!backdrop_) return;
+    if (!backdrop_) return false;
     // Made once per size: a soft vertical gradient, and on screens without a
     // board a few large, faint discs so the menu does not look bare.
     Color a = withCamera ? Mix(top, {1, 1, 1, 1}, 0.3f) : Color{0.96f, 0.975f, 0.99f, 1};
@@ -236,10 +243,19 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
     SDL_UnlockTexture(backdrop_);
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
-  if (!backdrop_) return;
-  // Floored: the floor layer paints with the map moved up, above the picture.
-  SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), w, h};
-  SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
+  return backdrop_ != nullptr;
+}
+
+void FrameRenderer::BackdropPart(Color top, const SDL_Rect& part) {
+  // Only the rows of the part, from the column the whole frame stretches
+  // across: a clipped stretch of the whole would round its rows otherwise.
+  if (!MakeBackdrop(true, top)) return;
+  const SDL_Rect whole{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), backdropW_,
+                       backdropH_};
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&whole, &part, &cut)) return;
+  const SDL_Rect from{0, cut.y - whole.y, 1, cut.h};
+  SDL_RenderCopy(renderer_, backdrop_, &from, &cut);
 }
 
 SDL_Rect FrameRenderer::BoardBand(const engine::Camera& cam, int outW, int outH) const {
@@ -360,19 +376,24 @@ void FrameRenderer::Draw(int outW, int outH) {
   // the whole UI is painted straight onto the screen; the band is painted
   // over just below, as in every frame.
   const std::uint64_t sig = UiSignature(outW, outH);
-  damagedWhole_ = !cacheValid_ || !screenKept_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_;
+  const bool kept = cacheValid_ && screenKept_ && outW == cacheW_ && outH == cacheH_;
+  // The controls are compared in every frame, so the next frame compares
+  // with what is on screen.
+  const bool controlsKnown = NoteControls(*cam);
+  damagedWhole_ = !kept || (sig != cacheSig_ && !controlsKnown);
   if (damagedWhole_) {
     clearBars();
     painter_.Begin(map_);
     Backdrop(true, cam->background);
     ui_.Draw(painter_, text_);
     painter_.Flush();
-    cacheSig_ = sig;
-    cacheW_ = outW;
-    cacheH_ = outH;
     cacheValid_ = true;
     screenKept_ = true;
+    controlChanges_.clear();
   }
+  cacheSig_ = sig;
+  cacheW_ = outW;
+  cacheH_ = outH;
   const SDL_Rect band = BoardBand(*cam, outW, outH);
   bool floorRepainted = false;
   const bool layered = FloorReady(*cam, outW, outH, bars, &floorRepainted);
@@ -382,15 +403,134 @@ void FrameRenderer::Draw(int outW, int outH) {
   // without its layer) is painted whole; else only where the board changed.
   const bool wholeBand = damagedWhole_ || floorRepainted || !layered || !keptLayered_ ||
                          !(band.x == keptBand_.x && band.y == keptBand_.y && band.w == keptBand_.w && band.h == keptBand_.h);
-  const SDL_Rect changed = BandChanges(band, wholeBand);
+  SDL_Rect changed = BandChanges(band, wholeBand);
+  damage_.clear();
+  // A control that changed: the part of its boxes outside the band is
+  // painted here, the part inside joins the band's changes.
+  for (const SDL_Rect& r : controlChanges_) {
+    const SDL_Rect above{r.x, r.y, r.w, std::min(r.y + r.h, band.y) - r.y};
+    const SDL_Rect below{r.x, std::max(r.y, band.y + band.h), r.w, r.y + r.h - std::max(r.y, band.y + band.h)};
+    for (const SDL_Rect& part : {above, below}) {
+      SDL_Rect cut;
+      const SDL_Rect output{0, 0, outW, outH};
+      if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&part, &output, &cut)) continue;
+      DrawAround(*cam, cut);
+      damage_.push_back(cut);
+    }
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&r, &band, &inside)) continue;
+    if (changed.w <= 0 || changed.h <= 0) changed = inside;
+    else SDL_UnionRect(&changed, &inside, &changed);
+  }
   DrawBand(*cam, band, changed, layered, bars);
   keptBand_ = band;
   keptLayered_ = layered;
   uiBusy_ = ui_.busy();
   if (uiBusy_) cacheValid_ = false;
-  damage_.clear();
-  if (!damagedWhole_ && changed.w > 0 && changed.h > 0) damage_.push_back(changed);
+  if (damagedWhole_) damage_.clear();
+  else if (changed.w > 0 && changed.h > 0) damage_.push_back(changed);
   text_.EndFrame();
+}
+
+namespace {
+
+// The output pixels an element may paint: its rectangle with room for its
+// shadow, rim and focus ring, as the UI's own reach test allows for.
+SDL_Rect ControlBox(const CanvasMap& map, const Rect& r) {
+  constexpr float kRoom = 48;
+  const Vec2 a = map.ToPixels({r.x - kRoom, r.y - kRoom});
+  const Vec2 b = map.ToPixels({r.x + r.w + kRoom, r.y + r.h + kRoom});
+  const int x0 = static_cast<int>(std::floor(a.x)) - 2, y0 = static_cast<int>(std::floor(a.y)) - 2;
+  return {x0, y0, static_cast<int>(std::ceil(b.x)) + 2 - x0, static_cast<int>(std::ceil(b.y)) + 2 - y0};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+}  // namespace
+
+bool FrameRenderer::NoteControls(const engine::Camera& cam) {
+  ++controlsPass_;
+  controlChanges_.clear();
+  bool known = true;
+  Hash look;
+  look.Add(cam.background);
+  look.Add(cam.viewportY);
+  look.Add(cam.viewportHeight);
+  look.Add(cam.fieldOfView);
+  if (look.h != sceneLook_) known = false;
+  sceneLook_ = look.h;
+  const engine::GameObject* selected = engine::UI::Selected();
+  const bool ring = engine::UI::FocusRingShown();
+  const auto note = [&](const SDL_Rect& box) {
+    if (box.w > 0 && box.h > 0) controlChanges_.push_back(box);
+  };
+  for (auto& sp : engine::W().Objects()) {
+    const engine::GameObject& o = *sp;
+    if (o.destroyed() || !o.activeInHierarchy()) continue;
+    const auto* r = o.GetComponent<engine::UIRect>();
+    if (!r) continue;
+    Hash d;
+    d.Add(r->rect.x), d.Add(r->rect.y), d.Add(r->rect.w), d.Add(r->rect.h);
+    d.Add(static_cast<int>(r->style));
+    d.Add(r->color);
+    d.Add(r->icon.str());
+    d.Add(r->cornerRadius);
+    d.Add(selected == &o);
+    d.Add(ring && selected == &o);
+    for (auto& c : o.components()) {
+      if (!c->alive()) continue;
+      const void* type = c->ExactType();
+      if (type == engine::Text::StaticType()) {
+        auto* t = static_cast<const engine::Text*>(c.get());
+        d.Add(t->text), d.Add(t->fontSize), d.Add(t->color), d.Add(static_cast<int>(t->align)), d.Add(t->bold);
+      } else if (type == engine::Button::StaticType()) {
+        auto* b = static_cast<const engine::Button*>(c.get());
+        d.Add(b->interactable), d.Add(b->pressed), d.Add(b->Shaking());
+      } else if (type == engine::InputField::StaticType()) {
+        auto* f = static_cast<const engine::InputField*>(c.get());
+        d.Add(f->text), d.Add(f->placeholder), d.Add(f->interactable), d.Add(f->multiline);
+      } else if (type == engine::Animator::StaticType()) {
+        for (auto& p : static_cast<const engine::Animator*>(c.get())->Parameters()) d.Add(p.value);
+      }
+    }
+    const SDL_Rect box = ControlBox(map_, r->rect);
+    auto [it, fresh] = controls_.try_emplace(&o);
+    ControlShown& shown = it->second;
+    if (fresh || shown.digest != d.h || !SameRect(shown.box, box)) {
+      // A screen over everything reaches past any box.
+      if (r->style == engine::UIStyle::Overlay || CoversCanvas(o)) known = false;
+      if (!fresh) note(shown.box);
+      note(box);
+    }
+    shown = {d.h, box, controlsPass_};
+  }
+  std::erase_if(controls_, [&](auto& kv) {
+    if (kv.second.pass == controlsPass_) return false;
+    note(kv.second.box);
+    return true;
+  });
+  // Most of the window changed: painting it whole costs no more.
+  long area = 0;
+  for (const SDL_Rect& b : controlChanges_) area += static_cast<long>(b.w) * b.h;
+  if (area * 2 > static_cast<long>(map_.outW) * map_.outH) known = false;
+  return known;
+}
+
+void FrameRenderer::DrawAround(const engine::Camera& cam, const SDL_Rect& part) {
+  painter_.Begin(map_);
+  painter_.PushClip(part);
+  // As the whole frame has it: the slate beyond the 9:16 area, the backdrop,
+  // the controls over it.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
+  SDL_RenderFillRect(renderer_, &part);
+  BackdropPart(cam.background, part);
+  const Vec2 a = map_.ToCanvas({static_cast<float>(part.x), static_cast<float>(part.y)});
+  const Vec2 b = map_.ToCanvas({static_cast<float>(part.x + part.w), static_cast<float>(part.y + part.h)});
+  const Rect canvasPart{a.x, a.y, b.x - a.x, b.y - a.y};
+  ui_.Draw(painter_, text_, &canvasPart);
+  painter_.PopClip();
+  painter_.Flush();
 }
 
 SDL_Rect FrameRenderer::BandChanges(const SDL_Rect& band, bool whole) const {
