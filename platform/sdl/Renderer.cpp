@@ -335,6 +335,29 @@ void FrameRenderer::DrawWide(const ScreenLayout& layout) {
   text_.EndFrame();
 }
 
+namespace {
+
+// The output pixels an element may paint: its rectangle with room for its
+// shadow, rim and focus ring, as the UI's own reach test allows for.
+SDL_Rect ControlBox(const CanvasMap& map, const Rect& r) {
+  constexpr float kRoom = 48;
+  const Vec2 a = map.ToPixels({r.x - kRoom, r.y - kRoom});
+  const Vec2 b = map.ToPixels({r.x + r.w + kRoom, r.y + r.h + kRoom});
+  const int x0 = static_cast<int>(std::floor(a.x)) - 2, y0 = static_cast<int>(std::floor(a.y)) - 2;
+  return {x0, y0, static_cast<int>(std::ceil(b.x)) + 2 - x0, static_cast<int>(std::ceil(b.y)) + 2 - y0};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Output pixels to canvas units.
+Rect InCanvas(const CanvasMap& map, const SDL_Rect& px) {
+  const Vec2 a = map.ToCanvas({static_cast<float>(px.x), static_cast<float>(px.y)});
+  const Vec2 b = map.ToCanvas({static_cast<float>(px.x + px.w), static_cast<float>(px.y + px.h)});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+}  // namespace
+
 void FrameRenderer::Draw(int outW, int outH) {
   if (const ScreenLayout layout = ScreenLayout::For(engine::W().ActiveSceneName(), outW, outH); layout.wide()) {
     DrawWide(layout);
@@ -401,8 +424,7 @@ void FrameRenderer::Draw(int outW, int outH) {
   board_.Prepare(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
   // A band painted otherwise than last time (moved, a new floor, painted
   // without its layer) is painted whole; else only where the board changed.
-  const bool wholeBand = damagedWhole_ || floorRepainted || !layered || !keptLayered_ ||
-                         !(band.x == keptBand_.x && band.y == keptBand_.y && band.w == keptBand_.w && band.h == keptBand_.h);
+  const bool wholeBand = damagedWhole_ || floorRepainted || !layered || !keptLayered_ || !SameRect(band, keptBand_);
   SDL_Rect changed = BandChanges(band, wholeBand);
   damage_.clear();
   // A control that changed: the part of its boxes outside the band is
@@ -431,22 +453,6 @@ void FrameRenderer::Draw(int outW, int outH) {
   else if (changed.w > 0 && changed.h > 0) damage_.push_back(changed);
   text_.EndFrame();
 }
-
-namespace {
-
-// The output pixels an element may paint: its rectangle with room for its
-// shadow, rim and focus ring, as the UI's own reach test allows for.
-SDL_Rect ControlBox(const CanvasMap& map, const Rect& r) {
-  constexpr float kRoom = 48;
-  const Vec2 a = map.ToPixels({r.x - kRoom, r.y - kRoom});
-  const Vec2 b = map.ToPixels({r.x + r.w + kRoom, r.y + r.h + kRoom});
-  const int x0 = static_cast<int>(std::floor(a.x)) - 2, y0 = static_cast<int>(std::floor(a.y)) - 2;
-  return {x0, y0, static_cast<int>(std::ceil(b.x)) + 2 - x0, static_cast<int>(std::ceil(b.y)) + 2 - y0};
-}
-
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
-}  // namespace
 
 bool FrameRenderer::NoteControls(const engine::Camera& cam) {
   ++controlsPass_;
@@ -525,9 +531,7 @@ void FrameRenderer::DrawAround(const engine::Camera& cam, const SDL_Rect& part) 
   SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
   SDL_RenderFillRect(renderer_, &part);
   BackdropPart(cam.background, part);
-  const Vec2 a = map_.ToCanvas({static_cast<float>(part.x), static_cast<float>(part.y)});
-  const Vec2 b = map_.ToCanvas({static_cast<float>(part.x + part.w), static_cast<float>(part.y + part.h)});
-  const Rect canvasPart{a.x, a.y, b.x - a.x, b.y - a.y};
+  const Rect canvasPart = InCanvas(map_, part);
   ui_.Draw(painter_, text_, &canvasPart);
   painter_.PopClip();
   painter_.Flush();
@@ -558,10 +562,8 @@ void FrameRenderer::DrawBand(const engine::Camera& cam, const SDL_Rect& band, co
   painter_.PushClip(changed);
   if (!layered) UnderBoard(cam, band, bars);
   board_.Paint(painter_, cam, &changed);
-  // The controls that reach into the changed part, in canvas units.
-  const Vec2 a = map_.ToCanvas({static_cast<float>(changed.x), static_cast<float>(changed.y)});
-  const Vec2 b = map_.ToCanvas({static_cast<float>(changed.x + changed.w), static_cast<float>(changed.y + changed.h)});
-  const Rect uiPart{a.x, a.y, b.x - a.x, b.y - a.y};
+  // The controls that reach into the changed part.
+  const Rect uiPart = InCanvas(map_, changed);
   ui_.Draw(painter_, text_, &uiPart);
   painter_.PopClip();
   painter_.Flush();
