@@ -296,10 +296,10 @@ void DesktopApp::RenewSurface() {
   shown_ = 0;
 }
 
-void DesktopApp::Present() {
+bool DesktopApp::Present() {
   if (!surface_) {
     SDL_RenderPresent(renderer_);
-    return;
+    return true;
   }
   SDL_RenderFlush(renderer_);
   const std::vector<SDL_Rect>& damage = frame_->damage();
@@ -309,10 +309,13 @@ void DesktopApp::Present() {
   } else if (!damage.empty()) {
     rc = SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));
     ++presentedInPart_;
+  } else {
+    return false;  // nothing on the screen changed
   }
   // The surface is gone (a resize SDL told of first): the next frame draws
   // whole on the new one.
   if (rc != 0) surfaceStale_ = true;
+  return true;
 }
 
 void DesktopApp::RepaintWhole() {
@@ -690,15 +693,17 @@ void DesktopApp::RunFrame() {
   engine::W().Frame(dt, [&] {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // A still screen whose content has not changed is left as it is.
-    std::uint64_t sig = frame_->Signature(w, h);
-    if (!force && !frame_->busy() && sig == shown_) return;
+    // A still screen whose content has not changed is left as it is. While
+    // something moves the frame is drawn anyway: its digest waits for the
+    // first still frame, which is drawn once more.
+    const bool moving = frame_->busy();
+    const std::uint64_t sig = moving ? 0 : frame_->Signature(w, h);
+    if (!force && !moving && sig == shown_) return;
     frame_->Draw(w, h);
     shown_ = sig;
     drawn = true;
   });
-  if (drawn) {
-    Present();
+  if (drawn && Present()) {
     if (presented_++ == 0) firstPresented_ = SDL_GetPerformanceCounter();
   }
   lastFrameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - began) /

@@ -75,6 +75,7 @@ class DesktopApp {
   void OpenSound();
   void RequestQuit() { quit_ = true; }
 
+  // Frames that changed what the screen shows.
   std::uint64_t framesPresented() const { return presented_; }
   std::uint64_t framesRun() const { return frames_; }
   // SDL_GetPerformanceCounter() when the first frame was presented.
@@ -110,7 +111,8 @@ class DesktopApp {
   bool OpenSurfaceRenderer();
   // After a resize SDL makes the window a new surface: draw on that one.
   void RenewSurface();
-  void Present();
+  // Puts what the frame drew on the screen; false when nothing changed.
+  bool Present();
   void FitWindow(int w, int h);
   void ToggleFullScreen();
   void ShowRefusal(const std::string& why);
