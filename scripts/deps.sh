@@ -30,6 +30,12 @@ qf_install_deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# Parallel jobs for builds and test runs: QF_JOBS when set (a shared machine),
+# else every core.
 qf_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [[ "${QF_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$QF_JOBS"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
 }
