@@ -11,7 +11,8 @@
 //   average over the run.
 // - BM_PlayInWindow/<video>/<renderer>: a level in play for five seconds,
 //   the figures moving, sound on a dummy device: the process's peak memory
-//   (VmHWM) and the time a frame takes to run, draw and present. This one
+//   (VmHWM), the time a frame takes to run, draw and present, and the share
+//   of frames that presented only what changed (in_part). This one
 //   runs in this same program again, started with QF_WINDOW_BENCH_CHILD set.
 // - BM_DesktopIdleLevelCpu: the processor share of a level left alone.
 //
@@ -129,8 +130,10 @@ void PlayInWindow() {
     if (!app.Step()) break;
     if (app.framesPresented() > shown) frames.push_back(app.lastFrameSeconds() * 1000);
   }
-  std::printf("QF-PLAY %ld %zu %.4f %.4f %d\n", PeakKb(), frames.size(), Median(frames), Percentile(frames, 0.9),
-              app.softwareRenderer() ? 1 : 0);
+  std::printf("QF-PLAY %ld %zu %.4f %.4f %d %llu %llu\n", PeakKb(), frames.size(), Median(frames),
+              Percentile(frames, 0.9), app.softwareRenderer() ? 1 : 0,
+              static_cast<unsigned long long>(app.framesPresentedInPart()),
+              static_cast<unsigned long long>(app.framesPresented()));
 }
 
 void WindowBenchChild(benchmark::State& state) {
@@ -298,7 +301,7 @@ void BM_PlayInWindow(benchmark::State& state) {
     state.SkipWithError("no display (set DISPLAY, e.g. under xvfb-run)");
     return;
   }
-  std::vector<double> peak, median, p90;
+  std::vector<double> peak, median, p90, inPart;
   int soft = 0;
   for (auto _ : state) {
     auto run = Spawn("play", video,
@@ -306,21 +309,26 @@ void BM_PlayInWindow(benchmark::State& state) {
     long peakKb = 0;
     std::size_t frames = 0;
     double med = 0, high = 0;
+    unsigned long long part = 0, presented = 0;
     auto at = run ? run->out.find("QF-PLAY ") : std::string::npos;
     if (at == std::string::npos ||
-        std::sscanf(run->out.c_str() + at + 8, "%ld %zu %lf %lf %d", &peakKb, &frames, &med, &high, &soft) != 5 ||
-        frames == 0) {
+        std::sscanf(run->out.c_str() + at + 8, "%ld %zu %lf %lf %d %llu %llu", &peakKb, &frames, &med, &high, &soft,
+                    &part, &presented) != 7 ||
+        frames == 0 || presented == 0) {
       state.SkipWithError(("the level did not run: " + (run ? run->out : std::string("no child"))).c_str());
       return;
     }
     peak.push_back(static_cast<double>(peakKb) / 1024.0);
     median.push_back(med);
     p90.push_back(high);
+    inPart.push_back(static_cast<double>(part) / static_cast<double>(presented));
     state.SetIterationTime(med / 1000);
   }
   Range(state, "peak_MB", peak);
   Range(state, "frame_ms", median);
   state.counters["frame_p90_ms"] = Median(p90);
+  // The share of presented frames that put only what changed on the screen.
+  state.counters["in_part"] = Median(inPart);
   state.counters["load1"] = LoadAverage();
   state.counters["software"] = soft;
 }

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Animator : public Component {
+class Animator final : public Component {
   QF_COMPONENT(Animator)
  public:
   struct Clip {

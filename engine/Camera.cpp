@@ -13,12 +13,17 @@ namespace {
 float Aspect(const Camera& c) { return kCanvasWidth / (c.viewportHeight > 0 ? c.viewportHeight : kCanvasHeight); }
 }  // namespace
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+ScreenProjection Camera::Projection() const {
   const GameObject& o = gameObject();
-  Vec3 local = o.rotation().Inverse().Rotate(world - o.position());
-  float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  return {o.position(), o.rotation().Inverse(), std::tan(fieldOfView * 0.5f * kDeg2Rad), Aspect(*this), viewportY,
+          viewportHeight};
+}
+
+Vec3 ScreenProjection::Project(Vec3 world) const {
+  Vec3 local = toLocal.Rotate(world - eye);
+  const float t = tanHalf;
   if (local.z <= 1e-6f) return {0, 0, local.z};
-  float ndcX = local.x / (local.z * t * Aspect(*this));
+  float ndcX = local.x / (local.z * t * aspect);
   float ndcY = local.y / (local.z * t);
   return {(ndcX * 0.5f + 0.5f) * kCanvasWidth, viewportY + (0.5f - ndcY * 0.5f) * viewportHeight, local.z};
 }

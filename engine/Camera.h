@@ -10,9 +10,21 @@
 
 namespace engine {
 
+// A camera's world to screen mapping as it stands, taken once for many
+// points: what WorldToScreenPoint gives, without walking the camera's
+// parents for every point.
+struct ScreenProjection {
+  Vec3 eye;
+  Quat toLocal;
+  float tanHalf = 1;
+  float aspect = 1;
+  float viewportY = 0, viewportHeight = 1920;
+  Vec3 Project(Vec3 world) const;
+};
+
 // Looks along its object's local +z with +y up. Screen points are canvas
 // units (1080 x 1920, origin top left).
-class Camera : public Component {
+class Camera final : public Component {
   QF_COMPONENT(Camera)
  public:
   float fieldOfView = 60;  // vertical, degrees
@@ -23,12 +35,13 @@ class Camera : public Component {
   float viewportY = 0, viewportHeight = 1920;
 
   // Canvas point and depth along the view axis; depth <= 0 is behind.
-  Vec3 WorldToScreenPoint(Vec3 world) const;
+  Vec3 WorldToScreenPoint(Vec3 world) const { return Projection().Project(world); }
+  ScreenProjection Projection() const;
   Ray ScreenPointToRay(Vec2 screen) const;
   static Camera* Main();  // the first live camera
 };
 
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
   QF_COMPONENT(BoxCollider)
  public:
   Vec3 center{0, 0, 0};  // local to the object
@@ -49,7 +62,7 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMa
 }  // namespace Physics
 
 // How the front end draws an object: a named shape with a material.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   QF_COMPONENT(MeshRenderer)
  public:
   ShapeName mesh;  // "tile", "marker", "block", "door", "figure", "enemy", "spark", ...
@@ -60,7 +73,7 @@ class MeshRenderer : public Component {
 };
 
 // A burst of sparks the front end draws while playing.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
   QF_COMPONENT(ParticleSystem)
  public:
   bool playOnAwake = true;

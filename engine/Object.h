@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ class Component : public std::enable_shared_from_this<Component> {
 
   virtual std::string_view TypeName() const = 0;
   virtual std::shared_ptr<Component> Clone() const = 0;
+  // The component's own type, one address per type: a final type is told
+  // by comparing it, without a dynamic_cast (see `As`).
+  virtual const void* ExactType() const = 0;
 
   // Lifecycle, in the order the engine calls them.
   virtual void RegisterOperations() {}  // name the operations reachable by name
@@ -82,7 +86,26 @@ class Component : public std::enable_shared_from_this<Component> {
   std::string_view TypeName() const override { return kTypeName; }                     \
   std::shared_ptr<::engine::Component> Clone() const override {                        \
     return std::make_shared<T>(*this);                                                 \
-  }
+  }                                                                                    \
+  static const void* StaticType() {                                                    \
+    static const char kTag = 0;                                                        \
+    return &kTag;                                                                      \
+  }                                                                                    \
+  const void* ExactType() const override { return StaticType(); }
+
+// The component as a T, or null. The engine's own component types are final,
+// so the drawing and the lookups of every frame ask them with one compare.
+template <class T>
+T* As(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return c->ExactType() == T::StaticType() ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* As(const Component* c) {
+  return As<T>(const_cast<Component*>(c));
+}
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
@@ -126,7 +149,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>

@@ -220,6 +220,18 @@ std::string ImmutableUri(const fs::path& file) {
 // gives the failure that ends the opening. Until the file is known to be ours
 // nothing may be written to it: a file that turns out damaged is moved aside
 // exactly as it was found.
+// A connection takes a first block of twenty pages for its cache when it
+// opens: ninety kilobytes a connection for a store of a few pages. Pages are
+// then taken one at a time as they are read. Said before SQLite starts (a
+// later call changes nothing and is no error).
+void SmallPageCaches() {
+  static const bool once = [] {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)once;
+}
+
 class StoreOpening {
  public:
   StoreOpening(const fs::path& file, bool writable) : file_(file), writable_(writable) {}
@@ -255,6 +267,7 @@ class StoreOpening {
   }
 
   Failure Connect() {
+    SmallPageCaches();
     sqlite3* raw = nullptr;
     int rc = SQLITE_OK;
     std::error_code ec;
@@ -333,6 +346,7 @@ class StoreOpening {
   // A truncated or partly overwritten file often still opens; the check walks
   // every page, which is instant for a store of a few dozen keys.
   Failure CheckPages() {
+    if (created_ && !existed_) return {};  // made just now: it holds nothing that could be damaged
     Stmt q;
     if (int rc = Prepare("PRAGMA quick_check", &q); rc != SQLITE_OK) return FromSqlite(rc);
     if (int rc = sqlite3_step(q.get()); rc != SQLITE_ROW) return FromSqlite(rc);

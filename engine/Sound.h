@@ -86,7 +86,7 @@ SoundSink* CurrentSoundSink();
 
 // A channel: plays a clip once over what is playing, or plays, stops and
 // loops its own clip, at a volume.
-class AudioSource : public Component {
+class AudioSource final : public Component {
   QF_COMPONENT(AudioSource)
  public:
   ClipRef clip;

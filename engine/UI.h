@@ -35,7 +35,7 @@ enum class UIStyle {
 };
 
 // Where an element sits. Children lay out in canvas units like their parents.
-class UIRect : public Component {
+class UIRect final : public Component {
   QF_COMPONENT(UIRect)
  public:
   Rect rect;
@@ -47,7 +47,7 @@ class UIRect : public Component {
 
 enum class TextAlign { Left, Center, Right };
 
-class Text : public Component {
+class Text final : public Component {
   QF_COMPONENT(Text)
  public:
   std::string text;
@@ -57,7 +57,7 @@ class Text : public Component {
   bool bold = false;
 };
 
-class Button : public Component {
+class Button final : public Component {
   QF_COMPONENT(Button)
  public:
   bool interactable = true;
@@ -86,7 +86,7 @@ class Button : public Component {
 // How long a refused press shakes its button.
 inline constexpr double kShakeSeconds = 0.35;
 
-class InputField : public Component {
+class InputField final : public Component {
   QF_COMPONENT(InputField)
  public:
   std::string text;

@@ -56,7 +56,7 @@ class World {
     for (auto& o : objects_)
       if (!o->destroyed() && o->activeInHierarchy())
         for (auto& c : o->components())
-          if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
+          if (auto* t = As<T>(c.get()); t && t->alive()) out.push_back(t);
     return out;
   }
 

@@ -3,7 +3,9 @@
 # this machine lacks. Sourced by ./play and ./test.
 set -euo pipefail
 
-QF_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev
+# The desktop game links the archives of SQLite and SDL2_ttf (their -dev
+# packages ship them) over the shared FreeType and HarfBuzz.
+QF_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev
              libsqlite3-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
              clang-14 libclang-rt-14-dev desktop-file-utils appstream
              xvfb xauth xdotool)
@@ -28,6 +30,12 @@ qf_install_deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# Parallel jobs for builds and test runs: QF_JOBS when set (a shared machine),
+# else every core.
 qf_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [[ "${QF_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$QF_JOBS"
+  else
+    nproc 2>/dev/null || echo 2
+  fi
 }

@@ -15,6 +15,7 @@ set(qf_long_tests
   "SoundClips.MusicStreamsInBlocksRoundAfterRound" 13
   "QuillfenBinary.WritesScreenshotsOfEachScene" 13
   "scenario/desktop/result_screens" 12
+  "Desktop.FramesThatPaintOnlyWhatChangedShowWhatAWholeFrameShows" 10
   "Docs.EveryClassFunctionAndTestTheyNameExists" 12
   "window/typed_solution" 12)
 list(LENGTH qf_long_tests n)

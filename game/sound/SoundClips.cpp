@@ -644,19 +644,21 @@ engine::ClipRef SoundClip(std::string_view name) {
   return ref;
 }
 
-bool PrepareNextSoundClip() {
+bool PrepareNextSoundClip(const std::function<void(const engine::AudioClip&)>& made) {
   // The music is made as it plays; the effects are made whole.
   static constexpr const char* kEffects[] = {"click", "run",  "error",   "exit",   "crash", "cash",
                                              "win",   "lose", "diamond", "remove", "timer"};
   static std::atomic<std::size_t> next{0};
   const std::size_t i = next.fetch_add(1);
   if (i >= std::size(kEffects)) return false;
-  SoundClip(kEffects[i])->Prepare();
+  const engine::ClipRef clip = SoundClip(kEffects[i]);
+  clip->Prepare();
+  if (made) made(*clip);
   return true;
 }
 
-void PrepareSoundClips() {
-  while (PrepareNextSoundClip()) {
+void PrepareSoundClips(const std::function<void(const engine::AudioClip&)>& made) {
+  while (PrepareNextSoundClip(made)) {
   }
 }
 

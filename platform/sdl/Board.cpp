@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -381,6 +382,7 @@ namespace {
 
 struct Scene {
   const engine::Camera& cam;
+  engine::ScreenProjection proj;
   Painter& painter;
   Vec3 eye;
   Vec3 right;
@@ -468,7 +470,7 @@ void Emit(Scene& s, const Mesh& mesh, const Instance& in) {
     float depth = 0;
     bool behind = false;
     for (int i = 0; i < lf.n; ++i) {
-      Vec3 sp = s.cam.WorldToScreenPoint(w[static_cast<std::size_t>(i)]);
+      Vec3 sp = s.proj.Project(w[static_cast<std::size_t>(i)]);
       if (sp.z <= s.cam.nearClip) behind = true;
       depth += sp.z;
       f.px[static_cast<std::size_t>(i)] = s.painter.Px({sp.x, sp.y});
@@ -508,7 +510,7 @@ void Shadow(Scene& s, Vec3 at, float radius, float alpha) {
   float depth = 0;
   for (int i = 0; i < 8; ++i) {
     float a = static_cast<float>(i) / 8.0f * 2 * engine::kPi;
-    Vec3 sp = s.cam.WorldToScreenPoint(at + Vec3{std::cos(a) * radius, 0, std::sin(a) * radius});
+    Vec3 sp = s.proj.Project(at + Vec3{std::cos(a) * radius, 0, std::sin(a) * radius});
     if (sp.z <= s.cam.nearClip) return;
     depth += sp.z;
     f.px[static_cast<std::size_t>(i)] = s.painter.Px({sp.x, sp.y});
@@ -521,7 +523,7 @@ void Shadow(Scene& s, Vec3 at, float radius, float alpha) {
 
 // A glint: a little diamond that faces the camera.
 void Glint(Scene& s, Vec3 at, float size, Color c) {
-  Vec3 sp = s.cam.WorldToScreenPoint(at);
+  Vec3 sp = s.proj.Project(at);
   if (sp.z <= s.cam.nearClip || c.a <= 0.004f) return;
   float r = size * s.focalPx / sp.z;
   if (r < 0.3f) return;
@@ -541,7 +543,7 @@ void Glint(Scene& s, Vec3 at, float size, Color c) {
   s.faces.push_back(f);
 }
 
-float ViewDepth(const engine::Camera& cam, Vec3 p) { return cam.WorldToScreenPoint(p).z; }
+float ViewDepth(const engine::ScreenProjection& proj, Vec3 p) { return proj.Project(p).z; }
 
 Quat Nlerp(Quat a, Quat b, float t) {
   float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -709,6 +711,7 @@ Scene MakeScene(Painter& painter, const engine::Camera& cam, std::vector<Face>& 
   const GameObject& camObject = cam.gameObject();
   const float viewH = cam.viewportHeight > 0 ? cam.viewportHeight : engine::kCanvasHeight;
   Scene s{cam,
+          cam.Projection(),
           painter,
           camObject.position(),
           camObject.rotation().Rotate({1, 0, 0}),
@@ -756,7 +759,7 @@ Instance InstanceOf(const Scene& s, const GameObject& o, const engine::MeshRende
   in.colour = mr.color == Color{1, 1, 1, 1} ? info.colour : mr.color;
   in.emission = mr.emission;
   in.offset = mr.textureOffset;
-  in.itemDepth = ViewDepth(s.cam, pos);
+  in.itemDepth = ViewDepth(s.proj, pos);
   return in;
 }
 
@@ -803,6 +806,47 @@ void FigureShadow(Scene& s, Vec3 at, const Instance& in) {
   Shadow(s, {at.x, 0.003f, at.z}, 0.34f * in.scale.x / (1 + height * 0.4f), 0.18f * in.alpha / (1 + height));
 }
 
+std::uint64_t Mix64(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+
+std::uint64_t Bits(float v) {
+  std::uint32_t b = 0;  // the float's bits (std::bit_cast, which the browser's libc++ lacks)
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Everything of a face that decides its pixels and its place in the
+// painting order against the faces it overlaps.
+std::uint64_t FaceDigest(std::uint64_t h, const Face& f) {
+  h = Mix64(h, static_cast<std::uint64_t>(f.layer) << 8 | static_cast<std::uint64_t>(f.n));
+  h = Mix64(h, Bits(f.itemDepth) << 32 | Bits(f.depth));
+  for (int i = 0; i < f.n; ++i) {
+    const Vec2 p = f.px[static_cast<std::size_t>(i)];
+    h = Mix64(h, Bits(p.x) << 32 | Bits(p.y));
+  }
+  h = Mix64(h, Bits(f.colour.r) << 32 | Bits(f.colour.g));
+  return Mix64(h, Bits(f.colour.b) << 32 | Bits(f.colour.a));
+}
+
+// The pixels a face may touch, with a pixel to spare on each side for the
+// edges' rounding and soft rims.
+void Grow(float& x0, float& y0, float& x1, float& y1, const Face& f) {
+  for (int i = 0; i < f.n; ++i) {
+    const Vec2 p = f.px[static_cast<std::size_t>(i)];
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+}
+
+SDL_Rect BoxOf(float x0, float y0, float x1, float y1) {
+  if (x1 < x0) return {0, 0, 0, 0};
+  const int l = static_cast<int>(std::floor(x0)) - 2, t = static_cast<int>(std::floor(y0)) - 2;
+  return {l, t, static_cast<int>(std::ceil(x1)) + 2 - l, static_cast<int>(std::ceil(y1)) + 2 - t};
+}
+
+bool SameBox(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
 // Far to near by item; within an item, the floor pieces keep the order
 // they were made in and the rest go far to near.
 void SortFaces(std::vector<Face>& faces) {
@@ -819,14 +863,21 @@ void SortFaces(std::vector<Face>& faces) {
 }
 
 // Inside the camera's viewport only.
-void PaintFaces(Painter& painter, const engine::Camera& cam, const std::vector<Face>& faces) {
+void PaintFaces(Painter& painter, const engine::Camera& cam, const std::vector<Face>& faces, const SDL_Rect* within) {
   const float viewH = cam.viewportHeight > 0 ? cam.viewportHeight : engine::kCanvasHeight;
   const CanvasMap& m = painter.map();
   SDL_Rect clip{static_cast<int>(std::floor(m.ox)), static_cast<int>(std::floor(m.oy + cam.viewportY * m.scale)),
                 static_cast<int>(std::ceil(engine::kCanvasWidth * m.scale)), static_cast<int>(std::ceil(viewH * m.scale))};
   painter.PushClip(clip);
-  for (const Face& f : faces)
+  for (const Face& f : faces) {
+    if (within) {
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      Grow(x0, y0, x1, y1, f);
+      const SDL_Rect box = BoxOf(x0, y0, x1, y1);
+      if (!SDL_HasIntersection(&box, within)) continue;
+    }
     painter.ConvexPx(std::span<const Vec2>(f.px.data(), static_cast<std::size_t>(f.n)), f.colour);
+  }
   painter.PopClip();
 }
 
@@ -871,17 +922,70 @@ bool BoardView::Dress(Scene& s, const Drawn& d, Vec3 at, Quat rot, Instance& in)
   return true;
 }
 
-void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
+void BoardView::EmitObject(Scene& s, const Drawn& d, bool floorOnly) {
+  const Xform x = WorldOf(*d.object);
+  if (d.particles && d.particles->playing && !floorOnly) {
+    double start = d.particles->started;
+    if (auto it = shown_.find(d.object); it != shown_.end()) start = std::max(start, it->second.visibleSince);
+    if (Sparks(s, *d.object, *d.particles, x.pos, static_cast<float>(engine::Time::time - start))) busy_ = true;
+  }
+  if (!d.renderer || !d.renderer->visible || !d.info) return;
+  Instance in = InstanceOf(s, *d.object, *d.renderer, *d.info, x.pos, x.rot);
+  // The floor alone: no shadows, nothing standing.
+  if (!floorOnly && !Dress(s, d, x.pos, x.rot, in)) return;
+  Emit(s, d.info->mesh, in);
+  if (d.info->kind == MeshKind::Door && !floorOnly) {
+    // Turned to the eye and stood upright in the picture: at a corner of a
+    // large board, seen from far off its axis, a frame along the row reads
+    // as lying on its side, and a truly vertical one leans out.
+    static const Mesh frame = MakeDoorFrame();
+    Instance standing = in;
+    standing.rot = UprightOnScreen(s, x.pos + Vec3{0, 0.5f, 0});
+    Emit(s, frame, standing);
+  }
+}
+
+void BoardView::NoteChanges(const GameObject& o, std::size_t first) {
+  std::uint64_t digest = 1469598103934665603ull;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (std::size_t i = first; i < faces_.size(); ++i) {
+    digest = FaceDigest(digest, faces_[i]);
+    Grow(x0, y0, x1, y1, faces_[i]);
+  }
+  const SDL_Rect box = BoxOf(x0, y0, x1, y1);
+  auto [it, fresh] = painted_.try_emplace(&o);
+  Painted& p = it->second;
+  if (fresh || p.digest != digest || !SameBox(p.box, box)) {
+    if (!fresh && p.box.w > 0) changes_.push_back(p.box);
+    if (box.w > 0) changes_.push_back(box);
+  }
+  p = {digest, box, pass_};
+}
+
+void BoardView::NoteGone() {
+  std::erase_if(painted_, [&](auto& kv) {
+    if (kv.second.pass == pass_) return false;
+    if (kv.second.box.w > 0) changes_.push_back(kv.second.box);
+    return true;
+  });
+}
+
+void BoardView::Prepare(Painter& painter, const engine::Camera& cam, Faces which) {
   // The floor alone moves nothing on: the frame's own Draw does that.
   const bool floorOnly = which == Faces::Floor;
   if (!floorOnly) {
     ++pass_;
     busy_ = false;
+    changes_.clear();
   }
   xforms_.clear();
   Collect(floorOnly);
   // The first frame after a still spell may be long; a glide still starts gently.
-  if (!floorOnly) GlideFigures(std::clamp(engine::Time::deltaTime, 0.0f, 1.0f / 30.0f));
+  if (!floorOnly) {
+    const bool again = glidedFrame_ == engine::Time::frameCount;
+    glidedFrame_ = engine::Time::frameCount;
+    GlideFigures(again ? 0.0f : std::clamp(engine::Time::deltaTime, 0.0f, 1.0f / 30.0f));
+  }
 
   faces_.clear();
   Scene s = MakeScene(painter, cam, faces_, which);
@@ -892,29 +996,16 @@ void BoardView::Draw(Painter& painter, const engine::Camera& cam, Faces which) {
     }
 
   for (const Drawn& d : drawn_) {
-    const Xform x = WorldOf(*d.object);
-    if (d.particles && d.particles->playing && !floorOnly) {
-      double start = d.particles->started;
-      if (auto it = shown_.find(d.object); it != shown_.end()) start = std::max(start, it->second.visibleSince);
-      if (Sparks(s, *d.object, *d.particles, x.pos, static_cast<float>(engine::Time::time - start))) busy_ = true;
-    }
-    if (!d.renderer || !d.renderer->visible || !d.info) continue;
-    Instance in = InstanceOf(s, *d.object, *d.renderer, *d.info, x.pos, x.rot);
-    // The floor alone: no shadows, nothing standing.
-    if (!floorOnly && !Dress(s, d, x.pos, x.rot, in)) continue;
-    Emit(s, d.info->mesh, in);
-    if (d.info->kind == MeshKind::Door && !floorOnly) {
-      // Turned to the eye and stood upright in the picture: at a corner of a
-      // large board, seen from far off its axis, a frame along the row reads
-      // as lying on its side, and a truly vertical one leans out.
-      static const Mesh frame = MakeDoorFrame();
-      Instance standing = in;
-      standing.rot = UprightOnScreen(s, x.pos + Vec3{0, 0.5f, 0});
-      Emit(s, frame, standing);
-    }
+    const std::size_t first = faces_.size();
+    EmitObject(s, d, floorOnly);
+    if (!floorOnly) NoteChanges(*d.object, first);
   }
+  if (!floorOnly) NoteGone();
   SortFaces(faces_);
-  PaintFaces(painter, cam, faces_);
+}
+
+void BoardView::Paint(Painter& painter, const engine::Camera& cam, const SDL_Rect* within) {
+  PaintFaces(painter, cam, faces_, within);
 }
 
 }  // namespace platform::sdl

@@ -13,6 +13,8 @@
 // - "spark": a small star floating 0.95 above its object's origin.
 // A figure glides to where the rules put it; the rules are not slowed.
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -47,7 +49,21 @@ class BoardView {
   // Which faces a Draw paints: all, only the floor's (tiles and door pads,
   // for a cached floor layer, without moving anything on) or all but those.
   enum class Faces { All, Floor, AboveFloor };
-  void Draw(Painter& painter, const engine::Camera& camera, Faces faces = Faces::All);
+  void Draw(Painter& painter, const engine::Camera& camera, Faces faces = Faces::All) {
+    Prepare(painter, camera, faces);
+    Paint(painter, camera);
+  }
+  // A Draw in two steps: the faces of the picture are made, then painted;
+  // with `within`, only the faces that reach those output pixels (the
+  // caller clips to them).
+  void Prepare(Painter& painter, const engine::Camera& camera, Faces faces = Faces::All);
+  void Paint(Painter& painter, const engine::Camera& camera, const SDL_Rect* within = nullptr);
+  // Where on the output the last picture prepared (floor alone aside)
+  // differs from the one before it: for every object drawn otherwise than
+  // then (moved, turned, recoloured, come or gone) its box then and now.
+  // Between pictures of one camera, output and kind of faces, whatever lies
+  // outside these boxes is unchanged.
+  const std::vector<SDL_Rect>& changes() const { return changes_; }
   // A digest of everything the floor's faces depend on: equal keys, equal
   // floors under the same output.
   std::uint64_t FloorKey(const engine::Camera& camera) const;
@@ -80,13 +96,31 @@ class BoardView {
   void GlideFigures(float dt);
   void Glide(Shown& s, engine::Vec3 target, engine::Quat targetRot, float dt);
   bool Dress(Scene& s, const Drawn& d, engine::Vec3 at, engine::Quat rot, Instance& in);
+  void EmitObject(Scene& s, const Drawn& d, bool floorOnly);
+  // Compares what an object adds to the picture, faces [first, end), with
+  // what it added to the last one and notes the boxes that changed.
+  void NoteChanges(const engine::GameObject& o, std::size_t first);
+  void NoteGone();
 
   Shown& Track(const engine::GameObject& o, bool glides);
   Xform WorldOf(const engine::GameObject& o);
 
+  // What an object added to the last picture: a digest of its faces and
+  // the output box they cover.
+  struct Painted {
+    std::uint64_t digest = 0;
+    SDL_Rect box{0, 0, 0, 0};
+    std::uint64_t pass = 0;
+  };
+
   bool smooth_ = true;
   bool busy_ = false;
   std::uint64_t pass_ = 0;
+  // The frame whose time the figures have glided by: a second picture of
+  // one frame shows them where the first did.
+  std::int64_t glidedFrame_ = -1;
+  std::unordered_map<const engine::GameObject*, Painted> painted_;
+  std::vector<SDL_Rect> changes_;
   std::unordered_map<const engine::GameObject*, Shown> shown_;
   std::unordered_map<const engine::GameObject*, Xform> xforms_;  // this pass only
   // Kept from frame to frame, so that a frame allocates nothing new.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/Files.h"
 #include "engine/Input.h"
@@ -55,6 +58,24 @@ SDL_Surface* MakeWindowIcon() {
       px[y * pitch + x] = SDL_MapRGBA(s->format, r, g, b, a);
     }
   return s;
+}
+
+#ifndef __EMSCRIPTEN__
+// What a worker freed stays with the heap it allocated from until given back.
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+#endif
+
+// The C library keeps up to 32 MB freed at the top of its heap, and raises
+// that each time a large block is freed: a scene change's few freed
+// megabytes stayed with the game for good. Given back from 128 KB.
+void KeepLittleFreeMemory() {
+#ifdef __GLIBC__
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
 }
 
 // The pause between frames while anything moves: the rate a scene asked for
@@ -154,6 +175,7 @@ DesktopApp::~DesktopApp() {
 
 std::string DesktopApp::Start(const DesktopOptions& options) {
   sound_ = options.sound;
+  KeepLittleFreeMemory();
   // The data directory and the levels first: a bad command line stops the
   // game before any window opens.
   platform::AppOptions app;
@@ -170,11 +192,6 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
     sound_ = false;
   }
   started_ = !refused_;
-  // The sounds are synthesised beside the first frames, never before them.
-#ifndef __EMSCRIPTEN__
-  // (The page has no thread for it: there each clip is made when first played.)
-  if (sound_) clipMaker_ = std::thread([] { game::PrepareSoundClips(); });
-#endif
 
   // Touch arrives as the primary pointer through SDL's mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -197,10 +214,6 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
-  if (SDL_Surface* icon = MakeWindowIcon()) {
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
-  }
   headless_ = HeadlessVideoDriver(SDL_GetCurrentVideoDriver());
   // A desktop has a browser for the store page; without a display there is
   // none to show it in.
@@ -212,6 +225,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   if (refused_) {
     ShowRefusal(std::string(platform::kAlreadyRunning));
     RunFrame();
+    SetWindowIcon();
     return {};
   }
 
@@ -227,6 +241,8 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::Launch();
   lastFrame_ = SDL_GetTicks64();
   RunFrame();
+  StartClipMaker();
+  SetWindowIcon();
   OpenPads();
   if (!kept) FitWindow(w, h);
   NoteWindowedPlace();
@@ -253,10 +269,77 @@ void DesktopApp::OpenRenderer(RendererMode mode) {
     }
   }
   if (!renderer_) {
+    // The window's surface in plain memory, never a texture of a GL stack.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!OpenSurfaceRenderer()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   software_ = renderer_ != nullptr && IsSoftwareRenderer(renderer_);
+}
+
+// Drawing on the window's surface ourselves lets a frame put only the
+// rectangles it changed on the screen (SDL_UpdateWindowSurfaceRects); the
+// renderer SDL makes for a window presents the whole surface every time,
+// which under X is most of a frame.
+bool DesktopApp::OpenSurfaceRenderer() {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas takes the whole picture at every present anyway, and
+  // the page finds the renderer through its window.
+  return false;
+#else
+  surface_ = SDL_GetWindowSurface(window_);
+  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  if (!renderer_) surface_ = nullptr;
+  surfaceStale_ = false;
+  return renderer_ != nullptr;
+#endif
+}
+
+void DesktopApp::RenewSurface() {
+  // The renderer goes first: asking for the new surface frees the old one
+  // it still points at. Its textures go with it, so the drawing starts afresh.
+  const bool drawing = frame_ != nullptr;
+  frame_.reset();
+  SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (!OpenSurfaceRenderer()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::fprintf(stderr, "quillfen: cannot draw on the resized window: %s\n", SDL_GetError());
+    quit_ = true;
+    return;
+  }
+  if (drawing) frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+  dirty_ = true;
+  shown_ = 0;
+}
+
+bool DesktopApp::Present() {
+  if (!surface_) {
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+  SDL_RenderFlush(renderer_);
+  const std::vector<SDL_Rect>& damage = frame_->damage();
+  int rc = 0;
+  if (frame_->damagedWhole()) {
+    rc = SDL_UpdateWindowSurface(window_);
+  } else if (!damage.empty()) {
+    rc = SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));
+    ++presentedInPart_;
+  } else {
+    return false;  // nothing on the screen changed
+  }
+  // The surface is gone (a resize SDL told of first): the next frame draws
+  // whole on the new one.
+  if (rc != 0) surfaceStale_ = true;
+  return true;
+}
+
+void DesktopApp::RepaintWhole() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  frame_->Invalidate();
+  frame_->Draw(w, h);
+  SDL_RenderFlush(renderer_);
 }
 
 std::optional<WindowPlace> DesktopApp::KeptPlace() const {
@@ -336,6 +419,30 @@ void DesktopApp::ToggleFullScreen() {
   SDL_SetWindowBordered(window_, SDL_FALSE);
   SDL_SetWindowPosition(window_, screen.x, screen.y);
   SDL_SetWindowSize(window_, screen.w, screen.h);
+}
+
+void DesktopApp::SetWindowIcon() {
+  // Drawn pixel by pixel: it waits until the first frame is on screen.
+  if (SDL_Surface* icon = MakeWindowIcon()) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+void DesktopApp::StartClipMaker() {
+  // The sounds are synthesised beside the frames after the first one: a
+  // worker started earlier competed with the first frame for the processor
+  // and the allocator, and doubled the time to it. Nothing can ask for a
+  // sound before that frame shows; one asked for sooner than its clip is made
+  // is made on the spot.
+#ifndef __EMSCRIPTEN__
+  // (The page has no thread for it: there each clip is made when first played.)
+  if (sound_ && !clipMaker_.joinable())
+    clipMaker_ = std::thread([this] {
+      game::PrepareSoundClips([this](const engine::AudioClip& clip) { sink_.Keep(clip); });
+      ReturnFreeMemory();
+    });
+#endif
 }
 
 void DesktopApp::OpenSound() {
@@ -419,8 +526,10 @@ void DesktopApp::Handle(const SDL_Event& e) {
           });
           break;
         }
-        case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (surface_) surfaceStale_ = true;
+          [[fallthrough]];
+        case SDL_WINDOWEVENT_MOVED:
           NoteWindowedPlace();
           dirty_ = true;
           break;
@@ -615,6 +724,8 @@ void DesktopApp::RunFrame() {
                              : static_cast<float>(std::min<std::uint64_t>(now - lastFrame_, 1000)) / 1000.0f;
   lastFrame_ = now;
   nextFrame_ = now + FrameMs();
+  if (surfaceStale_) RenewSurface();
+  if (!frame_) return;
   const bool force = dirty_ || frames_ == 0;
   dirty_ = false;
   if (force) frame_->Invalidate();
@@ -622,15 +733,17 @@ void DesktopApp::RunFrame() {
   engine::W().Frame(dt, [&] {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // A still screen whose content has not changed is left as it is.
-    std::uint64_t sig = frame_->Signature(w, h);
-    if (!force && !frame_->busy() && sig == shown_) return;
+    // A still screen whose content has not changed is left as it is. While
+    // something moves the frame is drawn anyway: its digest waits for the
+    // first still frame, which is drawn once more.
+    const bool moving = frame_->busy();
+    const std::uint64_t sig = moving ? 0 : frame_->Signature(w, h);
+    if (!force && !moving && sig == shown_) return;
     frame_->Draw(w, h);
     shown_ = sig;
     drawn = true;
   });
-  if (drawn) {
-    SDL_RenderPresent(renderer_);
+  if (drawn && Present()) {
     if (presented_++ == 0) firstPresented_ = SDL_GetPerformanceCounter();
   }
   lastFrameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - began) /
@@ -641,7 +754,7 @@ void DesktopApp::RunFrame() {
 }
 
 bool DesktopApp::Active() const {
-  return dirty_ || !queue_.empty() || engine::W().HasTimedWork() || frame_->busy() || AnimationEventsDue() ||
+  return dirty_ || !queue_.empty() || engine::W().HasTimedWork() || (frame_ && frame_->busy()) || AnimationEventsDue() ||
          game::PointerHeld();
 }
 

@@ -75,6 +75,7 @@ class DesktopApp {
   void OpenSound();
   void RequestQuit() { quit_ = true; }
 
+  // Frames that changed what the screen shows.
   std::uint64_t framesPresented() const { return presented_; }
   std::uint64_t framesRun() const { return frames_; }
   // SDL_GetPerformanceCounter() when the first frame was presented.
@@ -82,10 +83,17 @@ class DesktopApp {
   // What the last frame took to run, draw and present, in seconds.
   double lastFrameSeconds() const { return lastFrameSeconds_; }
   SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
   // Game controllers open now.
   int padsOpen() const { return pads_.count(); }
   // The window draws with SDL's software renderer.
   bool softwareRenderer() const { return software_; }
+  // Frames that put only the rectangles they changed on the screen.
+  std::uint64_t framesPresentedInPart() const { return presentedInPart_; }
+  // Paints the picture on screen again, whole, from the state as it is,
+  // without presenting it or letting any time pass: what a frame that
+  // painted only what changed must equal.
+  void RepaintWhole();
 
  private:
   bool Active() const;
@@ -95,9 +103,18 @@ class DesktopApp {
   bool CanvasPoint(int x, int y, engine::Vec2* out) const;
   void RunFrame();
   void OpenPads();
+  void SetWindowIcon();
+  void StartClipMaker();  // the sound clips made on a worker, after the first frame
   void RunQueued();
   void Queue(std::function<void()> action);
   void OpenRenderer(RendererMode mode);
+  // The software renderer on the window's own surface; false where the
+  // window has none to give.
+  bool OpenSurfaceRenderer();
+  // After a resize SDL makes the window a new surface: draw on that one.
+  void RenewSurface();
+  // Puts what the frame drew on the screen; false when nothing changed.
+  bool Present();
   void FitWindow(int w, int h);
   void ToggleFullScreen();
   void ShowRefusal(const std::string& why);
@@ -108,6 +125,10 @@ class DesktopApp {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // The window's surface that renderer_ draws on, presented a rectangle at
+  // a time; none for a renderer of SDL's that presents whole frames.
+  SDL_Surface* surface_ = nullptr;
+  bool surfaceStale_ = false;  // resized: SDL will make the window a new one
   std::unique_ptr<FrameRenderer> frame_;
   MixerSink sink_;
   ClipboardShare share_;
@@ -116,7 +137,7 @@ class DesktopApp {
   bool sound_ = true;
   bool headless_ = false;  // the offscreen or dummy video driver
   bool software_ = false;
-  std::thread clipMaker_;  // makes the sound clips while the first frames run
+  std::thread clipMaker_;  // makes the sound clips while the frames after the first run
   bool soundTried_ = false;
   bool started_ = false;
   bool refused_ = false;  // another copy holds the data folder
@@ -128,6 +149,7 @@ class DesktopApp {
   std::uint64_t lastFrame_ = 0;
   std::uint64_t nextFrame_ = 0;
   std::uint64_t presented_ = 0;
+  std::uint64_t presentedInPart_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t shown_ = 0;  // signature of the picture on screen
   double lastFrameSeconds_ = 0;

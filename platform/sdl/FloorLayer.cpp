@@ -30,4 +30,12 @@ void FloorLayer::Show() const {
   if (texture_ && valid_) SDL_RenderCopy(renderer_, texture_, nullptr, &band_);
 }
 
+void FloorLayer::Show(const SDL_Rect& part) const {
+  SDL_Rect cut;
+  if (!texture_ || !valid_ || !SDL_IntersectRect(&part, &band_, &cut)) return;
+  // Pixel for pixel, so a part shows just what the whole would there.
+  const SDL_Rect from{cut.x - band_.x, cut.y - band_.y, cut.w, cut.h};
+  SDL_RenderCopy(renderer_, texture_, &from, &cut);
+}
+
 }  // namespace platform::sdl

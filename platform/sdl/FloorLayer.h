@@ -28,8 +28,10 @@ class FloorLayer {
   bool BeginPaint(const SDL_Rect& band);
   // Back to the screen; the layer now shows `key`.
   void EndPaint(std::uint64_t key);
-  // Copies the layer to its band on the screen.
+  // Copies the layer to its band on the screen; with `part`, only the
+  // pixels of the band inside it.
   void Show() const;
+  void Show(const SDL_Rect& part) const;
   bool usable() const { return texture_ != nullptr && valid_; }
 
  private:

@@ -59,6 +59,7 @@ void MixerSink::Close() {
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   voices_ = {};
+  std::lock_guard guard(pcmMutex_);
   pcm_.clear();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -108,7 +109,10 @@ void MixerSink::MixVoice(Voice& v, float* out, int frames) {
   }
 }
 
+void MixerSink::Keep(const engine::AudioClip& clip) { PcmFor(clip); }
+
 const MixerSink::Pcm* MixerSink::PcmFor(const engine::AudioClip& clip) {
+  std::lock_guard guard(pcmMutex_);
   auto it = pcm_.find(&clip);
   if (it != pcm_.end()) {
     if (it->second->name == clip.name && it->second->frames == clip.frames()) return it->second.get();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,10 @@ class MixerSink : public engine::SoundSink {
     bool loop = false;
   };
   std::vector<Playing> NowPlaying() const;
+  // Converts a made clip to the sink's own 16-bit samples now and lets the
+  // clip's floats go, rather than when it first plays: the clips wait at
+  // half the size. Safe from a thread of its own.
+  void Keep(const engine::AudioClip& clip);
   // Holds the device still (the voices keep their places) or lets it run.
   void Hold(bool hold);
   // The next `frames` samples of the mix, as the device's callback takes them.
@@ -82,7 +87,10 @@ class MixerSink : public engine::SoundSink {
   SDL_AudioDeviceID device_ = 0;
   // The game's clips live as long as it does (made once and cached), so a
   // clip's address identifies it; name and length guard against reuse.
+  // Found and added under pcmMutex_ (the clip maker keeps clips from its own
+  // thread); an entry stays where it is while the game lives.
   std::unordered_map<const engine::AudioClip*, std::unique_ptr<Pcm>> pcm_;
+  std::mutex pcmMutex_;
   // Changed on the main thread under the device's lock, read by the callback.
   std::array<Voice, 32> voices_{};
 };

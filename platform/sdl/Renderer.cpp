@@ -62,22 +62,30 @@ bool FrameRenderer::busy() const { return board_.busy() || ui_.busy(); }
 
 namespace {
 
+// A digest of what a frame shows, fed a word at a time: it runs over every
+// shown component each frame.
 struct Hash {
   std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, std::size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
-    }
+  void Word(std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
   }
-  template <class T>
-  void Add(const T& v) {
-    Bytes(&v, sizeof v);
+  void Add(bool v) { Word(v ? 1 : 2); }
+  void Add(int v) { Word(static_cast<std::uint32_t>(v)); }
+  void Add(std::uintptr_t v) { Word(v); }
+  void Add(float v) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    Word(b);
   }
-  void Add(const std::string& s) {
-    Add(s.size());
-    Bytes(s.data(), s.size());
+  void Add(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    Word(b);
+  }
+  void Add(std::string_view s) {
+    Word(s.size());
+    Word(std::hash<std::string_view>{}(s));
   }
   void Add(engine::Vec3 v) { Add(v.x), Add(v.y), Add(v.z); }
   void Add(engine::Quat q) { Add(q.x), Add(q.y), Add(q.z), Add(q.w); }
@@ -102,28 +110,36 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
     d.Add(reinterpret_cast<std::uintptr_t>(&o));
     for (auto& c : o.components()) {
       if (!c->alive()) continue;
-      if (auto* r = dynamic_cast<const engine::UIRect*>(c.get())) {
+      // The engine's shown components by their exact type: one call each.
+      const void* type = c->ExactType();
+      if (type == engine::UIRect::StaticType()) {
+        auto* r = static_cast<const engine::UIRect*>(c.get());
         d.Add(r->rect.x), d.Add(r->rect.y), d.Add(r->rect.w), d.Add(r->rect.h);
         d.Add(static_cast<int>(r->style));
         d.Add(r->color);
         d.Add(r->icon.str());
         d.Add(r->cornerRadius);
-      } else if (auto* t = dynamic_cast<const engine::Text*>(c.get())) {
+      } else if (type == engine::Text::StaticType()) {
+        auto* t = static_cast<const engine::Text*>(c.get());
         d.Add(t->text);
         d.Add(t->fontSize);
         d.Add(t->color);
         d.Add(static_cast<int>(t->align));
         d.Add(t->bold);
-      } else if (auto* b = dynamic_cast<const engine::Button*>(c.get())) {
+      } else if (type == engine::Button::StaticType()) {
+        auto* b = static_cast<const engine::Button*>(c.get());
         d.Add(b->interactable);
         d.Add(b->pressed);
         d.Add(b->Shaking());
-      } else if (auto* f = dynamic_cast<const engine::InputField*>(c.get())) {
+      } else if (type == engine::InputField::StaticType()) {
+        auto* f = static_cast<const engine::InputField*>(c.get());
         d.Add(f->text);
         d.Add(f->placeholder);
         d.Add(f->interactable);
         d.Add(f->multiline);
-      } else if (auto* m = dynamic_cast<const engine::MeshRenderer*>(c.get()); m && !uiOnly) {
+      } else if (type == engine::MeshRenderer::StaticType()) {
+        if (uiOnly) continue;
+        auto* m = static_cast<const engine::MeshRenderer*>(c.get());
         d.Add(m->mesh.str());
         d.Add(m->color);
         d.Add(m->emission);
@@ -132,12 +148,16 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
         d.Add(o.position());
         d.Add(o.rotation());
         d.Add(o.localScale);
-      } else if (auto* a = dynamic_cast<const engine::Animator*>(c.get())) {
+      } else if (type == engine::Animator::StaticType()) {
+        auto* a = static_cast<const engine::Animator*>(c.get());
         for (auto& p : a->Parameters()) d.Add(p.value);
-      } else if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get()); ps && !uiOnly) {
+      } else if (type == engine::ParticleSystem::StaticType()) {
+        if (uiOnly) continue;
+        auto* ps = static_cast<const engine::ParticleSystem*>(c.get());
         d.Add(ps->playing);
         d.Add(ps->started);
-      } else if (auto* cam = dynamic_cast<const engine::Camera*>(c.get())) {
+      } else if (type == engine::Camera::StaticType()) {
+        auto* cam = static_cast<const engine::Camera*>(c.get());
         if (!uiOnly) {
           d.Add(o.position());
           d.Add(o.rotation());
@@ -153,9 +173,16 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
 }
 
 void FrameRenderer::Backdrop(bool withCamera, Color top) {
+  if (!MakeBackdrop(withCamera, top)) return;
+  // Floored: the floor layer paints with the map moved up, above the picture.
+  SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), backdropW_, backdropH_};
+  SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
+}
+
+bool FrameRenderer::MakeBackdrop(bool withCamera, Color top) {
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
   const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
   // Under a board the backdrop is a gradient from top to bottom alone: one
   // column of it, stretched across, instead of a picture of the window's size.
   const int texW = withCamera ? 1 : w;
@@ -174,7 +201,7 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
       SDL_DestroyTexture(backdrop_);
       backdrop_ = nullptr;
     }
-    if (!backdrop_) return;
+    if (!backdrop_) return false;
     // Made once per size: a soft vertical gradient, and on screens without a
     // board a few large, faint discs so the menu does not look bare.
     Color a = withCamera ? Mix(top, {1, 1, 1, 1}, 0.3f) : Color{0.96f, 0.975f, 0.99f, 1};
@@ -216,10 +243,19 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
     SDL_UnlockTexture(backdrop_);
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
-  if (!backdrop_) return;
-  // Floored: the floor layer paints with the map moved up, above the picture.
-  SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), w, h};
-  SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
+  return backdrop_ != nullptr;
+}
+
+void FrameRenderer::BackdropPart(Color top, const SDL_Rect& part) {
+  // Only the rows of the part, from the column the whole frame stretches
+  // across: a clipped stretch of the whole would round its rows otherwise.
+  if (!MakeBackdrop(true, top)) return;
+  const SDL_Rect whole{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), backdropW_,
+                       backdropH_};
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&whole, &part, &cut)) return;
+  const SDL_Rect from{0, cut.y - whole.y, 1, cut.h};
+  SDL_RenderCopy(renderer_, backdrop_, &from, &cut);
 }
 
 SDL_Rect FrameRenderer::BoardBand(const engine::Camera& cam, int outW, int outH) const {
@@ -237,7 +273,7 @@ void FrameRenderer::UnderBoard(const engine::Camera& cam, const SDL_Rect& band, 
   Backdrop(true, cam.background);
 }
 
-bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bool bars) {
+bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bool bars, bool* repainted) {
   // The floor and what lies under it, painted again only when the board,
   // the camera or the output changed.
   std::uint64_t key = board_.FloorKey(cam);
@@ -249,6 +285,7 @@ bool FrameRenderer::FloorReady(const engine::Camera& cam, int outW, int outH, bo
   key = (key ^ static_cast<std::uint64_t>(painter_.softEdges())) * 1099511628211ull;
   const SDL_Rect band = BoardBand(cam, outW, outH);
   if (floor_.Fresh(key, band)) return true;
+  if (repainted) *repainted = true;
   if (!floor_.BeginPaint(band)) return false;
   // The layer holds the band alone: painted as the screen would be, moved up
   // by the band's top.
@@ -294,8 +331,32 @@ void FrameRenderer::DrawWide(const ScreenLayout& layout) {
   uiBusy_ = ui_.busy();
   cacheValid_ = false;
   screenKept_ = false;
+  damagedWhole_ = true;
   text_.EndFrame();
 }
+
+namespace {
+
+// The output pixels an element may paint: its rectangle with room for its
+// shadow, rim and focus ring, as the UI's own reach test allows for.
+SDL_Rect ControlBox(const CanvasMap& map, const Rect& r) {
+  constexpr float kRoom = 48;
+  const Vec2 a = map.ToPixels({r.x - kRoom, r.y - kRoom});
+  const Vec2 b = map.ToPixels({r.x + r.w + kRoom, r.y + r.h + kRoom});
+  const int x0 = static_cast<int>(std::floor(a.x)) - 2, y0 = static_cast<int>(std::floor(a.y)) - 2;
+  return {x0, y0, static_cast<int>(std::ceil(b.x)) + 2 - x0, static_cast<int>(std::ceil(b.y)) + 2 - y0};
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Output pixels to canvas units.
+Rect InCanvas(const CanvasMap& map, const SDL_Rect& px) {
+  const Vec2 a = map.ToCanvas({static_cast<float>(px.x), static_cast<float>(px.y)});
+  const Vec2 b = map.ToCanvas({static_cast<float>(px.x + px.w), static_cast<float>(px.y + px.h)});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+}  // namespace
 
 void FrameRenderer::Draw(int outW, int outH) {
   if (const ScreenLayout layout = ScreenLayout::For(engine::W().ActiveSceneName(), outW, outH); layout.wide()) {
@@ -326,6 +387,7 @@ void FrameRenderer::Draw(int outW, int outH) {
     uiBusy_ = ui_.busy();
     cacheValid_ = false;
     screenKept_ = false;
+    damagedWhole_ = true;
     text_.EndFrame();
     return;
   }
@@ -337,33 +399,174 @@ void FrameRenderer::Draw(int outW, int outH) {
   // the whole UI is painted straight onto the screen; the band is painted
   // over just below, as in every frame.
   const std::uint64_t sig = UiSignature(outW, outH);
-  if (!cacheValid_ || !screenKept_ || sig != cacheSig_ || outW != cacheW_ || outH != cacheH_) {
+  const bool kept = cacheValid_ && screenKept_ && outW == cacheW_ && outH == cacheH_;
+  // The controls are compared in every frame, so the next frame compares
+  // with what is on screen.
+  const bool controlsKnown = NoteControls(*cam);
+  damagedWhole_ = !kept || (sig != cacheSig_ && !controlsKnown);
+  if (damagedWhole_) {
     clearBars();
     painter_.Begin(map_);
     Backdrop(true, cam->background);
     ui_.Draw(painter_, text_);
     painter_.Flush();
-    cacheSig_ = sig;
-    cacheW_ = outW;
-    cacheH_ = outH;
     cacheValid_ = true;
     screenKept_ = true;
+    controlChanges_.clear();
   }
-  const float viewH = cam->viewportHeight > 0 ? cam->viewportHeight : engine::kCanvasHeight;
+  cacheSig_ = sig;
+  cacheW_ = outW;
+  cacheH_ = outH;
   const SDL_Rect band = BoardBand(*cam, outW, outH);
-  const bool layered = FloorReady(*cam, outW, outH, bars);
+  bool floorRepainted = false;
+  const bool layered = FloorReady(*cam, outW, outH, bars, &floorRepainted);
   painter_.Begin(map_);
-  if (layered) floor_.Show();
-  painter_.PushClip(band);
-  if (!layered) UnderBoard(*cam, band, bars);
-  board_.Draw(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
-  const Rect uiBand{0, cam->viewportY, engine::kCanvasWidth, viewH};
-  ui_.Draw(painter_, text_, &uiBand);
-  painter_.PopClip();
-  painter_.Flush();
+  board_.Prepare(painter_, *cam, layered ? BoardView::Faces::AboveFloor : BoardView::Faces::All);
+  // A band painted otherwise than last time (moved, a new floor, painted
+  // without its layer) is painted whole; else only where the board changed.
+  const bool wholeBand = damagedWhole_ || floorRepainted || !layered || !keptLayered_ || !SameRect(band, keptBand_);
+  SDL_Rect changed = BandChanges(band, wholeBand);
+  damage_.clear();
+  // A control that changed: the part of its boxes outside the band is
+  // painted here, the part inside joins the band's changes.
+  for (const SDL_Rect& r : controlChanges_) {
+    const SDL_Rect above{r.x, r.y, r.w, std::min(r.y + r.h, band.y) - r.y};
+    const SDL_Rect below{r.x, std::max(r.y, band.y + band.h), r.w, r.y + r.h - std::max(r.y, band.y + band.h)};
+    for (const SDL_Rect& part : {above, below}) {
+      SDL_Rect cut;
+      const SDL_Rect output{0, 0, outW, outH};
+      if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&part, &output, &cut)) continue;
+      DrawAround(*cam, cut);
+      damage_.push_back(cut);
+    }
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&r, &band, &inside)) continue;
+    if (changed.w <= 0 || changed.h <= 0) changed = inside;
+    else SDL_UnionRect(&changed, &inside, &changed);
+  }
+  DrawBand(*cam, band, changed, layered, bars);
+  keptBand_ = band;
+  keptLayered_ = layered;
   uiBusy_ = ui_.busy();
   if (uiBusy_) cacheValid_ = false;
+  if (damagedWhole_) damage_.clear();
+  else if (changed.w > 0 && changed.h > 0) damage_.push_back(changed);
   text_.EndFrame();
+}
+
+bool FrameRenderer::NoteControls(const engine::Camera& cam) {
+  ++controlsPass_;
+  controlChanges_.clear();
+  bool known = true;
+  Hash look;
+  look.Add(cam.background);
+  look.Add(cam.viewportY);
+  look.Add(cam.viewportHeight);
+  look.Add(cam.fieldOfView);
+  if (look.h != sceneLook_) known = false;
+  sceneLook_ = look.h;
+  const engine::GameObject* selected = engine::UI::Selected();
+  const bool ring = engine::UI::FocusRingShown();
+  const auto note = [&](const SDL_Rect& box) {
+    if (box.w > 0 && box.h > 0) controlChanges_.push_back(box);
+  };
+  for (auto& sp : engine::W().Objects()) {
+    const engine::GameObject& o = *sp;
+    if (o.destroyed() || !o.activeInHierarchy()) continue;
+    const auto* r = o.GetComponent<engine::UIRect>();
+    if (!r) continue;
+    Hash d;
+    d.Add(r->rect.x), d.Add(r->rect.y), d.Add(r->rect.w), d.Add(r->rect.h);
+    d.Add(static_cast<int>(r->style));
+    d.Add(r->color);
+    d.Add(r->icon.str());
+    d.Add(r->cornerRadius);
+    d.Add(selected == &o);
+    d.Add(ring && selected == &o);
+    for (auto& c : o.components()) {
+      if (!c->alive()) continue;
+      const void* type = c->ExactType();
+      if (type == engine::Text::StaticType()) {
+        auto* t = static_cast<const engine::Text*>(c.get());
+        d.Add(t->text), d.Add(t->fontSize), d.Add(t->color), d.Add(static_cast<int>(t->align)), d.Add(t->bold);
+      } else if (type == engine::Button::StaticType()) {
+        auto* b = static_cast<const engine::Button*>(c.get());
+        d.Add(b->interactable), d.Add(b->pressed), d.Add(b->Shaking());
+      } else if (type == engine::InputField::StaticType()) {
+        auto* f = static_cast<const engine::InputField*>(c.get());
+        d.Add(f->text), d.Add(f->placeholder), d.Add(f->interactable), d.Add(f->multiline);
+      } else if (type == engine::Animator::StaticType()) {
+        for (auto& p : static_cast<const engine::Animator*>(c.get())->Parameters()) d.Add(p.value);
+      }
+    }
+    const SDL_Rect box = ControlBox(map_, r->rect);
+    auto [it, fresh] = controls_.try_emplace(&o);
+    ControlShown& shown = it->second;
+    if (fresh || shown.digest != d.h || !SameRect(shown.box, box)) {
+      // A screen over everything reaches past any box.
+      if (r->style == engine::UIStyle::Overlay || CoversCanvas(o)) known = false;
+      if (!fresh) note(shown.box);
+      note(box);
+    }
+    shown = {d.h, box, controlsPass_};
+  }
+  std::erase_if(controls_, [&](auto& kv) {
+    if (kv.second.pass == controlsPass_) return false;
+    note(kv.second.box);
+    return true;
+  });
+  // Most of the window changed: painting it whole costs no more.
+  long area = 0;
+  for (const SDL_Rect& b : controlChanges_) area += static_cast<long>(b.w) * b.h;
+  if (area * 2 > static_cast<long>(map_.outW) * map_.outH) known = false;
+  return known;
+}
+
+void FrameRenderer::DrawAround(const engine::Camera& cam, const SDL_Rect& part) {
+  painter_.Begin(map_);
+  painter_.PushClip(part);
+  // As the whole frame has it: the slate beyond the 9:16 area, the backdrop,
+  // the controls over it.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 34, 39, 52, 255);
+  SDL_RenderFillRect(renderer_, &part);
+  BackdropPart(cam.background, part);
+  const Rect canvasPart = InCanvas(map_, part);
+  ui_.Draw(painter_, text_, &canvasPart);
+  painter_.PopClip();
+  painter_.Flush();
+}
+
+SDL_Rect FrameRenderer::BandChanges(const SDL_Rect& band, bool whole) const {
+  if (whole) return band;
+  SDL_Rect joined{0, 0, 0, 0};
+  for (const SDL_Rect& r : board_.changes()) {
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&r, &band, &cut)) continue;
+    if (joined.w == 0) joined = cut;
+    else SDL_UnionRect(&joined, &cut, &joined);
+  }
+  return joined;
+}
+
+void FrameRenderer::DrawBand(const engine::Camera& cam, const SDL_Rect& band, const SDL_Rect& changed, bool layered,
+                             bool bars) {
+  // Nothing moved: the band is left as it is, but the UI still follows
+  // what it shows (what came into view when) without painting.
+  static const Rect kNowhere{-1e6f, -1e6f, 0, 0};
+  if (changed.w <= 0 || changed.h <= 0) {
+    ui_.Draw(painter_, text_, &kNowhere);
+    return;
+  }
+  if (layered) floor_.Show(changed);
+  painter_.PushClip(changed);
+  if (!layered) UnderBoard(cam, band, bars);
+  board_.Paint(painter_, cam, &changed);
+  // The controls that reach into the changed part.
+  const Rect uiPart = InCanvas(map_, changed);
+  ui_.Draw(painter_, text_, &uiPart);
+  painter_.PopClip();
+  painter_.Flush();
 }
 
 bool AnimationEventsDue() {

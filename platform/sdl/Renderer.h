@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "platform/sdl/Board.h"
@@ -47,15 +49,35 @@ class FrameRenderer {
   // What was presented is gone (exposed, resized, redrawn by someone else):
   // the next frame paints the whole output again.
   void Invalidate() { screenKept_ = false; }
+  // What the last Draw changed on the output: the whole of it, or only the
+  // rectangles in `damage()` (none at all when nothing moved).
+  bool damagedWhole() const { return damagedWhole_; }
+  const std::vector<SDL_Rect>& damage() const { return damage_; }
 
  private:
   void Backdrop(bool withCamera, Color top);
+  // The backdrop's picture for this size and colour, made if need be.
+  bool MakeBackdrop(bool withCamera, Color top);
+  // The rows of the board's backdrop inside `part` alone.
+  void BackdropPart(Color top, const SDL_Rect& part);
   // The rows of the output the board's camera draws into.
   SDL_Rect BoardBand(const engine::Camera& cam, int outW, int outH) const;
   void UnderBoard(const engine::Camera& cam, const SDL_Rect& band, bool bars);
   // The floor layer shows the board as it is now, painted again if needed;
   // false where the renderer cannot keep one.
-  bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars);
+  bool FloorReady(const engine::Camera& cam, int outW, int outH, bool bars, bool* repainted = nullptr);
+  // The part of the board's band that differs from the last frame: the
+  // boxes of what moved on the board, joined; the whole band when unsure.
+  SDL_Rect BandChanges(const SDL_Rect& band, bool whole) const;
+  void DrawBand(const engine::Camera& cam, const SDL_Rect& band, const SDL_Rect& changed, bool layered, bool bars);
+  // Compares every shown control with what it showed in the last frame and
+  // keeps the output boxes of those that changed (then and now) in
+  // `controlChanges_`; false when a change reaches further than its box (a
+  // covering screen, the backdrop, the camera's view).
+  bool NoteControls(const engine::Camera& cam);
+  // Paints a part of the output outside the board's band again: the
+  // backdrop and the controls that reach into it.
+  void DrawAround(const engine::Camera& cam, const SDL_Rect& part);
   std::uint64_t Digest(int outW, int outH, bool uiOnly) const;
   // A wide window: the scene's parts side by side, painted whole each frame.
   void DrawWide(const ScreenLayout& layout);
@@ -74,6 +96,21 @@ class FrameRenderer {
   bool uiBusy_ = true;
   // The output still holds that UI above and below the board.
   bool screenKept_ = false;
+  // The board's band the output holds, as the last frame painted it.
+  SDL_Rect keptBand_{0, 0, 0, 0};
+  bool keptLayered_ = false;
+  bool damagedWhole_ = true;
+  std::vector<SDL_Rect> damage_;
+  // What each control showed in the last frame: a digest and its box.
+  struct ControlShown {
+    std::uint64_t digest = 0;
+    SDL_Rect box{0, 0, 0, 0};
+    std::uint64_t pass = 0;
+  };
+  std::unordered_map<const engine::GameObject*, ControlShown> controls_;
+  std::uint64_t controlsPass_ = 0;
+  std::uint64_t sceneLook_ = 0;  // the backdrop and the view under the controls
+  std::vector<SDL_Rect> controlChanges_;
   FloorLayer floor_;
   Painter painter_;
   TextRenderer text_;

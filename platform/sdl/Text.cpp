@@ -4,6 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace platform::sdl {
 
@@ -47,7 +55,66 @@ std::string Key(const std::string& text, bool bold, int px) {
   return k;
 }
 
+// A face over the file mapped into memory; where it cannot be mapped, over
+// the file read as it goes.
+TTF_Font* OpenFace(const std::string& path, int px, FontFile* file) {
+  *file = FontFile::Map(path);
+  if (file->mapped() && file->size() <= static_cast<std::size_t>(INT32_MAX)) {
+    if (SDL_RWops* in = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()))) {
+      // The face frees the stream when it closes; the mapping outlives it.
+      if (TTF_Font* font = TTF_OpenFontRW(in, 1, px)) return font;
+    }
+  }
+  *file = FontFile();
+  return TTF_OpenFont(path.c_str(), px);
+}
+
 }  // namespace
+
+FontFile::~FontFile() {
+#ifndef __EMSCRIPTEN__
+  if (data_) munmap(data_, size_);
+#endif
+}
+
+FontFile::FontFile(FontFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+FontFile& FontFile::operator=(FontFile&& other) noexcept {
+  if (this != &other) {
+    FontFile gone(std::move(*this));
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+FontFile FontFile::Map(const std::string& path) {
+  FontFile file;
+#ifndef __EMSCRIPTEN__
+  // (The page reads its fonts from memory already.)
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data != MAP_FAILED) {
+      file.data_ = data;
+      file.size_ = static_cast<std::size_t>(st.st_size);
+    }
+  }
+  close(fd);
+#else
+  (void)path;
+#endif
+  return file;
+}
+
+void FontFile::Release() const {
+#ifndef __EMSCRIPTEN__
+  if (data_) madvise(data_, size_, MADV_DONTNEED);
+#endif
+}
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   if (!TTF_WasInit()) {
@@ -67,6 +134,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 
 TextRenderer::~TextRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+  // Each face before the file it reads.
   for (Face& f : faces_)
     if (f.font) TTF_CloseFont(f.font);
   if (ttfStarted_) TTF_Quit();
@@ -75,11 +143,12 @@ TextRenderer::~TextRenderer() {
 TTF_Font* TextRenderer::Font(bool bold, int px) {
   if (!available()) return nullptr;
   px = std::clamp(px, 4, 1000);
+  facesRead_ = true;
   Face& face = faces_[bold ? 1 : 0];
   if (!face.font) {
     // Each file is opened once and set to the size asked for: a face per
     // size held its own copy of the font's tables.
-    face.font = TTF_OpenFont(paths_[bold ? 1 : 0].c_str(), px);
+    face.font = OpenFace(paths_[bold ? 1 : 0], px, &face.file);
     if (!face.font) {
       std::fprintf(stderr, "quillfen: cannot open font %s: %s\n", paths_[bold ? 1 : 0].c_str(), TTF_GetError());
       paths_[0].clear();
@@ -224,6 +293,13 @@ void TextRenderer::DrawLine(const std::string& line, bool bold, int px, float x,
 
 void TextRenderer::EndFrame() {
   ++frame_;
+  if (facesRead_) {
+    // What the faces read of their files this frame would otherwise stay
+    // in the game's memory for good: glyphs drawn once are kept as
+    // textures, and a new text reads only a few pages again.
+    for (const Face& f : faces_) f.file.Release();
+    facesRead_ = false;
+  }
   if (textures_.size() > kMaxTextures) {
     for (auto it = textures_.begin(); it != textures_.end();) {
       if (frame_ - it->second.used > kKeepFrames) {

@@ -23,6 +23,32 @@ struct TextLayout {
   std::vector<int> widths;
 };
 
+// A font file mapped read-only into memory, so a face reads its glyphs
+// without a call to the system for each one (through a stream that was two
+// thousand seeks and reads in the first frame alone).
+class FontFile {
+ public:
+  FontFile() = default;
+  ~FontFile();
+  FontFile(FontFile&& other) noexcept;
+  FontFile& operator=(FontFile&& other) noexcept;
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+
+  // The file's bytes, or nothing when it cannot be mapped.
+  static FontFile Map(const std::string& path);
+  // Gives back the pages read so far: they stay in the system's cache, and
+  // are mapped again, as they were, when next read.
+  void Release() const;
+  bool mapped() const { return data_ != nullptr; }
+  const void* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 class TextRenderer {
  public:
   explicit TextRenderer(SDL_Renderer* renderer);
@@ -65,8 +91,10 @@ class TextRenderer {
   struct Face {
     TTF_Font* font = nullptr;
     int px = 0;  // the size it is set to now
+    FontFile file;  // the font file's bytes the face reads, while it lives
   };
   Face faces_[2];  // regular, bold
+  bool facesRead_ = false;  // the faces were used in this frame
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::string, Layout> layouts_;
   std::uint64_t frame_ = 0;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/PrefStore.h"
@@ -355,7 +356,7 @@ TEST_F(Desktop, AWideWindowTakesPressesWhereItsPartsShowThem) {
   SDL_SetWindowSize(app->window(), 1280, 800);
   Turn();
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(SDL_GetRenderer(app->window()), &w, &h);
+  SDL_GetRendererOutputSize(app->renderer(), &w, &h);
   ASSERT_GT(w, h);
   const auto layout = platform::sdl::ScreenLayout::For("01Menu", w, h);
   ASSERT_TRUE(layout.wide());
@@ -599,6 +600,86 @@ TEST_F(Desktop, AGameControllerPluggedInBeforeTheStartIsFoundAfterTheFirstFrame)
   EXPECT_EQ(app->padsOpen(), 0);
 }
 
+// The window's pixels as they stand, the unused fourth byte aside.
+std::vector<Uint32> WindowPixels(SDL_Window* window) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  std::vector<Uint32> px;
+  if (!s || SDL_LockSurface(s) != 0) return px;
+  px.reserve(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) px.push_back(row[x] & 0x00FFFFFFu);
+  }
+  SDL_UnlockSurface(s);
+  return px;
+}
+
+// Where two pictures of one size differ: how many pixels, and the first.
+std::string Difference(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int width) {
+  if (a.size() != b.size()) return "sizes differ";
+  std::size_t count = 0, first = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && count++ == 0) first = i;
+  if (count == 0) return {};
+  return std::to_string(count) + " pixels, the first at " + std::to_string(first % static_cast<std::size_t>(width)) +
+         "," + std::to_string(first / static_cast<std::size_t>(width));
+}
+
+// A frame in the window paints and presents only what changed on the board
+// (the sliding figures' old and new places); a pixel it misses would stay
+// on screen. After every frame the window must show what painting the same
+// moment whole shows: while figures slide on a crowded board, when a move
+// changes the counters, and on the new surface of a resized window.
+TEST_F(Desktop, FramesThatPaintOnlyWhatChangedShowWhatAWholeFrameShows) {
+  app.reset();
+  engine::W().Reset();
+  const std::string crowded =
+      "RULD#99#8#8#P|1,1#P|4,3#P|6,4#S|0,3#S|7,2#S|3,6#S|5,0#S|2,5#S|6,7#S|7,6#E|7,7#S|1,7#S|0,6#D|0,7#\n";
+  std::ofstream(dir.path / "levels.txt") << crowded << crowded;
+  app = std::make_unique<platform::sdl::DesktopApp>();
+  platform::sdl::DesktopOptions o;
+  o.dataDir = (dir.path / "data").string();
+  o.levelsFile = (dir.path / "levels.txt").string();
+  o.sound = false;
+  ASSERT_EQ(app->Start(o), "");
+  ASSERT_TRUE(app->softwareRenderer());
+  engine::Prefs().SetInt("Heart", 5);
+  engine::Prefs().SetInt("Level", 2);
+  engine::Prefs().SetInt("TempLevel", 2);
+  game::Launch("02Game");
+
+  int checked = 0;
+  auto play = [&](const char* when, int moves) {
+    const std::uint64_t inPart = app->framesPresentedInPart();
+    for (int m = 0; m < moves; ++m) {
+      for (const char* key : {"Right", "Up", "Left", "Down"})
+        if (game::HandleKey(key)) break;
+      for (int i = 0; i < 60; ++i) {
+        const std::uint64_t shown = app->framesPresented();
+        ASSERT_TRUE(app->Step());
+        if (app->framesPresented() == shown) {
+          // Still, and nothing more to come: the move is over.
+          if (!engine::W().HasTimedWork()) break;
+          continue;
+        }
+        const std::vector<Uint32> painted = WindowPixels(app->window());
+        app->RepaintWhole();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(app->window(), &w, &h);
+        const std::string diff = Difference(painted, WindowPixels(app->window()), w);
+        ASSERT_EQ(diff, "") << when << ", move " << m << ", frame " << i;
+        ++checked;
+      }
+    }
+    // The figures slid in frames that painted only a part.
+    EXPECT_GT(app->framesPresentedInPart(), inPart) << when;
+  };
+  play("in the window as it opened", 3);
+  SDL_SetWindowSize(app->window(), 600, 1000);
+  play("after a resize", 1);
+  EXPECT_GT(checked, 60);
+}
+
 TEST_F(Desktop, IdleScreenSleepsInsteadOfDrawing) {
   // The menu waits three seconds before it starts the music; after that a
   // still menu needs no frames but the once-a-second clock.
@@ -750,6 +831,33 @@ TEST_F(Mixer, LetsTheClipSamplesGoOnceItHasItsOwnCopy) {
   source.PlayOneShot(click);
   EXPECT_FALSE(click->made());
   EXPECT_EQ(Playing(), (std::vector<std::string>{"click", "click"}));
+}
+
+// The clip maker keeps each clip as soon as it is made, from its own thread,
+// while the game plays sounds: each clip then waits as the mixer's 16-bit
+// copy only, and plays from it whole.
+TEST_F(Mixer, ClipsKeptFromAnotherThreadWaitAsTheMixersCopyAndPlayWhole) {
+  std::vector<engine::ClipRef> clips;
+  for (int i = 0; i < 8; ++i)
+    clips.push_back(std::make_shared<engine::AudioClip>("clip" + std::to_string(i), platform::sdl::MixerSink::kRate,
+                                                        [i] { return std::vector<float>(4000 + 100 * i, 0.25f); }));
+  auto& source = engine::W().CreateObject("Sound").AddComponent<engine::AudioSource>();
+  std::thread maker([&] {
+    for (const engine::ClipRef& c : clips) {
+      c->Prepare();
+      sink.Keep(*c);
+    }
+  });
+  for (int i = 0; i < 50; ++i) source.PlayOneShot(clips[static_cast<std::size_t>(i % 2)]);
+  maker.join();
+  source.Stop();
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    EXPECT_FALSE(clips[i]->made()) << clips[i]->name << "'s floats were kept";
+    EXPECT_EQ(clips[i]->frames(), 4000 + 100 * i);
+    source.PlayOneShot(clips[i]);
+    EXPECT_FALSE(clips[i]->made()) << clips[i]->name << " was made again to play";
+  }
+  EXPECT_EQ(sink.NowPlaying().size(), clips.size());
 }
 
 // --- the renderer choice -----------------------------------------------------------

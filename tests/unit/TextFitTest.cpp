@@ -9,9 +9,12 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/sdl/Text.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -56,6 +59,31 @@ TEST_F(TextFit, ANearMissShrinksOnOneLineAndALongTextWraps) {
     EXPECT_EQ(layout.lines.size(), c.lines) << c.what;
     EXPECT_EQ(layout.px < px, c.smaller) << c.what << ": drawn at " << layout.px;
     for (int w : layout.widths) EXPECT_LE(w, c.maxW) << c.what;
+  }
+}
+
+// A face reads its font file through a read-only mapping, whose pages the
+// renderer gives back after each frame that read them; what cannot be
+// mapped (nothing there, a folder, an empty file) gives no mapping, and the
+// face is then opened over the file read as it goes.
+TEST(FontFile, MapsARegularFileWholeAndNothingElse) {
+  scratch::ScratchDir dir("qf-font");
+  const std::filesystem::path bytes = dir.path / "bytes.ttf", empty = dir.path / "empty.ttf";
+  std::ofstream(bytes, std::ios::binary) << std::string("\0\1\0\0font", 8);
+  std::ofstream(empty, std::ios::binary) << "";
+
+  const platform::sdl::FontFile file = platform::sdl::FontFile::Map(bytes.string());
+  ASSERT_TRUE(file.mapped());
+  ASSERT_EQ(file.size(), 8u);
+  EXPECT_EQ(std::string(static_cast<const char*>(file.data()), file.size()), std::string("\0\1\0\0font", 8));
+  // Pages given back after a frame read as before.
+  file.Release();
+  EXPECT_EQ(std::string(static_cast<const char*>(file.data()), file.size()), std::string("\0\1\0\0font", 8));
+
+  for (const std::filesystem::path& p : {dir.path / "missing.ttf", dir.path, empty}) {
+    const platform::sdl::FontFile none = platform::sdl::FontFile::Map(p.string());
+    EXPECT_FALSE(none.mapped()) << p;
+    EXPECT_EQ(none.size(), 0u) << p;
   }
 }
 
