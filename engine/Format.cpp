@@ -56,6 +56,19 @@ void WritePlain(std::string& text, std::int64_t value) {
   if (value < 0) first[-1] = '-';
 }
 
+bool CountDown(std::string& text) {
+  const std::size_t size = text.size();
+  if (size == 0 || text[0] < '1' || text[0] > '9') return false;
+  // The last digit that is not a 0 goes down by one; the 0s after it turn 9.
+  std::size_t last = size - 1;
+  while (text[last] == '0') --last;  // stops on text[0] at the latest
+  const char digit = text[last];
+  if (digit < '1' || digit > '9' || (last == 0 && digit == '1' && size > 1)) return false;
+  text[last] = static_cast<char>(digit - 1);
+  for (std::size_t i = last + 1; i < size; ++i) text[i] = '9';
+  return true;
+}
+
 std::string TwoDigits(std::int64_t value) {
   std::string digits = std::to_string(Magnitude(value));
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');

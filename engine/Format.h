@@ -15,4 +15,11 @@ std::string MinutesSeconds(std::int64_t minutes, std::int64_t seconds);  // "{0:
 // of its own is made, and a text of the same length keeps its buffer.
 void WritePlain(std::string& text, std::int64_t value);
 
+// A text that says Plain(n) for some n >= 1 made to say Plain(n - 1) in
+// place, for a counter that steps down by one: only the digits that change
+// are written. False, and the text left as it was, when n - 1 is one digit
+// shorter or the text does not start like such a number (a sign, a leading
+// zero, nothing).
+bool CountDown(std::string& text);
+
 }  // namespace engine::Format

@@ -37,41 +37,49 @@ engine::Quat FacingOf(float angle) {
 }
 }  // namespace
 
-// A step of a figure in its parent's own terms: the turn and the offset are
-// the same for every figure under the board, so they are worked out once
-// rather than per figure (what SetRotation and Translate would each do).
-struct MoveControl::LocalStep {
-  engine::Quat facing;
-  engine::Vec3 step;
-  // The parent the turn was worked out for; the step itself while none was
-  // (no figure's parent), which keeps the test per slide to one compare.
-  const void* parent = this;
-  engine::Quat parentTurn;  // that parent's turn then
-  engine::Quat turn;
-  engine::Vec3 offset;
+[[gnu::always_inline]] inline void MoveControl::LocalStep::Take(engine::GameObject& figure) {
+  if (figure.parent() != parent) Learn(figure.parent());
+  figure.localRotation = turn;
+  figure.localPosition += offset;
+}
 
-  [[gnu::always_inline]] void Take(engine::GameObject& figure) {
-    if (figure.parent() != parent) Learn(figure.parent());
-    figure.localRotation = turn;
-    figure.localPosition += offset;
+[[gnu::noinline]] void MoveControl::LocalStep::Learn(const engine::GameObject* under) {
+  parent = under;
+  parentTurn = under ? under->rotation() : engine::Quat{};
+  const engine::Quat back = parentTurn.Inverse();
+  turn = under ? back * facing : facing;
+  offset = under ? back.Rotate(step) : step;
+}
+
+// After a wait the board may have been turned: the turn is worked out again
+// if so.
+void MoveControl::LocalStep::Recheck() {
+  if (parent == this || parent == nullptr) return;
+  // Bit for bit: a turn that reads the same is the same (and one that only
+  // looks different is worked out again, to the same answer).
+  const engine::Quat now = static_cast<const engine::GameObject*>(parent)->rotation();
+  if (std::memcmp(&now, &parentTurn, sizeof now) != 0) parent = this;
+}
+
+MoveControl::LocalStep& MoveControl::StepFor(DirectionName direction, float angle, engine::Vec3 step) {
+  LocalStep& kept = keptSteps_.byDirection[static_cast<std::size_t>(direction) % 4];
+  // A parent destroyed since the last move may have left its address to
+  // another object: the turn is learnt again then.
+  const std::uint64_t now = engine::W().destroys();
+  const bool same = kept.angle == angle && kept.step.x == step.x && kept.step.y == step.y && kept.step.z == step.z;
+  if (keptSteps_.seenAt != now) {
+    for (LocalStep& each : keptSteps_.byDirection) each.parent = &each;
+    keptSteps_.seenAt = now;
   }
-  [[gnu::noinline]] void Learn(const engine::GameObject* under) {
-    parent = under;
-    parentTurn = under ? under->rotation() : engine::Quat{};
-    const engine::Quat back = parentTurn.Inverse();
-    turn = under ? back * facing : facing;
-    offset = under ? back.Rotate(step) : step;
+  if (!same) {
+    kept.angle = angle;
+    kept.facing = FacingOf(angle);
+    kept.step = step;
+    kept.parent = &kept;
   }
-  // After a wait the board may have been turned: the turn is worked out
-  // again if so.
-  void Recheck() {
-    if (parent == this || parent == nullptr) return;
-    // Bit for bit: a turn that reads the same is the same (and one that only
-    // looks different is worked out again, to the same answer).
-    const engine::Quat now = static_cast<const engine::GameObject*>(parent)->rotation();
-    if (std::memcmp(&now, &parentTurn, sizeof now) != 0) parent = this;
-  }
-};
+  kept.Recheck();  // the board may have been turned since
+  return kept;
+}
 
 void MoveControl::RegisterOperations() {
   Expose("PlayerMove", &MoveControl::PlayerMoveInt);
@@ -140,9 +148,6 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
     rules->MoveCountWrite();
   }
 
-  LocalStep stepOf;
-  stepOf.facing = FacingOf(figureAngle_);
-  stepOf.step = step;
   if (!grid) {
     EndMove(direction);
     co_return;
@@ -152,6 +157,7 @@ engine::Routine MoveControl::Move(engine::Vec3 step, DirectionName direction) {
   // the waits, sounds and calls of each. Between two waits that is plain
   // code (Slide), which the compiler keeps in registers as it cannot keep a
   // routine's own state.
+  LocalStep& stepOf = StepFor(direction, figureAngle_, step);
   MoveStep ruled;
   engine::GameObject* figure = nullptr;
   for (MoveSteps steps(grid->kinds(), direction, width, height); Slide(steps, stepOf, ruled, figure);) {

@@ -2,6 +2,8 @@
 // The move routine: one press slides every figure pass by pass, with exits,
 // deaths, the floor markers and the hint.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/Object.h"
@@ -64,7 +66,37 @@ class MoveControl : public engine::Component {
   bool hintEnded() const { return hintEnded_; }
 
  private:
-  struct LocalStep;
+  // A step of a figure in its parent's own terms: the turn and the offset are
+  // the same for every figure under the board, so they are worked out once
+  // for each heading and kept from move to move rather than per figure (what
+  // SetRotation and Translate would each do).
+  struct LocalStep {
+    float angle = 0;  // the heading it was made for, with the step
+    engine::Quat facing;
+    engine::Vec3 step;
+    // The parent the turn was worked out for; the step itself while none was
+    // (no figure's parent), which keeps the test per slide to one compare.
+    const void* parent = this;
+    engine::Quat parentTurn;  // that parent's turn then
+    engine::Quat turn;
+    engine::Vec3 offset;
+
+    void Take(engine::GameObject& figure);
+    void Learn(const engine::GameObject* under);
+    void Recheck();
+  };
+  // One for each heading. A copy of the controller (a copied object) learns
+  // its own afresh, as the parents they name are the original's business.
+  struct KeptSteps {
+    std::array<LocalStep, 4> byDirection;
+    std::uint64_t seenAt = 0;  // World::destroys() when last used
+    KeptSteps() = default;
+    KeptSteps(const KeptSteps&) {}
+    KeptSteps& operator=(const KeptSteps&) { return *this; }
+  };
+  // The kept step of `direction`, made for `angle` and `step`, and sure to
+  // name only a living parent.
+  LocalStep& StepFor(DirectionName direction, float angle, engine::Vec3 step);
   // Plays the rule's steps up to the next one the routine waits at (a figure
   // on a door, the end of a pass in which something happened); false once
   // the move is over.
@@ -77,6 +109,7 @@ class MoveControl : public engine::Component {
   void PlayerMoveInt(int direction) { PlayerMove(static_cast<DirectionName>(direction)); }
   void BackGroundPosFloat(float angle) { BackGroundPos(angle); }
   float figureAngle_ = 0;
+  KeptSteps keptSteps_;
   // "JoystickInfo", which the end of every move asks.
   engine::KeptPref guidedSetting_{keys::kJoystickInfo};
   bool moving_ = false;

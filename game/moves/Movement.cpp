@@ -77,14 +77,30 @@ void Movement::ButtonsStatus(bool status, int lastClickButtonNumber) {
   // Each handle asked once: the move routine calls this twice a move.
   const GameManager* rules = gameManager.get();
   const bool open = !rules || !rules->gameOver;
-  for (std::size_t i = 0; i < buttons.size(); ++i)
-    if (engine::Button* button = buttons[i].get()) {
+  const auto& live = Live();
+  for (std::size_t i = 0; i < live.size(); ++i)
+    if (engine::Button* button = live[i]) {
       if (static_cast<int>(i) == lastClickButtonNumber) {
         button->interactable = false;
       } else if (open) {
         button->interactable = status;
       }
     }
+}
+
+const std::array<engine::Button*, 4>& Movement::Live() {
+  const std::uint64_t now = engine::W().destroys();
+  bool same = liveKnown_ && liveAt_ == now;
+  for (std::size_t i = 0; same && i < buttons.size(); ++i) same = buttons[i].raw() == liveOf_[i];
+  if (!same) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      live_[i] = buttons[i].get();
+      liveOf_[i] = buttons[i].raw();
+    }
+    liveAt_ = now;
+    liveKnown_ = true;
+  }
+  return live_;
 }
 
 void Movement::ButtonsActive(int activeButtonIndex) {

@@ -2,6 +2,7 @@
 // The four direction buttons.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/Object.h"
 #include "engine/UI.h"
@@ -43,6 +44,14 @@ class Movement : public engine::Component {
 
  private:
   bool KeepPress(int index);
+  // The buttons themselves, asked of their handles again only once an object
+  // has been destroyed anywhere or a handle was given another button: the
+  // move routine sets them twice a move.
+  const std::array<engine::Button*, 4>& Live();
+  std::array<engine::Button*, 4> live_{};
+  std::array<const engine::Button*, 4> liveOf_{};  // the handles' targets then
+  std::uint64_t liveAt_ = 0;
+  bool liveKnown_ = false;
   std::array<int, kKeptPresses> kept_{};  // directions in the order pressed
   int keptCount_ = 0;
 };

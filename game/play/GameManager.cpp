@@ -109,8 +109,11 @@ void GameManager::PlayerCountWrite() {
 void GameManager::MoveCountWrite() {
   engine::Text* shown = moveCountTxt.get();
   if (!shown) return;
-  engine::Format::WritePlain(shown->text, moveCount);
+  // A move costs one: the label this wrote last counts down in place.
+  const bool oneLess = movesShown_ && shownIn_ == shown && moveCount >= 0 && *movesShown_ - 1 == moveCount;
+  if (!oneLess || !engine::Format::CountDown(shown->text)) engine::Format::WritePlain(shown->text, moveCount);
   movesShown_ = moveCount;
+  shownIn_ = shown;
 }
 
 void GameManager::HeartCountWrite() {

@@ -123,6 +123,7 @@ class GameManager : public engine::Component {
  private:
   // The count the budget label was last written with (none yet).
   std::optional<int> movesShown_;
+  const engine::Text* shownIn_ = nullptr;  // the label it was written in
   // In the test scene: the fewest moves of the level under test, asked for
   // at its start, so an out-of-moves loss can say the budget was too few.
   std::shared_ptr<Solvability> solvable_;

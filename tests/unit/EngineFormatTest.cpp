@@ -44,6 +44,33 @@ TEST(EngineFormatTest, WritePlainSaysWhatPlainSays) {
     }
 }
 
+// A counter stepped down in place says what Plain says of the count below,
+// or is left alone where it cannot be (a digit fewer, no positive number).
+TEST(EngineFormatTest, CountDownStepsThePlainTextOrLeavesIt) {
+  struct Case {
+    const char* text;
+    const char* after;  // null: refused, the text as it was
+  };
+  const Case cases[] = {
+      {"1", "0"},           {"9", "8"},         {"11", "10"},       {"20", "19"},
+      {"1001", "1000"},     {"9000", "8999"},   {"4294967296", "4294967295"},
+      {"10", nullptr},      {"1000", nullptr},  {"0", nullptr},     {"", nullptr},
+      {"-5", nullptr},      {"05", nullptr},    {"x1", nullptr},    {"1x0", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(Format::CountDown(text), c.after != nullptr) << c.text;
+    EXPECT_EQ(text, c.after ? c.after : c.text) << c.text;
+  }
+  // Every count from 1000 down, one step at a time, where a step keeps the
+  // length, and a fresh write where it does not.
+  std::string text = Format::Plain(1000);
+  for (std::int64_t n = 999; n >= 0; --n) {
+    if (!Format::CountDown(text)) Format::WritePlain(text, n);
+    ASSERT_EQ(text, Format::Plain(n));
+  }
+}
+
 TEST(EngineFormatTest, CurrencyWithoutDecimals) {
   struct Case {
     std::int64_t value;
