@@ -118,10 +118,10 @@ MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
   const StepVector step = DirectionStep(dir);
   behind_ = -(step.dx + step.dz * width);
   // The first line of a pass at the leading edge, and the way to the next.
-  std::uint64_t column = 1;  // doubled in height until it spans the board
-  for (int rows = 1; rows < height; rows *= 2) column |= column << (rows * width);
-  column &= board;
   const std::uint64_t row = width == kMaskCells ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  // Bit 0 of every row: the board is that many rows of ones, so this divides
+  // exactly (a board of 64 cells too, as its width divides 64).
+  const std::uint64_t column = board / row;
   // Every cell but those of the edge the move leaves is a target once a pass.
   switch (dir) {
     case DirectionName::Left:

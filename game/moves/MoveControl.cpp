@@ -53,11 +53,13 @@ engine::Quat FacingOf(float angle) {
 
 // After a wait the board may have been turned: the turn is worked out again
 // if so.
-void MoveControl::LocalStep::Recheck() {
+[[gnu::always_inline]] inline void MoveControl::LocalStep::Recheck() {
   if (parent == this || parent == nullptr) return;
   // Bit for bit: a turn that reads the same is the same (and one that only
-  // looks different is worked out again, to the same answer).
-  const engine::Quat now = static_cast<const engine::GameObject*>(parent)->rotation();
+  // looks different is worked out again, to the same answer). A parent at
+  // the top, as the board is, has its own turn for its world turn.
+  const auto* under = static_cast<const engine::GameObject*>(parent);
+  const engine::Quat now = under->parent() ? under->rotation() : under->localRotation;
   if (std::memcmp(&now, &parentTurn, sizeof now) != 0) parent = this;
 }
 
@@ -323,10 +325,11 @@ void MoveControl::BackGroundPos(float angle) {
 }
 
 void MoveControl::JoystickInfo() {
-  const LevelLoad* level = levelLoad.get();
+  // The setting first: unguided, as most plays are, nothing else is asked.
+  const bool guided = !hintEnded_ && guidedSetting_.Get() == 1;
+  const LevelLoad* level = guided ? levelLoad.get() : nullptr;
   const std::string_view hint = level ? std::string_view(level->autoValue) : std::string_view();
-  if (hintEnded_ || hint.empty() || moveValue >= static_cast<int>(hint.size()) ||
-      guidedSetting_.Get() != 1) {
+  if (!guided || hint.empty() || moveValue >= static_cast<int>(hint.size())) {
     if (joystickInfo) joystickInfo->SetActive(false);
     return;
   }

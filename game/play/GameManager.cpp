@@ -200,7 +200,7 @@ void GameManager::LoseControl(int Decrease) {
   // the count (after every move that decides nothing) needs no call. The
   // label is this controller's own: only MoveCountWrite writes it, and
   // whatever changes the count later has it written again.
-  if (moveCountTxt && movesShown_ != moveCount) Invoke("MoveCountWrite", 0);
+  if (movesShown_ != moveCount && moveCountTxt) Invoke("MoveCountWrite", 0);
 }
 
 void GameManager::WinControl(int value) {
