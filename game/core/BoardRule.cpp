@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace game {
 
 StepVector DirectionStep(DirectionName dir) {
@@ -81,7 +85,7 @@ MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
     return;
   }
   masked_ = true;
-  // The masks once a move, eight cells at a time: the walk keeps them as it
+  // The masks once a move, many cells at a time: the walk keeps them as it
   // writes the cells, and nothing else writes the cells meanwhile.
   const int count = width * height;
   std::uint64_t figures = 0, blocks = 0;
@@ -91,6 +95,20 @@ MoveSteps::MoveSteps(CellKind* cells, DirectionName dir, int width, int height)
     blocks |= ByteBits(closed & word) << at;
   };
   int at = 0;
+#if defined(__SSE2__)
+  // Sixteen cells by one compare for each kind, its bytes' tops gathered
+  // into bits.
+  const __m128i figure = _mm_set1_epi8(static_cast<char>(CellKind::Player));
+  const __m128i block = _mm_set1_epi8(static_cast<char>(CellKind::Static));
+  for (; count - at >= 16; at += 16) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
+    const auto bits = [](__m128i same) {
+      return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(same))};
+    };
+    figures |= bits(_mm_cmpeq_epi8(sixteen, figure)) << at;
+    blocks |= bits(_mm_cmpeq_epi8(sixteen, block)) << at;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Whole words by a copy of fixed size (one load), the tail by one of its
     // own; past the board the cells read as empty, and are cut off below.
