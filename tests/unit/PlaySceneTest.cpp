@@ -6,6 +6,7 @@
 #include "tests/unit/TestFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <set>
@@ -163,6 +164,39 @@ TEST_F(PlayScene, ADestroyedFigureIsAnEmptyCellToTheMove) {
   EXPECT_EQ(grid.kind(1, 0), CellKind::Empty);
   EXPECT_EQ(grid.kind(2, 0), CellKind::Empty);
   EXPECT_EQ(Find<MoveControl>().moveTxtValue, "L");
+}
+
+// A move steps the figures the world's way and turns them to face it, also
+// when the board was turned since the last move in that direction (the
+// step under the board is kept from move to move), and again when it is
+// turned back.
+TEST_F(PlayScene, AMoveAfterTheBoardTurnedStepsTheWorldWay) {
+  Launch("#50#4#2#P|0,0#\n");
+  BoardGrid& grid = Find<LevelLoad>().grid;
+  engine::GameObject* figure = grid(0, 0).get();
+  ASSERT_TRUE(figure && figure->parent());
+  engine::GameObject& board = *figure->parent();
+  auto& moves = Find<MoveControl>();
+  const auto play = [&](DirectionName d) {
+    moves.PlayerMove(d);
+    Settle();
+  };
+  play(DirectionName::Right);  // both headings learnt under the board as built
+  play(DirectionName::Left);
+  for (const float boardAngle : {90.0f, 0.0f, -90.0f}) {
+    SCOPED_TRACE(boardAngle);
+    board.SetRotation(engine::Quat::Euler(0, boardAngle, 0));
+    const engine::Vec3 from = figure->position();
+    play(DirectionName::Right);
+    const engine::Vec3 to = figure->position();
+    EXPECT_NEAR(to.x - from.x, 3, 1e-4);  // three cells, in world x
+    EXPECT_NEAR(to.y - from.y, 0, 1e-4);
+    EXPECT_NEAR(to.z - from.z, 0, 1e-4);
+    const engine::Quat facing = figure->rotation(), want = engine::Quat::Euler(0, 90, 0);
+    EXPECT_NEAR(std::abs(facing.x * want.x + facing.y * want.y + facing.z * want.z + facing.w * want.w), 1, 1e-4);
+    play(DirectionName::Left);
+    EXPECT_NEAR(figure->position().x, from.x, 1e-4);
+  }
 }
 
 // Hears the move routine's exits and deaths as it plays them and notes the
