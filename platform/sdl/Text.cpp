@@ -96,6 +96,8 @@ FacesAhead& Ahead() {
   return ahead;
 }
 
+#ifndef __EMSCRIPTEN__
+// (The page has one thread: its renderer opens the faces.)
 // The size the faces open at: a size of their own for each caption costs
 // them no more than a size change.
 constexpr int kAheadPx = 20;
@@ -120,6 +122,7 @@ void OpenAhead(FacesAhead* ahead) {
     ahead->fonts[i] = font;
   }
 }
+#endif
 
 }  // namespace
 
