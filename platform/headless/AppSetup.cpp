@@ -4,11 +4,15 @@
 #include <exception>
 #include <memory>
 #include <random>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/Files.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/SaveStatus.h"
+#include "engine/Worker.h"
 #include "game/core/DataWriteRead.h"
 
 namespace platform {
@@ -41,7 +45,71 @@ std::string TakeDataFolder(const AppOptions& options, const std::filesystem::pat
   return {};
 }
 
+// The player store while it opens beside the main thread.
+struct StoreBeside {
+  std::thread worker;
+  std::unique_ptr<engine::PrefStore> store;
+  std::string message;
+  std::exception_ptr failed;
+
+  ~StoreBeside() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+StoreBeside& Beside() {
+  static StoreBeside beside;
+  return beside;
+}
+
+void OpenStore(const std::filesystem::path& file, std::unique_ptr<engine::PrefStore>* store, std::string* message) {
+  *store = engine::OpenSqlitePrefStore(file, message);
+}
+
+// Opens the store on a worker; where no thread can be made, here and now.
+void OpenStoreBeside(const std::filesystem::path& file) {
+  StoreBeside& beside = Beside();
+#ifndef __EMSCRIPTEN__
+  try {
+    beside.worker = engine::StartBeside([&beside, file] {
+      try {
+        OpenStore(file, &beside.store, &beside.message);
+      } catch (...) {
+        beside.failed = std::current_exception();
+      }
+    });
+    return;
+  } catch (const std::system_error&) {
+  }
+#endif
+  OpenStore(file, &beside.store, &beside.message);
+}
+
+void InstallStore(std::unique_ptr<engine::PrefStore> store, const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "quillfen: %s\n", message.c_str());
+  engine::InstallPrefs(std::move(store));
+}
+
 }  // namespace
+
+std::string AwaitStore() {
+  StoreBeside& beside = Beside();
+  if (beside.worker.joinable()) beside.worker.join();
+  std::unique_ptr<engine::PrefStore> store = std::move(beside.store);
+  std::string message = std::move(beside.message);
+  beside.message.clear();
+  if (std::exception_ptr failed = std::exchange(beside.failed, nullptr)) {
+    try {
+      std::rethrow_exception(failed);
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (...) {
+      return "cannot open the player store";
+    }
+  }
+  if (store) InstallStore(std::move(store), message);
+  return {};
+}
 
 std::string SetUpApp(const AppOptions& options) {
   try {
@@ -58,11 +126,14 @@ std::string SetUpApp(const AppOptions& options) {
       if (!levels) return "cannot read the levels file " + options.levelsFile + ": no such file";
     }
 
-    std::string message;
     engine::SaveStatus::Reset();
-    auto store = engine::OpenSqlitePrefStore(dir / engine::kPrefFileName, &message);
-    if (!message.empty()) std::fprintf(stderr, "quillfen: %s\n", message.c_str());
-    engine::InstallPrefs(std::move(store));
+    if (options.storeBeside) {
+      OpenStoreBeside(dir / engine::kPrefFileName);
+    } else {
+      std::string message;
+      auto store = engine::OpenSqlitePrefStore(dir / engine::kPrefFileName, &message);
+      InstallStore(std::move(store), message);
+    }
 
     game::SetLevelListOverride(std::move(levels));
     game::services::Install(options.services ? options.services() : game::services::NullServices());
@@ -81,6 +152,8 @@ std::string SetUpApp(const AppOptions& options) {
 }
 
 void TearDownApp() {
+  // A store still opening is closed unused.
+  AwaitStore();
   engine::InstallPrefs(engine::MakeMemoryPrefStore());
   game::SetLevelListOverride(std::nullopt);
   game::services::Uninstall();

@@ -23,6 +23,9 @@ struct AppOptions {
   // Takes the data folder for this run; empty: engine::LockFolder. A front
   // end that keeps one copy by other means puts its own rule here.
   std::function<engine::LockAttempt(const std::filesystem::path&)> lockFolder;
+  // The player store opens on a thread of its own while the front end opens
+  // its window; AwaitStore installs it. Off: SetUpApp installs it.
+  bool storeBeside = false;
 };
 
 // What SetUpApp returns when another copy of the game holds the data folder:
@@ -37,6 +40,11 @@ inline constexpr std::string_view kAlreadyRunning = "Quillfen is already running
 // Returns an error text when the game cannot start (no usable data
 // directory, a levels file that cannot be read), empty otherwise.
 std::string SetUpApp(const AppOptions& options);
+
+// Installs the player store SetUpApp opened beside the main thread (nothing
+// to do when it installed it itself), before anything reads or writes a
+// key. Returns an error text when the game cannot go on, empty otherwise.
+std::string AwaitStore();
 
 // Undoes what SetUpApp installed: the store is closed (a memory store takes
 // its place), the level list override is dropped, the services are the null

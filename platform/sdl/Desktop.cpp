@@ -176,12 +176,17 @@ DesktopApp::~DesktopApp() {
 std::string DesktopApp::Start(const DesktopOptions& options) {
   sound_ = options.sound;
   KeepLittleFreeMemory();
+  // The fonts open while the store and the window do: the first frame is
+  // mostly text.
+  OpenFacesAhead();
   // The data directory and the levels first: a bad command line stops the
   // game before any window opens.
   platform::AppOptions app;
   app.dataDir = options.dataDir;
   app.levelsFile = options.levelsFile;
   app.services = [ads = options.ads] { return house::DesktopServices(ads); };
+  // The store opens while SDL and the window do.
+  app.storeBeside = true;
   if (auto e = platform::SetUpApp(app); !e.empty()) {
     if (e != platform::kAlreadyRunning) return e;
     // The window says it, so a player who started the game twice sees why
@@ -229,6 +234,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
     return {};
   }
 
+  if (std::string e = platform::AwaitStore(); !e.empty()) return e;
   engine::W().AddFrameHook([this] { RunQueued(); });
   // A service answering from a thread of its own wakes a sleeping loop.
   engine::MainThread::SetWake([] {

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 #include <utility>
+
+#include "engine/Worker.h"
 
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
@@ -69,7 +73,88 @@ TTF_Font* OpenFace(const std::string& path, int px, FontFile* file) {
   return TTF_OpenFont(path.c_str(), px);
 }
 
+// The faces opened ahead of the first renderer, while the window and the
+// player store open (OpenFacesAhead); the first renderer takes them over.
+struct FacesAhead {
+  std::thread worker;
+  bool ttfStarted = false;
+  std::string paths[2];
+  TTF_Font* fonts[2] = {nullptr, nullptr};
+  int px = 0;
+  FontFile files[2];
+
+  ~FacesAhead() {
+    if (worker.joinable()) worker.join();
+    for (TTF_Font*& f : fonts)
+      if (f) TTF_CloseFont(std::exchange(f, nullptr));
+    if (ttfStarted) TTF_Quit();
+  }
+};
+
+FacesAhead& Ahead() {
+  static FacesAhead ahead;
+  return ahead;
+}
+
+#ifndef __EMSCRIPTEN__
+// (The page has one thread: its renderer opens the faces.)
+// The size the faces open at: a size of their own for each caption costs
+// them no more than a size change.
+constexpr int kAheadPx = 20;
+
+void OpenAhead(FacesAhead* ahead) {
+  if (TTF_Init() != 0) return;
+  ahead->ttfStarted = true;
+  ahead->paths[0] = FirstExisting(kRegular);
+  ahead->paths[1] = FirstExisting(kBold);
+  if (ahead->paths[1].empty()) ahead->paths[1] = ahead->paths[0];
+  if (ahead->paths[0].empty()) ahead->paths[0] = ahead->paths[1];
+  if (ahead->paths[0].empty()) return;
+  ahead->px = kAheadPx;
+  for (int i = 0; i < 2; ++i) {
+    TTF_Font* font = OpenFace(ahead->paths[i], kAheadPx, &ahead->files[i]);
+    if (!font) continue;
+    TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+    // The first text a face shapes reads its layout tables and plans the
+    // shaping of the script; every later one reuses that.
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, "Quillfen", &w, &h);
+    ahead->fonts[i] = font;
+  }
+}
+#endif
+
 }  // namespace
+
+void OpenFacesAhead() {
+#ifndef __EMSCRIPTEN__
+  FacesAhead& ahead = Ahead();
+  if (ahead.worker.joinable() || ahead.ttfStarted || TTF_WasInit()) return;
+  try {
+    ahead.worker = engine::StartBeside([&ahead] { OpenAhead(&ahead); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the renderer opens them as it always could.
+  }
+#endif
+}
+
+bool TextRenderer::TakeFacesAhead() {
+  FacesAhead& ahead = Ahead();
+  if (!ahead.worker.joinable()) return false;
+  ahead.worker.join();
+  if (!ahead.ttfStarted) return false;
+  // Whatever the worker found or failed to open is what this renderer would
+  // have found; a face it could not open is tried again when asked for.
+  ttfStarted_ = std::exchange(ahead.ttfStarted, false);
+  for (int i = 0; i < 2; ++i) {
+    paths_[i] = std::move(ahead.paths[i]);
+    faces_[i].font = std::exchange(ahead.fonts[i], nullptr);
+    faces_[i].px = ahead.px;
+    faces_[i].file = std::move(ahead.files[i]);
+  }
+  facesRead_ = true;
+  return true;
+}
 
 FontFile::~FontFile() {
 #ifndef __EMSCRIPTEN__
@@ -117,6 +202,10 @@ void FontFile::Release() const {
 }
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (TakeFacesAhead()) {
+    if (paths_[0].empty()) std::fprintf(stderr, "quillfen: no font found (install fonts-dejavu-core); texts are left out\n");
+    return;
+  }
   if (!TTF_WasInit()) {
     if (TTF_Init() != 0) {
       std::fprintf(stderr, "quillfen: no text: %s\n", TTF_GetError());

@@ -49,6 +49,11 @@ class FontFile {
   std::size_t size_ = 0;
 };
 
+// Opens the faces on a worker of their own, ahead of the first
+// TextRenderer, which takes them over. For the start of the game: the
+// window and the player store open meanwhile.
+void OpenFacesAhead();
+
 class TextRenderer {
  public:
   explicit TextRenderer(SDL_Renderer* renderer);
@@ -74,6 +79,7 @@ class TextRenderer {
 
  private:
   TTF_Font* Font(bool bold, int px);
+  bool TakeFacesAhead();
 
   struct Texture {
     SDL_Texture* texture = nullptr;

@@ -62,6 +62,47 @@ TEST_F(TextFit, ANearMissShrinksOnOneLineAndALongTextWraps) {
   }
 }
 
+// The faces the game opens on a worker at its start measure and wrap every
+// text as faces the renderer opens itself; a renderer made later, with none
+// left waiting, opens its own again.
+TEST_F(TextFit, FacesOpenedAheadMeasureAsFacesOpenedInLine) {
+  struct Sample {
+    std::string text;
+    bool bold;
+    int px;
+  };
+  const Sample samples[] = {
+      {"QUILLFEN", true, 54}, {"Slide every figure home", false, 18}, {"MORE GAMES", true, 20},
+      {"18 / 100", false, 13}, {"LEAVE  -1 HEART", true, 23},
+  };
+  auto measure = [&](platform::sdl::TextRenderer& text) {
+    std::string out;
+    for (const Sample& s : samples) {
+      out += std::to_string(text.Width(s.text, s.bold, s.px)) + ' ';
+      const auto& layout = text.Fit(s.text, s.bold, s.px, 90, 60);
+      out += std::to_string(layout.px) + 'x' + std::to_string(layout.lines.size()) + ' ';
+    }
+    return out;
+  };
+  std::string inLine;
+  {
+    platform::sdl::TextRenderer text(renderer);
+    if (!text.available()) GTEST_SKIP() << "no font installed";
+    inLine = measure(text);
+  }
+  for (int round = 0; round < 2; ++round) {
+    platform::sdl::OpenFacesAhead();
+    platform::sdl::TextRenderer ahead(renderer);
+    ASSERT_TRUE(ahead.available());
+    EXPECT_EQ(measure(ahead), inLine) << "round " << round;
+    // Asked again while a renderer has the faces: nothing is opened twice.
+    platform::sdl::OpenFacesAhead();
+    platform::sdl::TextRenderer later(renderer);
+    EXPECT_EQ(later.path(true), ahead.path(true));
+    EXPECT_EQ(measure(later), inLine) << "round " << round;
+  }
+}
+
 // A face reads its font file through a read-only mapping, whose pages the
 // renderer gives back after each frame that read them; what cannot be
 // mapped (nothing there, a folder, an empty file) gives no mapping, and the
