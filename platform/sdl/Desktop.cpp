@@ -225,7 +225,7 @@ std::string DesktopApp::Start(const DesktopOptions& options) {
   game::SetExternalLinksEnabled(!headless_);
   OpenRenderer(options.renderer);
   if (!renderer_) return std::string("cannot start a renderer: ") + SDL_GetError();
-  frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+  frame_ = std::make_unique<FrameRenderer>(renderer_, true, surface_);
 
   if (refused_) {
     ShowRefusal(std::string(platform::kAlreadyRunning));
@@ -313,7 +313,7 @@ void DesktopApp::RenewSurface() {
     quit_ = true;
     return;
   }
-  if (drawing) frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+  if (drawing) frame_ = std::make_unique<FrameRenderer>(renderer_, true, surface_);
   dirty_ = true;
   shown_ = 0;
 }
@@ -608,7 +608,7 @@ void DesktopApp::Handle(const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // Text textures are gone with the device: start the drawing afresh.
-      frame_ = std::make_unique<FrameRenderer>(renderer_, true);
+      frame_ = std::make_unique<FrameRenderer>(renderer_, true, surface_);
       dirty_ = true;
       break;
     default:

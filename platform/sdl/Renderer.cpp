@@ -3,6 +3,7 @@
 #include "platform/sdl/WideLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -40,10 +41,69 @@ struct Disc {
   Color colour;  // its alpha is how much it shows
 };
 
+// A soft vertical gradient, and on screens without a board a few large,
+// faint discs so the menu does not look bare.
+struct BackdropLook {
+  Color a, b;
+  std::array<Disc, 3> discs{};
+  int discCount = 0;
+
+  static BackdropLook Of(bool withCamera, Color top) {
+    BackdropLook look;
+    look.a = withCamera ? Mix(top, {1, 1, 1, 1}, 0.3f) : Color{0.96f, 0.975f, 0.99f, 1};
+    look.b = withCamera ? Shade(top, 0.9f) : Shade(pal::kBackdrop, 0.96f);
+    if (!withCamera) {
+      look.discs = {Disc{{960, 260}, 300, WithAlpha(pal::kAccent, 0.06f)},
+                    Disc{{120, 880}, 220, WithAlpha(pal::kWarm, 0.06f)},
+                    Disc{{900, 1700}, 360, WithAlpha(pal::kGood, 0.05f)}};
+      look.discCount = 3;
+    }
+    return look;
+  }
+};
+
+// The part `part` (in backdrop pixels) of a backdrop `h` pixels high at
+// `scale`; `line(y)` is where row y's pixels start, `dx` the column of the
+// backdrop's left edge in them.
+template <class Line>
+void PaintBackdrop(const BackdropLook& look, float scale, const SDL_Rect& part, int h, int dx, Line line) {
+  const int c0 = part.x, c1 = part.x + part.w;
+  for (int y = part.y; y < part.y + part.h; ++y) {
+    Color row = Mix(look.a, look.b, static_cast<float>(y) / static_cast<float>(std::max(1, h - 1)));
+    Uint32 packed = Pack(row);
+    Uint32* const px = line(y);
+    std::fill(px + (dx + c0), px + (dx + c1), packed);
+    for (int k = 0; k < look.discCount; ++k) {
+      const Disc& d = look.discs[static_cast<std::size_t>(k)];
+      float cy = d.centre.y * scale, cx = d.centre.x * scale, r = d.radius * scale;
+      float dy = static_cast<float>(y) + 0.5f - cy;
+      if (std::abs(dy) > r + 1) continue;
+      // Only the pixels at the rim need the distance; the inside is one colour.
+      float half = std::sqrt(std::max(0.0f, r * r - dy * dy));
+      float inner = std::sqrt(std::max(0.0f, (r - 1) * (r - 1) - dy * dy));
+      if (std::abs(dy) > r - 1) inner = 0;
+      Uint32 inside = Pack(Mix(row, d.colour, d.colour.a));
+      int x0 = std::max(c0, static_cast<int>(cx - half - 1)), x1 = std::min(c1, static_cast<int>(cx + half + 2));
+      int i0 = std::max(c0, static_cast<int>(std::ceil(cx - inner))), i1 = std::min(c1, static_cast<int>(cx + inner));
+      if (inner > 0 && i1 > i0) std::fill(px + (dx + i0), px + (dx + i1), inside);
+      for (int x = x0; x < x1; ++x) {
+        if (inner > 0 && x >= i0 && x < i1) {
+          x = i1 - 1;
+          continue;
+        }
+        float ddx = static_cast<float>(x) + 0.5f - cx;
+        float cover = std::clamp(r - std::sqrt(ddx * ddx + dy * dy) + 0.5f, 0.0f, 1.0f);
+        if (cover <= 0) continue;
+        px[dx + x] = Pack(Mix(row, d.colour, d.colour.a * cover));
+      }
+    }
+  }
+}
+
 }  // namespace
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live)
-    : renderer_(renderer), floor_(renderer), painter_(renderer), text_(renderer) {
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live, SDL_Surface* screen)
+    : renderer_(renderer), screen_(screen), floor_(renderer), painter_(renderer), text_(renderer) {
   board_.SetSmoothing(live);
   ui_.SetAnimation(live);
   // Soft edges on every triangle are cheap on a GPU and for still pictures;
@@ -173,6 +233,10 @@ std::uint64_t FrameRenderer::Digest(int outW, int outH, bool uiOnly) const {
 }
 
 void FrameRenderer::Backdrop(bool withCamera, Color top) {
+  // The menu's backdrop is painted straight onto the software renderer's
+  // screen: a picture of the window's size would be made (its pages zeroed
+  // twice) and copied in each frame for what costs no more to paint.
+  if (!withCamera && BackdropOnScreen(top)) return;
   if (!MakeBackdrop(withCamera, top)) return;
   // Floored: the floor layer paints with the map moved up, above the picture.
   SDL_Rect dst{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)), backdropW_, backdropH_};
@@ -202,48 +266,44 @@ bool FrameRenderer::MakeBackdrop(bool withCamera, Color top) {
       backdrop_ = nullptr;
     }
     if (!backdrop_) return false;
-    // Made once per size: a soft vertical gradient, and on screens without a
-    // board a few large, faint discs so the menu does not look bare.
-    Color a = withCamera ? Mix(top, {1, 1, 1, 1}, 0.3f) : Color{0.96f, 0.975f, 0.99f, 1};
-    Color b = withCamera ? Shade(top, 0.9f) : Shade(pal::kBackdrop, 0.96f);
-    std::vector<Disc> discs;
-    if (!withCamera)
-      discs = {{{960, 260}, 300, WithAlpha(pal::kAccent, 0.06f)},
-               {{120, 880}, 220, WithAlpha(pal::kWarm, 0.06f)},
-               {{900, 1700}, 360, WithAlpha(pal::kGood, 0.05f)}};
-    for (int y = 0; y < h; ++y) {
-      Color row = Mix(a, b, static_cast<float>(y) / static_cast<float>(std::max(1, h - 1)));
-      Uint32 packed = Pack(row);
-      auto* line = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-      std::fill(line, line + texW, packed);
-      for (const Disc& d : discs) {
-        float cy = d.centre.y * map_.scale, cx = d.centre.x * map_.scale, r = d.radius * map_.scale;
-        float dy = static_cast<float>(y) + 0.5f - cy;
-        if (std::abs(dy) > r + 1) continue;
-        // Only the pixels at the rim need the distance; the inside is one colour.
-        float half = std::sqrt(std::max(0.0f, r * r - dy * dy));
-        float inner = std::sqrt(std::max(0.0f, (r - 1) * (r - 1) - dy * dy));
-        if (std::abs(dy) > r - 1) inner = 0;
-        Uint32 inside = Pack(Mix(row, d.colour, d.colour.a));
-        int x0 = std::max(0, static_cast<int>(cx - half - 1)), x1 = std::min(w, static_cast<int>(cx + half + 2));
-        int i0 = std::max(0, static_cast<int>(std::ceil(cx - inner))), i1 = std::min(w, static_cast<int>(cx + inner));
-        if (inner > 0 && i1 > i0) std::fill(line + i0, line + i1, inside);
-        for (int x = x0; x < x1; ++x) {
-          if (inner > 0 && x >= i0 && x < i1) {
-            x = i1 - 1;
-            continue;
-          }
-          float dx = static_cast<float>(x) + 0.5f - cx;
-          float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-          if (cover <= 0) continue;
-          line[x] = Pack(Mix(row, d.colour, d.colour.a * cover));
-        }
-      }
-    }
+    PaintBackdrop(BackdropLook::Of(withCamera, top), map_.scale, {0, 0, texW, h}, h, 0, [&](int y) {
+      return reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+    });
     SDL_UnlockTexture(backdrop_);
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
   return backdrop_ != nullptr;
+}
+
+bool FrameRenderer::BackdropOnScreen(Color top) {
+  // Only where the renderer draws into that surface now (not into the floor
+  // layer) and its pixels are the texture's own 32 bits.
+  if (!screen_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  const Uint32 format = screen_->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
+  const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
+  if (w <= 0 || h <= 0) return true;
+  const int ox = static_cast<int>(std::floor(map_.ox)), oy = static_cast<int>(std::floor(map_.oy));
+  SDL_Rect out{0, 0, screen_->w, screen_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&out, &clip, &out)) return true;
+  }
+  const SDL_Rect whole{ox, oy, w, h};
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&whole, &out, &cut)) return true;
+  // What was asked of the renderer before lies under the backdrop.
+  SDL_RenderFlush(renderer_);
+  if (SDL_MUSTLOCK(screen_) && SDL_LockSurface(screen_) != 0) return false;
+  auto* pixels = static_cast<unsigned char*>(screen_->pixels);
+  const int pitch = screen_->pitch;
+  PaintBackdrop(BackdropLook::Of(false, top), map_.scale, {cut.x - ox, cut.y - oy, cut.w, cut.h}, h, ox, [&](int y) {
+    return reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y + oy) * pitch);
+  });
+  if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
+  return true;
 }
 
 void FrameRenderer::BackdropPart(Color top, const SDL_Rect& part) {
@@ -618,7 +678,7 @@ std::string Screenshotter::Start() {
   if (!surface_) return std::string("cannot make the picture: ") + SDL_GetError();
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) return std::string("cannot start the software renderer: ") + SDL_GetError();
-  frame_ = std::make_unique<FrameRenderer>(renderer_, false);
+  frame_ = std::make_unique<FrameRenderer>(renderer_, false, surface_);
   return {};
 }
 
@@ -638,7 +698,7 @@ std::string Screenshotter::operator()(const std::string& file) {
     if (!surface_) return std::string("cannot make the picture: ") + SDL_GetError();
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) return std::string("cannot start the software renderer: ") + SDL_GetError();
-    frame_ = std::make_unique<FrameRenderer>(renderer_, false);
+    frame_ = std::make_unique<FrameRenderer>(renderer_, false, surface_);
   }
   frame_->Draw(surface_->w, surface_->h);
   SDL_RenderFlush(renderer_);

@@ -24,8 +24,9 @@ class ScreenLayout;
 class FrameRenderer {
  public:
   // `live`: figures glide and panels pop in (the window); off, every frame
-  // shows the state as it is (screenshots).
-  FrameRenderer(SDL_Renderer* renderer, bool live);
+  // shows the state as it is (screenshots). `screen`: the surface a
+  // software renderer draws into, where the caller made it on one.
+  FrameRenderer(SDL_Renderer* renderer, bool live, SDL_Surface* screen = nullptr);
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -58,6 +59,9 @@ class FrameRenderer {
   void Backdrop(bool withCamera, Color top);
   // The backdrop's picture for this size and colour, made if need be.
   bool MakeBackdrop(bool withCamera, Color top);
+  // The menu's backdrop painted into `screen_` itself; false where it
+  // cannot be (no such surface, a render target set, other pixels).
+  bool BackdropOnScreen(Color top);
   // The rows of the board's backdrop inside `part` alone.
   void BackdropPart(Color top, const SDL_Rect& part);
   // The rows of the output the board's camera draws into.
@@ -83,6 +87,7 @@ class FrameRenderer {
   void DrawWide(const ScreenLayout& layout);
 
   SDL_Renderer* renderer_;
+  SDL_Surface* screen_;
   SDL_Texture* backdrop_ = nullptr;
   int backdropW_ = 0, backdropH_ = 0;
   bool backdropCamera_ = false;
