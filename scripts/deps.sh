@@ -3,9 +3,11 @@
 # this machine lacks. Sourced by ./play and ./test.
 set -euo pipefail
 
-# The desktop game links the archives of SQLite and SDL2_ttf (their -dev
-# packages ship them) over the shared FreeType and HarfBuzz.
-QF_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev
+# The desktop game links the archives of SQLite, SDL2_ttf and FreeType (their
+# -dev packages ship them) and of HarfBuzz, built from its source package
+# (dpkg-dev unpacks it; scripts/native-libs.sh).
+QF_PACKAGES=(cmake g++ make pkg-config dpkg-dev libsdl2-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev
+             libpng-dev zlib1g-dev libbrotli-dev
              libsqlite3-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
              clang-14 libclang-rt-14-dev desktop-file-utils appstream
              xvfb xauth xdotool)

@@ -10,44 +10,19 @@ set -euo pipefail
 QF_WEB_SOURCES=(libsdl2 libsdl2-ttf freetype harfbuzz sqlite3)
 QF_WEB_RECIPE=2   # bump when the flags below change
 
-qf_sudo() {
-  if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
-}
-
-# Debian's source lines, added once when the machine has none: the machine's
-# own package lines again, for source packages.
-qf_web_source_lines() {
-  if grep -rqs '^[^#]*deb-src\|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-  echo "Adding Debian's source packages (deb-src), from the machine's own package lines"
-  local lines=""
-  if [ -f /etc/apt/sources.list ]; then
-    lines+=$(sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list)
-  fi
-  [ -n "$lines" ] && printf '%s\n' "$lines" | qf_sudo tee /etc/apt/sources.list.d/quillfen-deb-src.list >/dev/null
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    grep -q '^Types:.*\bdeb\b' "$f" || continue
-    sed 's/^Types:.*/Types: deb-src/' "$f" | qf_sudo tee "/etc/apt/sources.list.d/quillfen-src-$(basename "$f")" >/dev/null
-  done
-  qf_sudo apt-get update -qq
-}
-
-qf_web_source_version() {
-  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'
-}
+source "$(dirname "${BASH_SOURCE[0]}")/deb-sources.sh"
 
 # The cache folder for this set of versions: QF_WEB_CACHE, else the user's cache.
 qf_web_libs_dir() {
   local root=${QF_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillfen-web}
   local key="recipe$QF_WEB_RECIPE emcc$(emcc -dumpversion 2>/dev/null)"
   local p
-  for p in "${QF_WEB_SOURCES[@]}"; do key+=" $p$(qf_web_source_version "$p")"; done
+  for p in "${QF_WEB_SOURCES[@]}"; do key+=" $p$(qf_source_version "$p")"; done
   echo "$root/libs-$(echo "$key" | sha1sum | cut -c1-12)"
 }
 
 qf_web_build_libs() {
-  qf_web_source_lines
+  qf_source_lines
   local out
   out=$(qf_web_libs_dir)
   if [ -f "$out/done" ]; then
@@ -61,10 +36,9 @@ qf_web_build_libs() {
   mkdir -p "$work/src" "$work/build" "$work/prefix"
   local prefix="$work/prefix" jobs=${QF_JOBS:-8}
   local p
-  (cd "$work/src" && for p in "${QF_WEB_SOURCES[@]}"; do apt-get source --download-only -qq "$p" 2>&1 | grep -v "unsandboxed" || true; done &&
-     for d in *.dsc; do dpkg-source --no-check -x "$d" >/dev/null; done)
+  qf_unpack_sources "$work/src" "${QF_WEB_SOURCES[@]}"
   local src="$work/src"
-  srcdir() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
+  srcdir() { qf_source_dir "$src" "$1"; }
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
   local cm=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix"
             -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
@@ -101,7 +75,7 @@ qf_web_build_libs() {
 
   mkdir -p "$out"
   cp -r "$prefix/include" "$prefix/lib" "$out/"
-  printf '%s\n' "${QF_WEB_SOURCES[@]}" | while read -r p; do echo "$p $(qf_web_source_version "$p")"; done >"$out/versions.txt"
+  printf '%s\n' "${QF_WEB_SOURCES[@]}" | while read -r p; do echo "$p $(qf_source_version "$p")"; done >"$out/versions.txt"
   touch "$out/done"
   rm -rf "$work"
   QF_WEB_LIBS=$out
