@@ -254,11 +254,31 @@ TTF_Font* TextRenderer::Font(bool bold, int px) {
 }
 
 int TextRenderer::Width(const std::string& line, bool bold, int px) {
+  if (line.empty() || !available()) return 0;
+  std::string key = Key(line, bold, px);
+  if (auto it = widths_.find(key); it != widths_.end()) {
+    it->second.used = frame_;
+    return it->second.width;
+  }
   TTF_Font* f = Font(bold, px);
-  if (!f || line.empty()) return 0;
+  if (!f) return 0;
   int w = 0, h = 0;
   if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+  widths_.emplace(std::move(key), Measured{w, frame_});
   return w;
+}
+
+bool TextRenderer::Metrics(bool bold, int px, LineMetrics* out) {
+  const int key = (bold ? 1 : -1) * std::clamp(px, 4, 1000);
+  if (auto it = metrics_.find(key); it != metrics_.end()) {
+    *out = it->second;
+    return true;
+  }
+  TTF_Font* f = Font(bold, px);
+  if (!f) return false;
+  *out = {TTF_FontLineSkip(f), TTF_FontHeight(f)};
+  metrics_.emplace(key, *out);
+  return true;
 }
 
 const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, int maxW, int maxH) {
@@ -274,9 +294,9 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
   for (;;) {
     out = TextLayout{};
     out.px = size;
-    TTF_Font* f = Font(bold, size);
-    if (!f) break;
-    out.lineSkip = TTF_FontLineSkip(f);
+    LineMetrics metrics;
+    if (!Metrics(bold, size, &metrics)) break;
+    out.lineSkip = metrics.skip;
     int widest = 0;
     int nearly = 0;  // the width of a line only a little too wide
     std::size_t start = 0;
@@ -332,7 +352,7 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
     }
     for (int w : out.widths) widest = std::max(widest, w);
     int n = static_cast<int>(out.lines.size());
-    out.height = n > 0 ? (n - 1) * out.lineSkip + TTF_FontHeight(f) : 0;
+    out.height = n > 0 ? (n - 1) * out.lineSkip + metrics.height : 0;
     if ((widest <= maxW && out.height <= maxH) || size <= minPx) break;
     size = std::max(minPx, static_cast<int>(static_cast<float>(size) * 0.9f));
   }
@@ -400,6 +420,7 @@ void TextRenderer::EndFrame() {
     }
   }
   if (layouts_.size() > kMaxTextures) std::erase_if(layouts_, [&](auto& kv) { return frame_ - kv.second.used > kKeepFrames; });
+  if (widths_.size() > kMaxTextures) std::erase_if(widths_, [&](auto& kv) { return frame_ - kv.second.used > kKeepFrames; });
 }
 
 }  // namespace platform::sdl

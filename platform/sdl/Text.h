@@ -80,6 +80,11 @@ class TextRenderer {
  private:
   TTF_Font* Font(bool bold, int px);
   bool TakeFacesAhead();
+  struct LineMetrics {
+    int skip = 0, height = 0;
+  };
+  // A face's line skip and height at a size; false without a face.
+  bool Metrics(bool bold, int px, LineMetrics* out);
 
   struct Texture {
     SDL_Texture* texture = nullptr;
@@ -88,6 +93,10 @@ class TextRenderer {
   };
   struct Layout {
     TextLayout layout;
+    std::uint64_t used = 0;
+  };
+  struct Measured {
+    int width = 0;
     std::uint64_t used = 0;
   };
 
@@ -103,6 +112,12 @@ class TextRenderer {
   bool facesRead_ = false;  // the faces were used in this frame
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::string, Layout> layouts_;
+  // Each line's width at each size it was measured at, and each size's line
+  // metrics: a face set to another size runs its hinting program again, so a
+  // text fitted into a second box (or again in the next frame) measures
+  // nothing twice and leaves the face at the size it is drawn at.
+  std::unordered_map<std::string, Measured> widths_;
+  std::unordered_map<int, LineMetrics> metrics_;
   std::uint64_t frame_ = 0;
 };
 
