@@ -271,15 +271,20 @@ SDL_Texture* Painter::Disc(int outer, int inner, SDL_Color colour) {
   std::vector<Uint32> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
   const float ro = static_cast<float>(outer), ri = static_cast<float>(inner);
   const Uint32 rgb = (Uint32{colour.r} << 16) | (Uint32{colour.g} << 8) | Uint32{colour.b};
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
+  // One quadrant worked out, mirrored into the other three: a pixel's
+  // distance from the centre is the same, bit for bit, in each.
+  const auto at = [&](int x, int y) -> Uint32& {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)];
+  };
+  for (int y = 0; y < outer; ++y) {
+    for (int x = 0; x < outer; ++x) {
       float dx = static_cast<float>(x) + 0.5f - ro, dy = static_cast<float>(y) + 0.5f - ro;
       float d = std::sqrt(dx * dx + dy * dy);
       float a = std::clamp(ro - d + 0.5f, 0.0f, 1.0f);
       if (inner > 0) a *= std::clamp(d - ri + 0.5f, 0.0f, 1.0f);
       a *= static_cast<float>(colour.a) / 255.0f;
-      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] =
-          (static_cast<Uint32>(a * 255.0f + 0.5f) << 24) | rgb;
+      const Uint32 px = (static_cast<Uint32>(a * 255.0f + 0.5f) << 24) | rgb;
+      at(x, y) = at(size - 1 - x, y) = at(x, size - 1 - y) = at(size - 1 - x, size - 1 - y) = px;
     }
   }
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
