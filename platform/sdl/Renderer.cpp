@@ -106,6 +106,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, bool live, SDL_Surface* scr
     : renderer_(renderer), screen_(screen), floor_(renderer), painter_(renderer), text_(renderer) {
   board_.SetSmoothing(live);
   ui_.SetAnimation(live);
+  prepareText_ = live;
   // Soft edges on every triangle are cheap on a GPU and for still pictures;
   // the software renderer in a live window goes without them.
   painter_.SetSoftEdges(!live || !IsSoftware(renderer));
@@ -424,6 +425,9 @@ void FrameRenderer::Draw(int outW, int outH) {
     return;
   }
   map_ = CanvasMap::Letterbox(outW, outH);
+  // The first frame is mostly new text: its lines are measured and drawn
+  // beside the painting.
+  if (prepareText_ && text_.fresh()) text_.Prepare(UiView::TextsShown(map_.scale));
   const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
   const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
   const bool bars = w < outW || h < outH || map_.ox > 0 || map_.oy > 0;

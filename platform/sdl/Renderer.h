@@ -98,6 +98,7 @@ class FrameRenderer {
   std::uint64_t cacheSig_ = 0;
   bool cacheValid_ = false;
   bool cacheAllowed_ = false;
+  bool prepareText_ = false;  // a window's first frame: its texts ahead on a worker
   bool uiBusy_ = true;
   // The output still holds that UI above and below the board.
   bool screenKept_ = false;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -58,6 +60,11 @@ std::string Key(const std::string& text, bool bold, int px) {
   k += text;
   return k;
 }
+
+// The size Fit tries a text at first.
+int StartSize(int px) { return std::max(std::max(6, static_cast<int>(static_cast<float>(px) * 0.4f)), px); }
+
+int MetricsKey(bool bold, int px) { return (bold ? 1 : -1) * std::clamp(px, 4, 1000); }
 
 // A face over the file mapped into memory; where it cannot be mapped, over
 // the file read as it goes.
@@ -201,6 +208,33 @@ void FontFile::Release() const {
 #endif
 }
 
+// The lines the worker measures and draws, and what it made of each: the
+// worker writes an entry and then counts it done; the renderer reads only
+// entries counted done, each under the lock.
+struct TextRenderer::LinesAhead {
+  struct Made {
+    bool faced = false;  // the face was set to the line's size
+    LineMetrics metrics;
+    bool measured = false;
+    int width = 0;
+    SDL_Surface* drawn = nullptr;  // in white; the renderer's once taken
+  };
+  std::vector<Wanted> lines;  // one line each, at the size Fit starts with
+  std::vector<Made> made;
+  std::unordered_map<std::string, std::size_t> byKey;
+  std::unordered_map<int, std::size_t> bySize;
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::size_t done = 0;
+  bool stop = false, finished = false;
+  std::thread worker;
+
+  ~LinesAhead() {
+    for (Made& m : made)
+      if (m.drawn) SDL_FreeSurface(m.drawn);
+  }
+};
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   if (TakeFacesAhead()) {
     if (paths_[0].empty()) std::fprintf(stderr, "quillfen: no font found (install fonts-dejavu-core); texts are left out\n");
@@ -222,6 +256,8 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextRenderer::~TextRenderer() {
+  EndAhead();
+  for (auto& [k, s] : drawn_) SDL_FreeSurface(s);
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
   // Each face before the file it reads.
   for (Face& f : faces_)
@@ -230,6 +266,11 @@ TextRenderer::~TextRenderer() {
 }
 
 TTF_Font* TextRenderer::Font(bool bold, int px) {
+  EndAhead();
+  return SetFace(bold, px);
+}
+
+TTF_Font* TextRenderer::SetFace(bool bold, int px) {
   if (!available()) return nullptr;
   px = std::clamp(px, 4, 1000);
   facesRead_ = true;
@@ -260,6 +301,7 @@ int TextRenderer::Width(const std::string& line, bool bold, int px) {
     it->second.used = frame_;
     return it->second.width;
   }
+  if (TakeAhead(key, bold, px, true)) return widths_[key].width;
   TTF_Font* f = Font(bold, px);
   if (!f) return 0;
   int w = 0, h = 0;
@@ -269,8 +311,8 @@ int TextRenderer::Width(const std::string& line, bool bold, int px) {
 }
 
 bool TextRenderer::Metrics(bool bold, int px, LineMetrics* out) {
-  const int key = (bold ? 1 : -1) * std::clamp(px, 4, 1000);
-  if (auto it = metrics_.find(key); it != metrics_.end()) {
+  const int key = MetricsKey(bold, px);
+  if (auto it = metrics_.find(key); it != metrics_.end() || (TakeAhead({}, bold, px, false) && (it = metrics_.find(key)) != metrics_.end())) {
     *out = it->second;
     return true;
   }
@@ -290,7 +332,7 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
   }
   TextLayout out;
   const int minPx = std::max(6, static_cast<int>(static_cast<float>(px) * 0.4f));
-  int size = std::max(minPx, px);
+  int size = StartSize(px);
   for (;;) {
     out = TextLayout{};
     out.px = size;
@@ -370,14 +412,18 @@ void TextRenderer::DrawLine(const std::string& line, bool bold, int px, float x,
   // The colour goes into the texture: plain alpha blits are the software
   // renderer's fast ones.
   std::string key = Key(line, bold, px);
+  const std::size_t plain = key.size();
   key += static_cast<char>(ink.r);
   key += static_cast<char>(ink.g);
   key += static_cast<char>(ink.b);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
-    TTF_Font* f = Font(bold, px);
-    if (!f) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), ink);
+    SDL_Surface* s = TakeDrawn(key.substr(0, plain), ink);
+    if (!s) {
+      TTF_Font* f = Font(bold, px);
+      if (!f) return;
+      s = TTF_RenderUTF8_Blended(f, line.c_str(), ink);
+    }
     if (!s) return;
     Texture t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -400,7 +446,160 @@ void TextRenderer::DrawLine(const std::string& line, bool bold, int px, float x,
   SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
 }
 
+void TextRenderer::Prepare(const std::vector<Wanted>& wanted) {
+#ifndef __EMSCRIPTEN__
+  // (The page has no thread for it.)
+  if (ahead_ || !available()) return;
+  auto ahead = std::make_unique<LinesAhead>();
+  for (const Wanted& w : wanted) {
+    // Each paragraph as Fit measures it first.
+    const int size = StartSize(w.px);
+    std::size_t start = 0;
+    while (start <= w.text.size()) {
+      std::size_t end = w.text.find('\n', start);
+      if (end == std::string::npos) end = w.text.size();
+      std::string para = w.text.substr(start, end - start);
+      std::string key = Key(para, w.bold, size);
+      if (!para.empty() && !widths_.count(key) && ahead->byKey.emplace(std::move(key), ahead->lines.size()).second) {
+        ahead->bySize.emplace(MetricsKey(w.bold, size), ahead->lines.size());
+        ahead->lines.push_back({std::move(para), w.bold, size});
+      }
+      if (end == w.text.size()) break;
+      start = end + 1;
+    }
+  }
+  if (ahead->lines.empty()) return;
+  ahead->made.resize(ahead->lines.size());
+  LinesAhead* a = ahead.get();
+  try {
+    a->worker = engine::StartBeside([this, a] { RunAhead(a); });
+  } catch (const std::system_error&) {
+    return;  // no thread to spare: the frame measures as it goes
+  }
+  ahead_ = std::move(ahead);
+#else
+  (void)wanted;
+#endif
+}
+
+void TextRenderer::RunAhead(LinesAhead* a) {
+  const SDL_Color white{255, 255, 255, 255};
+  for (std::size_t i = 0; i < a->lines.size(); ++i) {
+    {
+      std::lock_guard<std::mutex> lock(a->mutex);
+      if (a->stop) break;
+    }
+    const Wanted& w = a->lines[i];
+    LinesAhead::Made made;
+    if (TTF_Font* f = SetFace(w.bold, w.px)) {
+      made.faced = true;
+      made.metrics = {TTF_FontLineSkip(f), TTF_FontHeight(f)};
+      // A line drawn is as wide as the line measured; one that cannot be
+      // drawn (nothing but blanks) is measured.
+      made.drawn = TTF_RenderUTF8_Blended(f, w.text.c_str(), white);
+      int width = 0, height = 0;
+      if (made.drawn) {
+        made.width = made.drawn->w;
+        made.measured = true;
+      } else if (TTF_SizeUTF8(f, w.text.c_str(), &width, &height) == 0) {
+        made.width = width;
+        made.measured = true;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(a->mutex);
+      a->made[i] = made;
+      a->done = i + 1;
+    }
+    a->ready.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(a->mutex);
+    a->finished = true;
+  }
+  a->ready.notify_all();
+}
+
+bool TextRenderer::TakeAhead(const std::string& key, bool bold, int px, bool line) {
+  if (!ahead_) return false;
+  LinesAhead& a = *ahead_;
+  std::size_t i = 0;
+  if (line) {
+    auto it = a.byKey.find(key);
+    if (it == a.byKey.end()) return false;
+    i = it->second;
+  } else {
+    auto it = a.bySize.find(MetricsKey(bold, px));
+    if (it == a.bySize.end()) return false;
+    i = it->second;
+  }
+  LinesAhead::Made made;
+  {
+    std::unique_lock<std::mutex> lock(a.mutex);
+    a.ready.wait(lock, [&] { return a.done > i || a.finished; });
+    if (a.done <= i) return false;
+    made = a.made[i];
+    a.made[i].drawn = nullptr;
+  }
+  if (!made.faced) {
+    if (made.drawn) SDL_FreeSurface(made.drawn);
+    return false;
+  }
+  metrics_.emplace(MetricsKey(a.lines[i].bold, a.lines[i].px), made.metrics);
+  if (made.measured) widths_.emplace(Key(a.lines[i].text, a.lines[i].bold, a.lines[i].px), Measured{made.width, frame_});
+  if (made.drawn) {
+    SDL_Surface*& slot = drawn_[Key(a.lines[i].text, a.lines[i].bold, a.lines[i].px)];
+    if (slot) SDL_FreeSurface(slot);
+    slot = made.drawn;
+  }
+  return line ? made.measured : true;
+}
+
+void TextRenderer::EndAhead() {
+  if (!ahead_) return;
+  {
+    std::lock_guard<std::mutex> lock(ahead_->mutex);
+    ahead_->stop = true;
+  }
+  if (ahead_->worker.joinable()) ahead_->worker.join();
+  // What it made is kept; the faces are this thread's again.
+  std::unique_ptr<LinesAhead> a = std::move(ahead_);
+  for (std::size_t i = 0; i < a->done; ++i) {
+    LinesAhead::Made& made = a->made[i];
+    const Wanted& w = a->lines[i];
+    if (!made.faced) continue;
+    metrics_.emplace(MetricsKey(w.bold, w.px), made.metrics);
+    const std::string key = Key(w.text, w.bold, w.px);
+    if (made.measured) widths_.emplace(key, Measured{made.width, frame_});
+    if (made.drawn && drawn_.emplace(key, made.drawn).second) made.drawn = nullptr;
+  }
+}
+
+SDL_Surface* TextRenderer::TakeDrawn(const std::string& key, SDL_Color ink) {
+  auto it = drawn_.find(key);
+  if (it == drawn_.end()) return nullptr;
+  SDL_Surface* s = it->second;
+  drawn_.erase(it);
+  // A blended line is the ink's colour in every pixel, its coverage in the
+  // alpha: the white line coloured is the line drawn in that ink.
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  const Uint32 rgb = (Uint32{ink.r} << 16) | (Uint32{ink.g} << 8) | Uint32{ink.b};
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) row[x] = (row[x] & 0xFF000000u) | rgb;
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return s;
+}
+
 void TextRenderer::EndFrame() {
+  // The worker's lines not drawn in this frame are of no use to the next.
+  EndAhead();
+  for (auto& [k, s] : drawn_) SDL_FreeSurface(s);
+  drawn_.clear();
   ++frame_;
   if (facesRead_) {
     // What the faces read of their files this frame would otherwise stay

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,21 @@ class TextRenderer {
   void DrawLine(const std::string& line, bool bold, int px, float x, float y, float k, engine::Color colour);
   int Width(const std::string& line, bool bold, int px);
 
+  // A text a frame is about to fit at `px`.
+  struct Wanted {
+    std::string text;
+    bool bold = false;
+    int px = 0;
+  };
+  // Measures the texts and draws each line (in white) on a worker while the
+  // frame paints everything else, in the order given: Fit and DrawLine take
+  // each line from there, waiting for it if it is not ready, and the worker
+  // stops where they need the faces for something else. For the first frame,
+  // which is mostly new text.
+  void Prepare(const std::vector<Wanted>& wanted);
+  // Nothing measured or drawn yet.
+  bool fresh() const { return widths_.empty() && layouts_.empty() && textures_.empty() && !ahead_; }
+
   // Drops what went unused for a while.
   void EndFrame();
 
@@ -78,7 +94,10 @@ class TextRenderer {
   const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
 
  private:
+  // The face at that size, the worker stopped first.
   TTF_Font* Font(bool bold, int px);
+  // The same without stopping it: for the worker itself.
+  TTF_Font* SetFace(bool bold, int px);
   bool TakeFacesAhead();
   struct LineMetrics {
     int skip = 0, height = 0;
@@ -99,6 +118,16 @@ class TextRenderer {
     int width = 0;
     std::uint64_t used = 0;
   };
+  struct LinesAhead;
+  // What the worker made for `key` (or, with no line, for the size), once it
+  // is made; false when it was not asked for or could not be made.
+  bool TakeAhead(const std::string& key, bool bold, int px, bool line);
+  // Stops the worker and keeps all it made.
+  void EndAhead();
+  // The worker: measures and draws each line in turn until told to stop.
+  void RunAhead(LinesAhead* a);
+  // The line drawn in white under `key`, in `ink` now; null when none.
+  SDL_Surface* TakeDrawn(const std::string& key, SDL_Color ink);
 
   SDL_Renderer* renderer_;
   std::string paths_[2];
@@ -118,6 +147,9 @@ class TextRenderer {
   // nothing twice and leaves the face at the size it is drawn at.
   std::unordered_map<std::string, Measured> widths_;
   std::unordered_map<int, LineMetrics> metrics_;
+  // Lines drawn in white by the worker, not yet coloured by DrawLine.
+  std::unordered_map<std::string, SDL_Surface*> drawn_;
+  std::unique_ptr<LinesAhead> ahead_;
   std::uint64_t frame_ = 0;
 };
 

@@ -52,12 +52,15 @@ struct TextBox {
   bool top = false;  // from the top instead of centred
 };
 
+// A text's size in output pixels.
+int TextPx(float fontSize, float scale) { return std::max(4, static_cast<int>(std::lround(fontSize * scale))); }
+
 void DrawText(Painter& p, TextRenderer& tr, const std::string& s, float fontSize, bool bold, engine::TextAlign align,
               const TextBox& tb, Color colour) {
   if (s.empty() || !tr.available()) return;
   const float base = p.map().scale;
   const float k = p.Len(1) / base;  // the pulse on top of the canvas scale
-  int px = std::max(4, static_cast<int>(std::lround(fontSize * base)));
+  int px = TextPx(fontSize, base);
   int maxW = std::max(1, static_cast<int>((tb.box.w - 2 * tb.padX) * base));
   int maxH = std::max(1, static_cast<int>(tb.box.h * base));
   const TextLayout& lay = tr.Fit(s, bold, px, maxW, maxH);
@@ -118,6 +121,20 @@ float UiView::ShownFor(const GameObject& o) {
   }
   it->second.pass = pass_;
   return static_cast<float>(engine::Time::time - it->second.since);
+}
+
+std::vector<TextRenderer::Wanted> UiView::TextsShown(float scale) {
+  std::vector<TextRenderer::Wanted> out;
+  const auto walk = [&](const auto& self, const GameObject& o) -> void {
+    if (o.destroyed() || !o.activeSelf()) return;
+    if (o.GetComponent<engine::UIRect>())
+      if (auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty())
+        out.push_back({t->text, t->bold, TextPx(t->fontSize, scale)});
+    for (const GameObject* c : o.children()) self(self, *c);
+  };
+  for (auto& sp : engine::W().Objects())
+    if (sp->parent() == nullptr) walk(walk, *sp);
+  return out;
 }
 
 void UiView::Draw(Painter& painter, TextRenderer& text, const Rect* only, Pass pass, bool newFrame) {
@@ -328,7 +345,7 @@ void DrawIconAndCaption(Painter& p, TextRenderer& tr, const Icon& icon, Color ic
   const float iconSize = std::min(content.h * 0.46f, 80.0f);
   const float gap = iconSize * 0.35f;
   const float avail = content.w - 2 * padX - iconSize - gap;
-  const int px = std::max(4, static_cast<int>(std::lround(text.fontSize * scale)));
+  const int px = TextPx(text.fontSize, scale);
   float textW = 0;
   if (tr.available()) {
     const TextLayout& lay = tr.Fit(text.text, text.bold, px, std::max(1, static_cast<int>(avail * scale)),

@@ -36,6 +36,9 @@ class UiView {
   void SetCoverArea(std::optional<Rect> area) { coverArea_ = area; }
   // Something in the UI still moves by itself.
   bool busy() const { return busy_; }
+  // The texts of the shown elements, in the order a drawing fits them, at
+  // the size each starts from on an output of that scale.
+  static std::vector<TextRenderer::Wanted> TextsShown(float scale);
 
  private:
   void DrawTree(const engine::GameObject& o);

@@ -103,6 +103,98 @@ TEST_F(TextFit, FacesOpenedAheadMeasureAsFacesOpenedInLine) {
   }
 }
 
+// A window's first frame hands its texts to a worker, which measures and
+// draws them while the frame paints the rest: what the frame fits and draws
+// is what it fits and draws measuring every line itself, pixel for pixel,
+// whether the worker is ahead, stopped half-way by a text it was not given,
+// or left with texts the frame never drew.
+TEST_F(TextFit, LinesPreparedOnAWorkerFitAndDrawAsLinesMadeInLine) {
+  using platform::sdl::TextRenderer;
+  struct Sample {
+    std::string text;
+    bool bold;
+    int px, maxW, maxH;
+    SDL_Color ink;
+  };
+  const Sample samples[] = {
+      {"QUILLFEN", true, 54, 300, 80, {38, 44, 66, 255}},
+      {"Slide every figure home", false, 18, 300, 30, {120, 130, 150, 255}},
+      {"PLAY", true, 20, 200, 60, {255, 255, 255, 255}},
+      {"MORE GAMES", true, 20, 118, 40, {38, 44, 66, 255}},  // a little too wide: drawn smaller
+      {"TWO LINES\nOF TEXT", true, 16, 300, 60, {200, 60, 60, 255}},
+      {"a caption much wider than its box wraps", false, 15, 120, 90, {20, 20, 20, 255}},
+      {"18 / 100", false, 13, 300, 20, {90, 90, 90, 255}},
+  };
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 400, 520, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(target, nullptr);
+  SDL_Renderer* soft = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(soft, nullptr);
+  // Lays out and draws `order` (indices into samples) one below the other;
+  // the layouts and the picture.
+  auto run = [&](TextRenderer& text, const std::vector<int>& order) {
+    SDL_SetRenderDrawColor(soft, 240, 244, 250, 255);
+    SDL_RenderClear(soft);
+    std::string layouts;
+    float y = 0;
+    for (int i : order) {
+      const Sample& s = samples[i];
+      const auto& lay = text.Fit(s.text, s.bold, s.px, s.maxW, s.maxH);
+      layouts += std::to_string(lay.px) + ':';
+      for (std::size_t l = 0; l < lay.lines.size(); ++l) {
+        layouts += lay.lines[l] + '=' + std::to_string(lay.widths[l]) + ' ';
+        text.DrawLine(lay.lines[l], s.bold, lay.px, 4, y, 1.0f,
+                      {s.ink.r / 255.0f, s.ink.g / 255.0f, s.ink.b / 255.0f, 1.0f});
+        y += static_cast<float>(lay.lineSkip);
+      }
+    }
+    SDL_RenderFlush(soft);
+    text.EndFrame();
+    const auto* px = static_cast<const unsigned char*>(target->pixels);
+    return layouts + std::string(px, px + static_cast<std::ptrdiff_t>(target->h) * target->pitch);
+  };
+  auto wanted = [&](const std::vector<int>& which) {
+    std::vector<TextRenderer::Wanted> out;
+    for (int i : which) out.push_back({samples[i].text, samples[i].bold, samples[i].px});
+    return out;
+  };
+  const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6};
+
+  std::string inLine;
+  {
+    TextRenderer text(soft);
+    if (!text.available()) GTEST_SKIP() << "no font installed";
+    inLine = run(text, all);
+  }
+  struct Case {
+    const char* what;
+    std::vector<int> given;  // what the worker is handed
+  };
+  const Case cases[] = {
+      {"every text given", all},
+      {"a text not given comes first: the worker stops at once", {1, 2, 3, 4, 5, 6}},
+      {"a text not given half-way", {0, 1, 2, 4, 5, 6}},
+      {"texts given twice and texts never drawn", {0, 0, 1, 2, 3, 4, 5, 6, 6, 1}},
+  };
+  for (const Case& c : cases) {
+    TextRenderer text(soft);
+    EXPECT_TRUE(text.fresh());
+    text.Prepare(wanted(c.given));
+    EXPECT_FALSE(text.fresh()) << c.what;
+    const std::string prepared = run(text, all);
+    EXPECT_TRUE(prepared == inLine) << c.what;
+    // The next frame, all of it known, draws the same again.
+    EXPECT_TRUE(run(text, all) == inLine) << c.what << ", next frame";
+  }
+  {
+    // Handed texts and gone before drawing any: the worker is stopped and
+    // what it drew is freed.
+    TextRenderer text(soft);
+    text.Prepare(wanted(all));
+  }
+  SDL_DestroyRenderer(soft);
+  SDL_FreeSurface(target);
+}
+
 // A face reads its font file through a read-only mapping, whose pages the
 // renderer gives back after each frame that read them; what cannot be
 // mapped (nothing there, a folder, an empty file) gives no mapping, and the
