@@ -256,7 +256,8 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextRenderer::~TextRenderer() {
-  EndAhead();
+  EndAhead(false);
+  EndAhead(true);
   for (auto& [k, s] : drawn_) SDL_FreeSurface(s);
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
   // Each face before the file it reads.
@@ -266,14 +267,14 @@ TextRenderer::~TextRenderer() {
 }
 
 TTF_Font* TextRenderer::Font(bool bold, int px) {
-  EndAhead();
+  EndAhead(bold);
+  facesRead_ = true;
   return SetFace(bold, px);
 }
 
 TTF_Font* TextRenderer::SetFace(bool bold, int px) {
   if (!available()) return nullptr;
   px = std::clamp(px, 4, 1000);
-  facesRead_ = true;
   Face& face = faces_[bold ? 1 : 0];
   if (!face.font) {
     // Each file is opened once and set to the size asked for: a face per
@@ -449,9 +450,12 @@ void TextRenderer::DrawLine(const std::string& line, bool bold, int px, float x,
 void TextRenderer::Prepare(const std::vector<Wanted>& wanted) {
 #ifndef __EMSCRIPTEN__
   // (The page has no thread for it.)
-  if (ahead_ || !available()) return;
-  auto ahead = std::make_unique<LinesAhead>();
+  if (ahead_[0] || ahead_[1] || !available()) return;
+  // A worker for each face, each face used by its worker alone until the
+  // renderer stops that worker.
+  std::unique_ptr<LinesAhead> ahead[2] = {std::make_unique<LinesAhead>(), std::make_unique<LinesAhead>()};
   for (const Wanted& w : wanted) {
+    LinesAhead* lines = ahead[w.bold ? 1 : 0].get();
     // Each paragraph as Fit measures it first.
     const int size = StartSize(w.px);
     std::size_t start = 0;
@@ -460,23 +464,25 @@ void TextRenderer::Prepare(const std::vector<Wanted>& wanted) {
       if (end == std::string::npos) end = w.text.size();
       std::string para = w.text.substr(start, end - start);
       std::string key = Key(para, w.bold, size);
-      if (!para.empty() && !widths_.count(key) && ahead->byKey.emplace(std::move(key), ahead->lines.size()).second) {
-        ahead->bySize.emplace(MetricsKey(w.bold, size), ahead->lines.size());
-        ahead->lines.push_back({std::move(para), w.bold, size});
+      if (!para.empty() && !widths_.count(key) && lines->byKey.emplace(std::move(key), lines->lines.size()).second) {
+        lines->bySize.emplace(MetricsKey(w.bold, size), lines->lines.size());
+        lines->lines.push_back({std::move(para), w.bold, size});
       }
       if (end == w.text.size()) break;
       start = end + 1;
     }
   }
-  if (ahead->lines.empty()) return;
-  ahead->made.resize(ahead->lines.size());
-  LinesAhead* a = ahead.get();
-  try {
-    a->worker = engine::StartBeside([this, a] { RunAhead(a); });
-  } catch (const std::system_error&) {
-    return;  // no thread to spare: the frame measures as it goes
+  for (int face = 0; face < 2; ++face) {
+    LinesAhead* a = ahead[face].get();
+    if (a->lines.empty()) continue;
+    a->made.resize(a->lines.size());
+    try {
+      a->worker = engine::StartBeside([this, a] { RunAhead(a); });
+    } catch (const std::system_error&) {
+      continue;  // no thread to spare: the frame measures that face's lines as it goes
+    }
+    ahead_[face] = std::move(ahead[face]);
   }
-  ahead_ = std::move(ahead);
 #else
   (void)wanted;
 #endif
@@ -521,8 +527,8 @@ void TextRenderer::RunAhead(LinesAhead* a) {
 }
 
 bool TextRenderer::TakeAhead(const std::string& key, bool bold, int px, bool line) {
-  if (!ahead_) return false;
-  LinesAhead& a = *ahead_;
+  if (!ahead_[bold ? 1 : 0]) return false;
+  LinesAhead& a = *ahead_[bold ? 1 : 0];
   std::size_t i = 0;
   if (line) {
     auto it = a.byKey.find(key);
@@ -545,6 +551,7 @@ bool TextRenderer::TakeAhead(const std::string& key, bool bold, int px, bool lin
     if (made.drawn) SDL_FreeSurface(made.drawn);
     return false;
   }
+  facesRead_ = true;
   metrics_.emplace(MetricsKey(a.lines[i].bold, a.lines[i].px), made.metrics);
   if (made.measured) widths_.emplace(Key(a.lines[i].text, a.lines[i].bold, a.lines[i].px), Measured{made.width, frame_});
   if (made.drawn) {
@@ -555,15 +562,17 @@ bool TextRenderer::TakeAhead(const std::string& key, bool bold, int px, bool lin
   return line ? made.measured : true;
 }
 
-void TextRenderer::EndAhead() {
-  if (!ahead_) return;
+void TextRenderer::EndAhead(bool bold) {
+  std::unique_ptr<LinesAhead>& ahead = ahead_[bold ? 1 : 0];
+  if (!ahead) return;
   {
-    std::lock_guard<std::mutex> lock(ahead_->mutex);
-    ahead_->stop = true;
+    std::lock_guard<std::mutex> lock(ahead->mutex);
+    ahead->stop = true;
   }
-  if (ahead_->worker.joinable()) ahead_->worker.join();
-  // What it made is kept; the faces are this thread's again.
-  std::unique_ptr<LinesAhead> a = std::move(ahead_);
+  if (ahead->worker.joinable()) ahead->worker.join();
+  // What it made is kept; the face is this thread's again.
+  std::unique_ptr<LinesAhead> a = std::move(ahead);
+  if (a->done > 0) facesRead_ = true;
   for (std::size_t i = 0; i < a->done; ++i) {
     LinesAhead::Made& made = a->made[i];
     const Wanted& w = a->lines[i];
@@ -596,8 +605,9 @@ SDL_Surface* TextRenderer::TakeDrawn(const std::string& key, SDL_Color ink) {
 }
 
 void TextRenderer::EndFrame() {
-  // The worker's lines not drawn in this frame are of no use to the next.
-  EndAhead();
+  // The workers' lines not drawn in this frame are of no use to the next.
+  EndAhead(false);
+  EndAhead(true);
   for (auto& [k, s] : drawn_) SDL_FreeSurface(s);
   drawn_.clear();
   ++frame_;

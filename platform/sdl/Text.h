@@ -85,7 +85,7 @@ class TextRenderer {
   // which is mostly new text.
   void Prepare(const std::vector<Wanted>& wanted);
   // Nothing measured or drawn yet.
-  bool fresh() const { return widths_.empty() && layouts_.empty() && textures_.empty() && !ahead_; }
+  bool fresh() const { return widths_.empty() && layouts_.empty() && textures_.empty() && !ahead_[0] && !ahead_[1]; }
 
   // Drops what went unused for a while.
   void EndFrame();
@@ -94,7 +94,7 @@ class TextRenderer {
   const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
 
  private:
-  // The face at that size, the worker stopped first.
+  // The face at that size, its worker stopped first.
   TTF_Font* Font(bool bold, int px);
   // The same without stopping it: for the worker itself.
   TTF_Font* SetFace(bool bold, int px);
@@ -122,8 +122,8 @@ class TextRenderer {
   // What the worker made for `key` (or, with no line, for the size), once it
   // is made; false when it was not asked for or could not be made.
   bool TakeAhead(const std::string& key, bool bold, int px, bool line);
-  // Stops the worker and keeps all it made.
-  void EndAhead();
+  // Stops the worker of that face and keeps all it made.
+  void EndAhead(bool bold);
   // The worker: measures and draws each line in turn until told to stop.
   void RunAhead(LinesAhead* a);
   // The line drawn in white under `key`, in `ink` now; null when none.
@@ -149,7 +149,7 @@ class TextRenderer {
   std::unordered_map<int, LineMetrics> metrics_;
   // Lines drawn in white by the worker, not yet coloured by DrawLine.
   std::unordered_map<std::string, SDL_Surface*> drawn_;
-  std::unique_ptr<LinesAhead> ahead_;
+  std::unique_ptr<LinesAhead> ahead_[2];  // the regular face's worker, the bold one's
   std::uint64_t frame_ = 0;
 };
 
