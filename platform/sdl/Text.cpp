@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -224,8 +225,11 @@ struct TextRenderer::LinesAhead {
   std::unordered_map<std::string, std::size_t> byKey;
   std::unordered_map<int, std::size_t> bySize;
   std::mutex mutex;
-  std::condition_variable ready;
+  std::condition_variable ready;  // a line made, a job done
+  std::condition_variable work;   // a job asked for, or the end
   std::size_t done = 0;
+  const std::function<void()>* job = nullptr;  // the one the renderer waits for
+  bool jobDone = false;
   bool stop = false, finished = false;
   std::thread worker;
 
@@ -266,10 +270,21 @@ TextRenderer::~TextRenderer() {
   if (ttfStarted_) TTF_Quit();
 }
 
-TTF_Font* TextRenderer::Font(bool bold, int px) {
-  EndAhead(bold);
+void TextRenderer::OnFace(bool bold, const std::function<void()>& use) {
   facesRead_ = true;
-  return SetFace(bold, px);
+  LinesAhead* a = ahead_[bold ? 1 : 0].get();
+  if (!a) {
+    use();
+    return;
+  }
+  // The face is its worker's until the frame ends: the worker does this
+  // before its next line, and this thread waits for it.
+  std::unique_lock<std::mutex> lock(a->mutex);
+  a->job = &use;
+  a->jobDone = false;
+  a->work.notify_one();
+  a->ready.wait(lock, [&] { return a->jobDone; });
+  a->job = nullptr;
 }
 
 TTF_Font* TextRenderer::SetFace(bool bold, int px) {
@@ -303,10 +318,14 @@ int TextRenderer::Width(const std::string& line, bool bold, int px) {
     return it->second.width;
   }
   if (TakeAhead(key, bold, px, true)) return widths_[key].width;
-  TTF_Font* f = Font(bold, px);
-  if (!f) return 0;
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+  int w = 0;
+  bool measured = false;
+  OnFace(bold, [&] {
+    int h = 0;
+    TTF_Font* f = SetFace(bold, px);
+    measured = f && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0;
+  });
+  if (!measured) return 0;
   widths_.emplace(std::move(key), Measured{w, frame_});
   return w;
 }
@@ -317,9 +336,14 @@ bool TextRenderer::Metrics(bool bold, int px, LineMetrics* out) {
     *out = it->second;
     return true;
   }
-  TTF_Font* f = Font(bold, px);
-  if (!f) return false;
-  *out = {TTF_FontLineSkip(f), TTF_FontHeight(f)};
+  bool faced = false;
+  OnFace(bold, [&] {
+    if (TTF_Font* f = SetFace(bold, px)) {
+      *out = {TTF_FontLineSkip(f), TTF_FontHeight(f)};
+      faced = true;
+    }
+  });
+  if (!faced) return false;
   metrics_.emplace(key, *out);
   return true;
 }
@@ -420,11 +444,9 @@ void TextRenderer::DrawLine(const std::string& line, bool bold, int px, float x,
   auto it = textures_.find(key);
   if (it == textures_.end()) {
     SDL_Surface* s = TakeDrawn(key.substr(0, plain), ink);
-    if (!s) {
-      TTF_Font* f = Font(bold, px);
-      if (!f) return;
-      s = TTF_RenderUTF8_Blended(f, line.c_str(), ink);
-    }
+    if (!s) OnFace(bold, [&] {
+        if (TTF_Font* f = SetFace(bold, px)) s = TTF_RenderUTF8_Blended(f, line.c_str(), ink);
+      });
     if (!s) return;
     Texture t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -475,6 +497,9 @@ void TextRenderer::Prepare(const std::vector<Wanted>& wanted) {
   for (int face = 0; face < 2; ++face) {
     LinesAhead* a = ahead[face].get();
     if (a->lines.empty()) continue;
+    // A face not open yet opens here, where a failure is told.
+    if (!faces_[face].font) OnFace(face == 1, [&] { SetFace(face == 1, a->lines.front().px); });
+    if (!faces_[face].font || !available()) continue;
     a->made.resize(a->lines.size());
     try {
       a->worker = engine::StartBeside([this, a] { RunAhead(a); });
@@ -490,12 +515,26 @@ void TextRenderer::Prepare(const std::vector<Wanted>& wanted) {
 
 void TextRenderer::RunAhead(LinesAhead* a) {
   const SDL_Color white{255, 255, 255, 255};
-  for (std::size_t i = 0; i < a->lines.size(); ++i) {
-    {
-      std::lock_guard<std::mutex> lock(a->mutex);
-      if (a->stop) break;
+  std::unique_lock<std::mutex> lock(a->mutex);
+  std::size_t next = 0;
+  for (;;) {
+    if (a->job && !a->jobDone) {
+      // What the frame needs of the face now comes first.
+      const std::function<void()>* job = a->job;
+      lock.unlock();
+      (*job)();
+      lock.lock();
+      a->jobDone = true;
+      a->ready.notify_all();
+      continue;
     }
-    const Wanted& w = a->lines[i];
+    if (a->stop) break;
+    if (next == a->lines.size()) {
+      a->work.wait(lock);
+      continue;
+    }
+    const Wanted& w = a->lines[next];
+    lock.unlock();
     LinesAhead::Made made;
     if (TTF_Font* f = SetFace(w.bold, w.px)) {
       made.faced = true;
@@ -512,17 +551,12 @@ void TextRenderer::RunAhead(LinesAhead* a) {
         made.measured = true;
       }
     }
-    {
-      std::lock_guard<std::mutex> lock(a->mutex);
-      a->made[i] = made;
-      a->done = i + 1;
-    }
+    lock.lock();
+    a->made[next] = made;
+    a->done = ++next;
     a->ready.notify_all();
   }
-  {
-    std::lock_guard<std::mutex> lock(a->mutex);
-    a->finished = true;
-  }
+  a->finished = true;
   a->ready.notify_all();
 }
 
@@ -569,6 +603,7 @@ void TextRenderer::EndAhead(bool bold) {
     std::lock_guard<std::mutex> lock(ahead->mutex);
     ahead->stop = true;
   }
+  ahead->work.notify_one();
   if (ahead->worker.joinable()) ahead->worker.join();
   // What it made is kept; the face is this thread's again.
   std::unique_ptr<LinesAhead> a = std::move(ahead);

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -94,9 +95,10 @@ class TextRenderer {
   const std::string& path(bool bold) const { return paths_[bold ? 1 : 0]; }
 
  private:
-  // The face at that size, its worker stopped first.
-  TTF_Font* Font(bool bold, int px);
-  // The same without stopping it: for the worker itself.
+  // Runs `use` with the face to itself: on the face's worker while there is
+  // one (this thread waiting for it), else here.
+  void OnFace(bool bold, const std::function<void()>& use);
+  // The face at that size; only within OnFace, or on the face's worker.
   TTF_Font* SetFace(bool bold, int px);
   bool TakeFacesAhead();
   struct LineMetrics {

@@ -106,8 +106,8 @@ TEST_F(TextFit, FacesOpenedAheadMeasureAsFacesOpenedInLine) {
 // A window's first frame hands its texts to a worker, which measures and
 // draws them while the frame paints the rest: what the frame fits and draws
 // is what it fits and draws measuring every line itself, pixel for pixel,
-// whether the worker is ahead, stopped half-way by a text it was not given,
-// or left with texts the frame never drew.
+// whether the worker is ahead, asked in between for texts (and sizes) it was
+// not given, or left with texts the frame never drew.
 TEST_F(TextFit, LinesPreparedOnAWorkerFitAndDrawAsLinesMadeInLine) {
   using platform::sdl::TextRenderer;
   struct Sample {
@@ -171,7 +171,7 @@ TEST_F(TextFit, LinesPreparedOnAWorkerFitAndDrawAsLinesMadeInLine) {
   };
   const Case cases[] = {
       {"every text given", all},
-      {"a text not given comes first: the worker stops at once", {1, 2, 3, 4, 5, 6}},
+      {"a text not given comes first", {1, 2, 3, 4, 5, 6}},
       {"a text not given half-way", {0, 1, 2, 4, 5, 6}},
       {"texts given twice and texts never drawn", {0, 0, 1, 2, 3, 4, 5, 6, 6, 1}},
   };
@@ -186,8 +186,8 @@ TEST_F(TextFit, LinesPreparedOnAWorkerFitAndDrawAsLinesMadeInLine) {
     EXPECT_TRUE(run(text, all) == inLine) << c.what << ", next frame";
   }
   {
-    // Handed texts and gone before drawing any: the worker is stopped and
-    // what it drew is freed.
+    // Handed texts and gone before drawing any: the workers are stopped and
+    // what they drew is freed.
     TextRenderer text(soft);
     text.Prepare(wanted(all));
   }
