@@ -213,15 +213,8 @@ void FontFile::Release() const {
 // worker writes an entry and then counts it done; the renderer reads only
 // entries counted done, each under the lock.
 struct TextRenderer::LinesAhead {
-  struct Made {
-    bool faced = false;  // the face was set to the line's size
-    LineMetrics metrics;
-    bool measured = false;
-    int width = 0;
-    SDL_Surface* drawn = nullptr;  // in white; the renderer's once taken
-  };
   std::vector<Wanted> lines;  // one line each, at the size Fit starts with
-  std::vector<Made> made;
+  std::vector<MadeLine> made;
   std::unordered_map<std::string, std::size_t> byKey;
   std::unordered_map<int, std::size_t> bySize;
   std::mutex mutex;
@@ -234,7 +227,7 @@ struct TextRenderer::LinesAhead {
   std::thread worker;
 
   ~LinesAhead() {
-    for (Made& m : made)
+    for (MadeLine& m : made)
       if (m.drawn) SDL_FreeSurface(m.drawn);
   }
 };
@@ -330,6 +323,23 @@ int TextRenderer::Width(const std::string& line, bool bold, int px) {
   return w;
 }
 
+int TextRenderer::LineWidth(const std::string& line, bool bold, int px) {
+  if (line.empty() || !available()) return 0;
+  std::string key = Key(line, bold, px);
+  if (auto it = widths_.find(key); it != widths_.end()) {
+    it->second.used = frame_;
+    return it->second.width;
+  }
+  if (TakeAhead(key, bold, px, true) || !ahead_[bold ? 1 : 0]) return Width(line, bold, px);
+  // On the face's worker: measured by drawing it, as the worker's own lines,
+  // with the size's metrics, in one turn of the worker.
+  MadeLine made;
+  OnFace(bold, [&] { made = MakeLine(line, bold, px); });
+  if (!made.faced) return 0;
+  KeepMade(line, bold, px, &made);
+  return made.measured ? made.width : 0;
+}
+
 bool TextRenderer::Metrics(bool bold, int px, LineMetrics* out) {
   const int key = MetricsKey(bold, px);
   if (auto it = metrics_.find(key); it != metrics_.end() || (TakeAhead({}, bold, px, false) && (it = metrics_.find(key)) != metrics_.end())) {
@@ -361,9 +371,6 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
   for (;;) {
     out = TextLayout{};
     out.px = size;
-    LineMetrics metrics;
-    if (!Metrics(bold, size, &metrics)) break;
-    out.lineSkip = metrics.skip;
     int widest = 0;
     int nearly = 0;  // the width of a line only a little too wide
     std::size_t start = 0;
@@ -372,7 +379,7 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
       if (end == std::string::npos) end = text.size();
       std::string para = text.substr(start, end - start);
       // Most texts fit on one line as they are: measured once, no wrapping.
-      const int whole = Width(para, bold, size);
+      const int whole = LineWidth(para, bold, size);
       if (whole <= maxW) {
         out.lines.push_back(para);
         out.widths.push_back(whole);
@@ -417,6 +424,14 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
       size = std::max(minPx, std::min(size - 1, size * maxW / nearly));
       continue;
     }
+    // (Asked after the lines: measuring one found them at this size.)
+    LineMetrics metrics;
+    if (!Metrics(bold, size, &metrics)) {
+      out = TextLayout{};
+      out.px = size;
+      break;
+    }
+    out.lineSkip = metrics.skip;
     for (int w : out.widths) widest = std::max(widest, w);
     int n = static_cast<int>(out.lines.size());
     out.height = n > 0 ? (n - 1) * out.lineSkip + metrics.height : 0;
@@ -513,8 +528,39 @@ void TextRenderer::Prepare(const std::vector<Wanted>& wanted) {
 #endif
 }
 
+TextRenderer::MadeLine TextRenderer::MakeLine(const std::string& line, bool bold, int px) {
+  MadeLine made;
+  TTF_Font* f = SetFace(bold, px);
+  if (!f) return made;
+  made.faced = true;
+  made.metrics = {TTF_FontLineSkip(f), TTF_FontHeight(f)};
+  // A line drawn is as wide as the line measured; one that cannot be drawn
+  // (nothing but blanks) is measured.
+  made.drawn = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+  int width = 0, height = 0;
+  if (made.drawn) {
+    made.width = made.drawn->w;
+    made.measured = true;
+  } else if (TTF_SizeUTF8(f, line.c_str(), &width, &height) == 0) {
+    made.width = width;
+    made.measured = true;
+  }
+  return made;
+}
+
+void TextRenderer::KeepMade(const std::string& line, bool bold, int px, MadeLine* made) {
+  facesRead_ = true;
+  metrics_.emplace(MetricsKey(bold, px), made->metrics);
+  const std::string key = Key(line, bold, px);
+  if (made->measured) widths_.emplace(key, Measured{made->width, frame_});
+  if (made->drawn) {
+    SDL_Surface*& slot = drawn_[key];
+    if (slot) SDL_FreeSurface(slot);
+    slot = std::exchange(made->drawn, nullptr);
+  }
+}
+
 void TextRenderer::RunAhead(LinesAhead* a) {
-  const SDL_Color white{255, 255, 255, 255};
   std::unique_lock<std::mutex> lock(a->mutex);
   std::size_t next = 0;
   for (;;) {
@@ -535,22 +581,7 @@ void TextRenderer::RunAhead(LinesAhead* a) {
     }
     const Wanted& w = a->lines[next];
     lock.unlock();
-    LinesAhead::Made made;
-    if (TTF_Font* f = SetFace(w.bold, w.px)) {
-      made.faced = true;
-      made.metrics = {TTF_FontLineSkip(f), TTF_FontHeight(f)};
-      // A line drawn is as wide as the line measured; one that cannot be
-      // drawn (nothing but blanks) is measured.
-      made.drawn = TTF_RenderUTF8_Blended(f, w.text.c_str(), white);
-      int width = 0, height = 0;
-      if (made.drawn) {
-        made.width = made.drawn->w;
-        made.measured = true;
-      } else if (TTF_SizeUTF8(f, w.text.c_str(), &width, &height) == 0) {
-        made.width = width;
-        made.measured = true;
-      }
-    }
+    MadeLine made = MakeLine(w.text, w.bold, w.px);
     lock.lock();
     a->made[next] = made;
     a->done = ++next;
@@ -573,7 +604,7 @@ bool TextRenderer::TakeAhead(const std::string& key, bool bold, int px, bool lin
     if (it == a.bySize.end()) return false;
     i = it->second;
   }
-  LinesAhead::Made made;
+  MadeLine made;
   {
     std::unique_lock<std::mutex> lock(a.mutex);
     a.ready.wait(lock, [&] { return a.done > i || a.finished; });
@@ -585,14 +616,7 @@ bool TextRenderer::TakeAhead(const std::string& key, bool bold, int px, bool lin
     if (made.drawn) SDL_FreeSurface(made.drawn);
     return false;
   }
-  facesRead_ = true;
-  metrics_.emplace(MetricsKey(a.lines[i].bold, a.lines[i].px), made.metrics);
-  if (made.measured) widths_.emplace(Key(a.lines[i].text, a.lines[i].bold, a.lines[i].px), Measured{made.width, frame_});
-  if (made.drawn) {
-    SDL_Surface*& slot = drawn_[Key(a.lines[i].text, a.lines[i].bold, a.lines[i].px)];
-    if (slot) SDL_FreeSurface(slot);
-    slot = made.drawn;
-  }
+  KeepMade(a.lines[i].text, a.lines[i].bold, a.lines[i].px, &made);
   return line ? made.measured : true;
 }
 
@@ -607,16 +631,8 @@ void TextRenderer::EndAhead(bool bold) {
   if (ahead->worker.joinable()) ahead->worker.join();
   // What it made is kept; the face is this thread's again.
   std::unique_ptr<LinesAhead> a = std::move(ahead);
-  if (a->done > 0) facesRead_ = true;
-  for (std::size_t i = 0; i < a->done; ++i) {
-    LinesAhead::Made& made = a->made[i];
-    const Wanted& w = a->lines[i];
-    if (!made.faced) continue;
-    metrics_.emplace(MetricsKey(w.bold, w.px), made.metrics);
-    const std::string key = Key(w.text, w.bold, w.px);
-    if (made.measured) widths_.emplace(key, Measured{made.width, frame_});
-    if (made.drawn && drawn_.emplace(key, made.drawn).second) made.drawn = nullptr;
-  }
+  for (std::size_t i = 0; i < a->done; ++i)
+    if (a->made[i].faced) KeepMade(a->lines[i].text, a->lines[i].bold, a->lines[i].px, &a->made[i]);
 }
 
 SDL_Surface* TextRenderer::TakeDrawn(const std::string& key, SDL_Color ink) {

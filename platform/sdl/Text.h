@@ -120,7 +120,22 @@ class TextRenderer {
     int width = 0;
     std::uint64_t used = 0;
   };
+  // A line made on a face: its width (measured by drawing it, in white) and
+  // the face's metrics at that size.
+  struct MadeLine {
+    bool faced = false;  // the face was set to the line's size
+    LineMetrics metrics;
+    bool measured = false;
+    int width = 0;
+    SDL_Surface* drawn = nullptr;
+  };
+  MadeLine MakeLine(const std::string& line, bool bold, int px);
+  // Keeps what was made: the width, the metrics, the drawn line for DrawLine.
+  void KeepMade(const std::string& line, bool bold, int px, MadeLine* made);
   struct LinesAhead;
+  // Width for a line Fit tries whole (likely drawn next at that size): one
+  // the face's worker was not given is measured on it by drawing it.
+  int LineWidth(const std::string& line, bool bold, int px);
   // What the worker made for `key` (or, with no line, for the size), once it
   // is made; false when it was not asked for or could not be made.
   bool TakeAhead(const std::string& key, bool bold, int px, bool line);
