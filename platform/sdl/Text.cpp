@@ -223,6 +223,7 @@ struct TextRenderer::LinesAhead {
   std::size_t done = 0;
   const std::function<void()>* job = nullptr;  // the one the renderer waits for
   bool jobDone = false;
+  bool idle = false;  // all its lines made: waiting for a job or the end
   bool stop = false, finished = false;
   std::thread worker;
 
@@ -271,8 +272,13 @@ void TextRenderer::OnFace(bool bold, const std::function<void()>& use) {
     return;
   }
   // The face is its worker's until the frame ends: the worker does this
-  // before its next line, and this thread waits for it.
+  // before its next line, and this thread waits for it; a worker that has
+  // made all its lines waits on this lock meanwhile, so it is done here.
   std::unique_lock<std::mutex> lock(a->mutex);
+  if (a->idle) {
+    use();
+    return;
+  }
   a->job = &use;
   a->jobDone = false;
   a->work.notify_one();
@@ -576,7 +582,9 @@ void TextRenderer::RunAhead(LinesAhead* a) {
     }
     if (a->stop) break;
     if (next == a->lines.size()) {
+      a->idle = true;
       a->work.wait(lock);
+      a->idle = false;
       continue;
     }
     const Wanted& w = a->lines[next];
