@@ -35,7 +35,6 @@ qf_web_build_libs() {
   rm -rf "$work" "$out"
   mkdir -p "$work/src" "$work/build" "$work/prefix"
   local prefix="$work/prefix" jobs=${QF_JOBS:-8}
-  local p
   qf_unpack_sources "$work/src" "${QF_WEB_SOURCES[@]}"
   local src="$work/src"
   srcdir() { qf_source_dir "$src" "$1"; }

@@ -244,9 +244,14 @@ void FrameRenderer::Backdrop(bool withCamera, Color top) {
   SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
 }
 
+SDL_Point FrameRenderer::CanvasPixels() const {
+  return {static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale)),
+          static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale))};
+}
+
 bool FrameRenderer::MakeBackdrop(bool withCamera, Color top) {
-  const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
-  const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
+  const SDL_Point canvas = CanvasPixels();
+  const int w = canvas.x, h = canvas.y;
   if (w <= 0 || h <= 0) return false;
   // Under a board the backdrop is a gradient from top to bottom alone: one
   // column of it, stretched across, instead of a picture of the window's size.
@@ -282,8 +287,8 @@ bool FrameRenderer::BackdropOnScreen(Color top) {
   if (!screen_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
   const Uint32 format = screen_->format->format;
   if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
-  const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
-  const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
+  const SDL_Point canvas = CanvasPixels();
+  const int w = canvas.x, h = canvas.y;
   if (w <= 0 || h <= 0) return true;
   const int ox = static_cast<int>(std::floor(map_.ox)), oy = static_cast<int>(std::floor(map_.oy));
   SDL_Rect out{0, 0, screen_->w, screen_->h};
@@ -428,8 +433,8 @@ void FrameRenderer::Draw(int outW, int outH) {
   // The first frame is mostly new text: its lines are measured and drawn
   // beside the painting.
   if (prepareText_ && text_.fresh()) text_.Prepare(UiView::TextsShown(map_.scale));
-  const int w = static_cast<int>(std::lround(engine::kCanvasWidth * map_.scale));
-  const int h = static_cast<int>(std::lround(engine::kCanvasHeight * map_.scale));
+  const SDL_Point canvas = CanvasPixels();
+  const int w = canvas.x, h = canvas.y;
   const bool bars = w < outW || h < outH || map_.ox > 0 || map_.oy > 0;
   auto clearBars = [&] {
     // Beyond the 9:16 area: a deep slate that frames the game.

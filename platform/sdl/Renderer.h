@@ -56,6 +56,8 @@ class FrameRenderer {
   const std::vector<SDL_Rect>& damage() const { return damage_; }
 
  private:
+  // The canvas's size in output pixels at the current map.
+  SDL_Point CanvasPixels() const;
   void Backdrop(bool withCamera, Color top);
   // The backdrop's picture for this size and colour, made if need be.
   bool MakeBackdrop(bool withCamera, Color top);

@@ -49,6 +49,15 @@ std::string FirstExisting(const char* const (&list)[N]) {
   return {};
 }
 
+// The regular and the bold font file; either stands in for the other, and
+// both are empty when there is none.
+void FindFontFiles(std::string (&paths)[2]) {
+  paths[0] = FirstExisting(kRegular);
+  paths[1] = FirstExisting(kBold);
+  if (paths[1].empty()) paths[1] = paths[0];
+  if (paths[0].empty()) paths[0] = paths[1];
+}
+
 constexpr std::size_t kMaxTextures = 400;
 constexpr std::uint64_t kKeepFrames = 240;
 
@@ -62,23 +71,28 @@ std::string Key(const std::string& text, bool bold, int px) {
   return k;
 }
 
-// The size Fit tries a text at first.
-int StartSize(int px) { return std::max(std::max(6, static_cast<int>(static_cast<float>(px) * 0.4f)), px); }
+// The smallest size Fit shrinks a text of `px` to, and the size it tries first.
+int MinSize(int px) { return std::max(6, static_cast<int>(static_cast<float>(px) * 0.4f)); }
+int StartSize(int px) { return std::max(MinSize(px), px); }
 
 int MetricsKey(bool bold, int px) { return (bold ? 1 : -1) * std::clamp(px, 4, 1000); }
 
 // A face over the file mapped into memory; where it cannot be mapped, over
-// the file read as it goes.
+// the file read as it goes. Hinted as every face the game draws with.
 TTF_Font* OpenFace(const std::string& path, int px, FontFile* file) {
   *file = FontFile::Map(path);
+  TTF_Font* font = nullptr;
   if (file->mapped() && file->size() <= static_cast<std::size_t>(INT32_MAX)) {
-    if (SDL_RWops* in = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()))) {
-      // The face frees the stream when it closes; the mapping outlives it.
-      if (TTF_Font* font = TTF_OpenFontRW(in, 1, px)) return font;
-    }
+    // The face frees the stream when it closes; the mapping outlives it.
+    if (SDL_RWops* in = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())))
+      font = TTF_OpenFontRW(in, 1, px);
   }
-  *file = FontFile();
-  return TTF_OpenFont(path.c_str(), px);
+  if (!font) {
+    *file = FontFile();
+    font = TTF_OpenFont(path.c_str(), px);
+  }
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+  return font;
 }
 
 // The faces opened ahead of the first renderer, while the window and the
@@ -113,16 +127,12 @@ constexpr int kAheadPx = 20;
 void OpenAhead(FacesAhead* ahead) {
   if (TTF_Init() != 0) return;
   ahead->ttfStarted = true;
-  ahead->paths[0] = FirstExisting(kRegular);
-  ahead->paths[1] = FirstExisting(kBold);
-  if (ahead->paths[1].empty()) ahead->paths[1] = ahead->paths[0];
-  if (ahead->paths[0].empty()) ahead->paths[0] = ahead->paths[1];
+  FindFontFiles(ahead->paths);
   if (ahead->paths[0].empty()) return;
   ahead->px = kAheadPx;
   for (int i = 0; i < 2; ++i) {
     TTF_Font* font = OpenFace(ahead->paths[i], kAheadPx, &ahead->files[i]);
     if (!font) continue;
-    TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
     // The first text a face shapes reads its layout tables and plans the
     // shaping of the script; every later one reuses that.
     int w = 0, h = 0;
@@ -245,10 +255,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     }
     ttfStarted_ = true;
   }
-  paths_[0] = FirstExisting(kRegular);
-  paths_[1] = FirstExisting(kBold);
-  if (paths_[1].empty()) paths_[1] = paths_[0];
-  if (paths_[0].empty()) paths_[0] = paths_[1];
+  FindFontFiles(paths_);
   if (paths_[0].empty())
     std::fprintf(stderr, "quillfen: no font found (install fonts-dejavu-core); texts are left out\n");
 }
@@ -300,7 +307,6 @@ TTF_Font* TextRenderer::SetFace(bool bold, int px) {
       paths_[1].clear();
       return nullptr;
     }
-    TTF_SetFontHinting(face.font, TTF_HINTING_NORMAL);
     face.px = px;
   } else if (face.px != px) {
     if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
@@ -309,14 +315,19 @@ TTF_Font* TextRenderer::SetFace(bool bold, int px) {
   return face.font;
 }
 
-int TextRenderer::Width(const std::string& line, bool bold, int px) {
-  if (line.empty() || !available()) return 0;
-  std::string key = Key(line, bold, px);
+std::optional<int> TextRenderer::KnownWidth(const std::string& key, bool bold, int px) {
   if (auto it = widths_.find(key); it != widths_.end()) {
     it->second.used = frame_;
     return it->second.width;
   }
   if (TakeAhead(key, bold, px, true)) return widths_[key].width;
+  return std::nullopt;
+}
+
+int TextRenderer::Width(const std::string& line, bool bold, int px) {
+  if (line.empty() || !available()) return 0;
+  std::string key = Key(line, bold, px);
+  if (const std::optional<int> known = KnownWidth(key, bold, px)) return *known;
   int w = 0;
   bool measured = false;
   OnFace(bold, [&] {
@@ -330,13 +341,9 @@ int TextRenderer::Width(const std::string& line, bool bold, int px) {
 }
 
 int TextRenderer::LineWidth(const std::string& line, bool bold, int px) {
+  if (!ahead_[bold ? 1 : 0]) return Width(line, bold, px);
   if (line.empty() || !available()) return 0;
-  std::string key = Key(line, bold, px);
-  if (auto it = widths_.find(key); it != widths_.end()) {
-    it->second.used = frame_;
-    return it->second.width;
-  }
-  if (TakeAhead(key, bold, px, true) || !ahead_[bold ? 1 : 0]) return Width(line, bold, px);
+  if (const std::optional<int> known = KnownWidth(Key(line, bold, px), bold, px)) return *known;
   // On the face's worker: measured by drawing it, as the worker's own lines,
   // with the size's metrics, in one turn of the worker.
   MadeLine made;
@@ -372,7 +379,7 @@ const TextLayout& TextRenderer::Fit(const std::string& text, bool bold, int px, 
     return it->second.layout;
   }
   TextLayout out;
-  const int minPx = std::max(6, static_cast<int>(static_cast<float>(px) * 0.4f));
+  const int minPx = MinSize(px);
   int size = StartSize(px);
   for (;;) {
     out = TextLayout{};

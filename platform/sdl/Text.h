@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -133,6 +134,8 @@ class TextRenderer {
   // Keeps what was made: the width, the metrics, the drawn line for DrawLine.
   void KeepMade(const std::string& line, bool bold, int px, MadeLine* made);
   struct LinesAhead;
+  // A width measured before, or made by the face's worker under `key`.
+  std::optional<int> KnownWidth(const std::string& key, bool bold, int px);
   // Width for a line Fit tries whole (likely drawn next at that size): one
   // the face's worker was not given is measured on it by drawing it.
   int LineWidth(const std::string& line, bool bold, int px);
